@@ -1,0 +1,233 @@
+#include "core/app_config.h"
+
+#include "core/app_context.h"
+#include "core/log.h"
+#include "core/text_convert.h"
+
+#include <json/json.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <mutex>
+#include <unistd.h>
+
+namespace {
+
+std::mutex g_config_write_mutex;
+
+// Type rules of the file: numbers convert among themselves, everything else
+// must have the member's own type.
+bool is_text(const Json::Value& v) { return v.isString(); }
+bool is_number(const Json::Value& v) { return v.isNumeric() && !v.isBool(); }
+bool is_integer_like(const Json::Value& v)
+{
+    return is_number(v) && v.asDouble() >= -2147483648.0 && v.asDouble() <= 2147483647.0;
+}
+bool is_flag(const Json::Value& v) { return v.isBool() || v.isNumeric(); }
+
+const char* const k_text_keys[] = {"export_root", "report_root", "report_location",
+                                   "report_work_condition", "report_worker", "report_weather",
+                                   "report_test_result", "report_test_advice"};
+const char* const k_double_keys[] = {"report_temperature", "report_humidity", "install_time"};
+const char* const k_int_keys[] = {"report_test_purpose", "lang_id"};
+
+bool types_acceptable(const Json::Value& root)
+{
+    if (!root.isObject())
+        return false;
+    for (const char* key : k_text_keys)
+        if (root.isMember(key) && !is_text(root[key]))
+            return false;
+    for (const char* key : k_double_keys)
+        if (root.isMember(key) && !is_number(root[key]))
+            return false;
+    for (const char* key : k_int_keys)
+        if (root.isMember(key) && !is_integer_like(root[key]))
+            return false;
+    if (root.isMember("export_remove_device_data") && !is_flag(root["export_remove_device_data"]))
+        return false;
+    return true;
+}
+
+void take_text(const Json::Value& root, const char* key, std::wstring& field)
+{
+    if (root.isMember(key))
+        field = wide_from_utf8(root[key].asString());
+}
+
+void take_double(const Json::Value& root, const char* key, double& field)
+{
+    if (root.isMember(key))
+        field = root[key].asDouble();
+}
+
+void take_int(const Json::Value& root, const char* key, int& field)
+{
+    if (root.isMember(key))
+        field = static_cast<int>(root[key].asDouble());
+}
+
+int write_all(int fd, const std::string& text)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+} // namespace
+
+app_cfg& app_config()
+{
+    static app_cfg cfg;
+    return cfg;
+}
+
+std::string config_json_text(const app_cfg& cfg)
+{
+    Json::Value root(Json::objectValue);
+    root["export_root"] = utf8_from_wide(cfg.export_root);
+    root["report_root"] = utf8_from_wide(cfg.report_root);
+    root["report_test_purpose"] = cfg.report_test_purpose;
+    root["report_location"] = utf8_from_wide(cfg.report_location);
+    root["report_temperature"] = cfg.report_temperature;
+    root["report_work_condition"] = utf8_from_wide(cfg.report_work_condition);
+    root["report_humidity"] = cfg.report_humidity;
+    root["report_worker"] = utf8_from_wide(cfg.report_worker);
+    root["report_weather"] = utf8_from_wide(cfg.report_weather);
+    root["report_test_result"] = utf8_from_wide(cfg.report_test_result);
+    root["report_test_advice"] = utf8_from_wide(cfg.report_test_advice);
+    root["export_remove_device_data"] = cfg.export_remove_device_data;
+    root["lang_id"] = cfg.lang_id;
+    root["install_time"] = cfg.install_time;
+
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    builder["emitUTF8"] = true;
+    // JsonCpp keeps object members in a map, so they come out sorted by name.
+    return Json::writeString(builder, root) + "\n";
+}
+
+int read_config_file(const std::wstring& path, app_cfg& cfg)
+{
+    const std::string file = utf8_from_wide(path);
+    FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) {
+        const int err = errno;
+        log_printf("read_config open err:%d %s", err, file.c_str());
+        return err;
+    }
+    std::string text;
+    char chunk[65536];
+    for (;;) {
+        const size_t n = std::fread(chunk, 1, sizeof chunk, f);
+        if (n == 0)
+            break;
+        text.append(chunk, n);
+    }
+    const bool read_failed = std::ferror(f);
+    std::fclose(f);
+    if (read_failed) {
+        const int err = errno ? errno : EIO;
+        log_printf("read_config read err:%d %s", err, file.c_str());
+        return err;
+    }
+
+    Json::CharReaderBuilder builder;
+    builder["allowComments"] = true;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value root;
+    std::string errors;
+    if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors) ||
+        !types_acceptable(root)) {
+        log_printf("read_config parse error");
+        return 2;
+    }
+
+    log_printf("read_config");
+    take_text(root, "export_root", cfg.export_root);
+    log_printf("export_root:%s", utf8_from_wide(cfg.export_root).c_str());
+    take_text(root, "report_root", cfg.report_root);
+    log_printf("report_root:%s", utf8_from_wide(cfg.report_root).c_str());
+    take_int(root, "report_test_purpose", cfg.report_test_purpose);
+    log_printf("report_test_target:%d", cfg.report_test_purpose);
+    take_text(root, "report_location", cfg.report_location);
+    log_printf("report_location:%s", utf8_from_wide(cfg.report_location).c_str());
+    take_double(root, "report_temperature", cfg.report_temperature);
+    log_printf("report_temperature:%.2f", cfg.report_temperature);
+    take_text(root, "report_work_condition", cfg.report_work_condition);
+    log_printf("report_work_condition:%s", utf8_from_wide(cfg.report_work_condition).c_str());
+    take_double(root, "report_humidity", cfg.report_humidity);
+    log_printf("report_humidity:%.2f", cfg.report_humidity);
+    take_text(root, "report_worker", cfg.report_worker);
+    log_printf("report_worker:%s", utf8_from_wide(cfg.report_worker).c_str());
+    take_text(root, "report_weather", cfg.report_weather);
+    log_printf("report_weather:%s", utf8_from_wide(cfg.report_weather).c_str());
+    take_text(root, "report_test_result", cfg.report_test_result);
+    log_printf("report_test_result:%s", utf8_from_wide(cfg.report_test_result).c_str());
+    take_text(root, "report_test_advice", cfg.report_test_advice);
+    log_printf("report_test_advice:%s", utf8_from_wide(cfg.report_test_advice).c_str());
+    if (root.isMember("export_remove_device_data")) {
+        const Json::Value& v = root["export_remove_device_data"];
+        cfg.export_remove_device_data = v.isBool() ? v.asBool() : v.asDouble() != 0.0;
+    }
+    log_printf("export_remove_device_data:%d", cfg.export_remove_device_data ? 1 : 0);
+
+    // These two are reset when missing instead of keeping their value: a
+    // file without them has never taken the installer's language over.
+    cfg.lang_id = -1;
+    take_int(root, "lang_id", cfg.lang_id);
+    cfg.install_time = 0.0;
+    take_double(root, "install_time", cfg.install_time);
+    log_printf("lang:%d install:%.3f", cfg.lang_id, cfg.install_time);
+    log_printf("read_config end");
+    return 0;
+}
+
+int write_config_file(const std::wstring& path, const app_cfg& cfg)
+{
+    const std::string text = config_json_text(cfg);
+    const std::string file = utf8_from_wide(path);
+    const std::string temporary = file + ".tmp";
+
+    std::lock_guard<std::mutex> lock(g_config_write_mutex);
+    // Written beside the file and renamed over it, so a crash or a full disk
+    // during the write leaves the previous configuration whole.
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        const int err = errno;
+        log_printf("write_config errno:%d %s", err, file.c_str());
+        return err;
+    }
+    int err = write_all(fd, text);
+    if (err == 0 && ::fsync(fd) != 0)
+        err = errno;
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err == 0 && std::rename(temporary.c_str(), file.c_str()) != 0)
+        err = errno;
+    if (err != 0) {
+        ::unlink(temporary.c_str());
+        log_printf("write_config errno:%d %s", err, file.c_str());
+    }
+    return err;
+}
+
+int read_config()
+{
+    return read_config_file(config_json_path(), app_config());
+}
+
+int write_config()
+{
+    return write_config_file(config_json_path(), app_config());
+}

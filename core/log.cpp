@@ -1,0 +1,123 @@
+#include "core/log.h"
+
+#include "core/text_convert.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+#include <sys/time.h>
+
+namespace {
+
+std::mutex g_log_mutex;
+FILE* g_log_file = nullptr;
+bool g_log_enabled = false;
+
+std::int64_t measure(const std::string& path)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return -1;
+    std::int64_t size = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0)
+        size = std::ftell(f);
+    std::fclose(f);
+    return size;
+}
+
+bool copy_file_bytes(const std::string& from, const std::string& to)
+{
+    FILE* in = std::fopen(from.c_str(), "rb");
+    if (!in)
+        return false;
+    FILE* out = std::fopen(to.c_str(), "wb");
+    if (!out) {
+        std::fclose(in);
+        return false;
+    }
+    char buffer[65536];
+    bool ok = true;
+    for (;;) {
+        size_t n = std::fread(buffer, 1, sizeof buffer, in);
+        if (n == 0)
+            break;
+        if (std::fwrite(buffer, 1, n, out) != n) {
+            ok = false;
+            break;
+        }
+    }
+    std::fclose(in);
+    if (std::fclose(out) != 0)
+        ok = false;
+    return ok;
+}
+
+} // namespace
+
+int log_open(const std::wstring& path, std::int64_t size_limit)
+{
+    std::lock_guard<std::mutex> lock(g_log_mutex);
+    g_log_enabled = false;
+    if (g_log_file) {
+        std::fclose(g_log_file);
+        g_log_file = nullptr;
+    }
+    const std::string file = utf8_from_wide(path);
+    const std::int64_t size = measure(file);
+    const char* mode = "ab+";
+    // The backup is a copy, not a rename: the crash handler keeps a
+    // descriptor of this very file, and a copy leaves that valid.
+    if (size > size_limit) {
+        copy_file_bytes(file, file + ".bak");
+        mode = "wb+";
+    }
+    g_log_file = std::fopen(file.c_str(), mode);
+    if (!g_log_file)
+        return errno;
+    g_log_enabled = true;
+    return 0;
+}
+
+void log_line(const char* text)
+{
+    timeval now{};
+    gettimeofday(&now, nullptr);
+    tm local{};
+    time_t seconds = now.tv_sec;
+    localtime_r(&seconds, &local);
+    char prefix[40];
+    std::snprintf(prefix, sizeof prefix, "[%02d%02d%02d %02d%02d%02d.%03u] ",
+                  (local.tm_year + 1900 - 2000) % 100, local.tm_mon + 1, local.tm_mday,
+                  local.tm_hour, local.tm_min, local.tm_sec,
+                  static_cast<unsigned>(now.tv_usec / 1000));
+
+    std::lock_guard<std::mutex> lock(g_log_mutex);
+    if (!g_log_enabled || !g_log_file)
+        return;
+    std::fputs(prefix, g_log_file);
+    std::fputs(text ? text : "", g_log_file);
+    std::fputs("\n", g_log_file);
+    std::fflush(g_log_file);
+}
+
+void log_printf(const char* format, ...)
+{
+    char buffer[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    log_line(buffer);
+}
+
+void log_close()
+{
+    std::lock_guard<std::mutex> lock(g_log_mutex);
+    g_log_enabled = false;
+    if (g_log_file) {
+        std::fclose(g_log_file);
+        g_log_file = nullptr;
+    }
+}

@@ -1,0 +1,145 @@
+#include "core/text_convert.h"
+
+#include <cerrno>
+#include <cstring>
+#include <iconv.h>
+#include <langinfo.h>
+
+namespace {
+
+constexpr wchar_t k_replacement = 0xFFFD;
+
+void append_utf8(std::string& out, char32_t c)
+{
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        c = k_replacement;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// Text passes through unchanged under a UTF-8 locale and under the plain C
+// locale (a program that never called setlocale, or LANG unset): names on a
+// Linux file system are UTF-8 in practice, and converting them to ASCII would
+// drop every other character.
+bool locale_is_utf8()
+{
+    const char* set = nl_langinfo(CODESET);
+    if (!set || !*set)
+        return true;
+    return std::strcmp(set, "UTF-8") == 0 || std::strcmp(set, "utf8") == 0 ||
+           std::strcmp(set, "ANSI_X3.4-1968") == 0 || std::strcmp(set, "ASCII") == 0;
+}
+
+std::string iconv_convert(const std::string& text, const char* to, const char* from)
+{
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return text;
+    std::string out;
+    out.resize(text.size() * 4 + 16);
+    char* in_ptr = const_cast<char*>(text.data());
+    size_t in_left = text.size();
+    char* out_ptr = out.data();
+    size_t out_left = out.size();
+    while (in_left > 0) {
+        if (iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<size_t>(-1)) {
+            if (errno == EILSEQ || errno == EINVAL) {
+                // Skip the byte the target cannot take; the result is shortened.
+                ++in_ptr;
+                --in_left;
+                continue;
+            }
+            break;
+        }
+    }
+    out.resize(out.size() - out_left);
+    iconv_close(cd);
+    return out;
+}
+
+} // namespace
+
+std::string utf8_from_wide(const std::wstring& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (wchar_t c : text)
+        append_utf8(out, static_cast<char32_t>(c));
+    return out;
+}
+
+std::wstring wide_from_utf8(const std::string& text)
+{
+    std::wstring out;
+    out.reserve(text.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            out += static_cast<wchar_t>(b);
+            ++i;
+            continue;
+        }
+        int extra = 0;
+        char32_t c = 0;
+        char32_t minimum = 0;
+        if ((b & 0xE0) == 0xC0) {
+            extra = 1; c = b & 0x1F; minimum = 0x80;
+        } else if ((b & 0xF0) == 0xE0) {
+            extra = 2; c = b & 0x0F; minimum = 0x800;
+        } else if ((b & 0xF8) == 0xF0) {
+            extra = 3; c = b & 0x07; minimum = 0x10000;
+        } else {
+            out += k_replacement;
+            ++i;
+            continue;
+        }
+        bool valid = true;
+        for (int k = 1; k <= extra; ++k) {
+            if (i + k >= n || (p[i + k] & 0xC0) != 0x80) {
+                valid = false;
+                break;
+            }
+            c = (c << 6) | (p[i + k] & 0x3F);
+        }
+        if (!valid) {
+            out += k_replacement;
+            ++i;
+            continue;
+        }
+        if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            c = k_replacement;
+        out += static_cast<wchar_t>(c);
+        i += extra + 1;
+    }
+    return out;
+}
+
+std::string local_from_utf8(const std::string& text)
+{
+    if (text.empty() || locale_is_utf8())
+        return text;
+    return iconv_convert(text, nl_langinfo(CODESET), "UTF-8");
+}
+
+std::string utf8_from_local(const std::string& text)
+{
+    if (text.empty() || locale_is_utf8())
+        return text;
+    return iconv_convert(text, "UTF-8", nl_langinfo(CODESET));
+}

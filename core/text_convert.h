@@ -1,0 +1,13 @@
+// Conversions between wide text (std::wstring, UTF-32 on Linux), UTF-8 and the
+// locale's character set. An empty input gives an empty result; invalid bytes
+// become U+FFFD, so a conversion never fails visibly.
+#pragma once
+
+#include <string>
+
+std::string utf8_from_wide(const std::wstring& text);
+std::wstring wide_from_utf8(const std::string& text);
+// The locale's character set is UTF-8 on every supported desktop; otherwise
+// these go through iconv.
+std::string local_from_utf8(const std::string& text);
+std::string utf8_from_local(const std::string& text);

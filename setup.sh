@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine for TAqsViewer and builds it.
+#   bash setup.sh run    install what is missing, build, start the program
+#   bash setup.sh test   install what is missing, build, run every test
+set -euo pipefail
+cd "$(dirname "$0")"
+
+mode=${1:-}
+case "$mode" in
+    run|test) ;;
+    *) echo "usage: bash setup.sh run|test" >&2; exit 2 ;;
+esac
+
+packages=(
+    cmake ninja-build g++ pkg-config
+    qtbase5-dev qtbase5-dev-tools libqt5charts5-dev libqt5svg5-dev libqt5opengl5-dev
+    qttools5-dev qttools5-dev-tools
+    libsqlite3-dev sqlite3 libjsoncpp-dev libssh2-1-dev libzip-dev libpugixml-dev zip
+    libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libfftw3-dev
+    fonts-dejavu-core fonts-noto-cjk
+)
+if [ "$mode" = test ]; then
+    packages+=(
+        libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+        ffmpeg python3 python3-numpy python3-docx
+    )
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    sudo_cmd=()
+    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+    "${sudo_cmd[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+jobs=$(nproc)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAQS_TESTS=$([ "$mode" = test ] && echo ON || echo OFF)
+cmake --build build -j "$jobs"
+
+if [ "$mode" = run ]; then
+    exec ./build/app/TAqsViewer
+fi
+
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+# The fuzz targets, built with clang and the sanitizers, replay the kept
+# inputs once each (no fuzzing here).
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTAQS_FUZZ=ON -DTAQS_TESTS=OFF
+cmake --build build-fuzz -j "$jobs" --target fuzz_targets
+bash fuzz/replay.sh build-fuzz/fuzz

@@ -1,0 +1,176 @@
+#include "core/file_ops.h"
+#include "core/name_rule.h"
+#include "core/text_convert.h"
+#include "core/version.h"
+#include "tests/support/test_home.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <cerrno>
+#include <unistd.h>
+
+TEST(file_ops, make_directories_creates_each_missing_level)
+{
+    test_home home;
+    const std::wstring a = home.wpath() + L"/a";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdWString(a)));
+    EXPECT_EQ(make_directories(a + L"/b/c"), 0);
+    EXPECT_TRUE(is_directory(a + L"/b"));
+    EXPECT_TRUE(is_directory(a + L"/b/c"));
+    EXPECT_EQ(make_directories(a + L"/b/c"), 0);
+
+    ASSERT_TRUE(write_test_file(home.path() + "/file", "x"));
+    EXPECT_NE(make_directories(home.wpath() + L"/file/sub"), 0);
+}
+
+TEST(file_ops, separators_and_split)
+{
+    struct norm_case { const wchar_t* in; const wchar_t* out; };
+    const norm_case norms[] = {
+        {L"/data//x\\\\y/z", L"/data/x/y/z"},
+        {L"\\\\server\\share", L"/server/share"},
+        {L"plain", L"plain"},
+        {L"", L""},
+    };
+    for (const auto& c : norms)
+        EXPECT_EQ(normalise_separators(c.in), c.out);
+
+    struct split_case { const wchar_t* in; const wchar_t* folder; const wchar_t* name; };
+    const split_case splits[] = {
+        {L"/home/u/TAqsViewer", L"/home/u", L"TAqsViewer"},
+        {L"/top", L"", L"top"},
+        {L"name", L"", L"name"},
+    };
+    for (const auto& c : splits) {
+        std::wstring folder, name;
+        split_path(c.in, folder, name);
+        EXPECT_EQ(folder, c.folder);
+        EXPECT_EQ(name, c.name);
+    }
+    EXPECT_EQ(join_path(L"/a", L"b"), L"/a/b");
+    EXPECT_EQ(join_path(L"/a/", L"b"), L"/a/b");
+}
+
+TEST(file_ops, listings_are_sorted_and_keep_only_their_kind)
+{
+    test_home home;
+    const QString root = home.path() + "/set";
+    for (const char* name : {"b_dir", "a_dir", ".hidden_dir", "C_dir"})
+        QDir().mkpath(root + "/" + name);
+    for (const char* name : {"z.dat", "m.dat", ".h.dat", "n.txt"})
+        write_test_file(root + "/" + name, "x");
+    ASSERT_EQ(symlink((root + "/missing").toUtf8().constData(), (root + "/dangling.dat").toUtf8().constData()), 0);
+
+    std::vector<std::wstring> folders;
+    ASSERT_EQ(list_subfolders(root.toStdWString(), folders), 0);
+    const std::wstring r = root.toStdWString();
+    EXPECT_EQ(folders, (std::vector<std::wstring>{r + L"/C_dir", r + L"/a_dir", r + L"/b_dir"}));
+
+    std::vector<std::wstring> files;
+    ASSERT_EQ(list_files(r + L"/*.dat", files), 0);
+    EXPECT_EQ(files, (std::vector<std::wstring>{L"m.dat", L"z.dat"}));
+
+    std::vector<std::wstring> none;
+    EXPECT_EQ(list_subfolders(r + L"/nope", none), ENOENT);
+}
+
+TEST(file_ops, shell_operations)
+{
+    test_home home;
+    const QString root = home.path();
+    write_test_file(root + "/src/one.txt", "1");
+    write_test_file(root + "/src/sub/two.txt", "2");
+    QDir().mkpath(root + "/dst");
+
+    EXPECT_EQ(shell_copy((root + "/src/one.txt").toStdWString(), (root + "/dst").toStdWString()), 0);
+    EXPECT_EQ(read_test_file(root + "/dst/one.txt"), "1");
+    EXPECT_EQ(shell_copy((root + "/src").toStdWString(), (root + "/copy").toStdWString()), 0);
+    EXPECT_EQ(read_test_file(root + "/copy/sub/two.txt"), "2");
+
+    EXPECT_EQ(shell_rename((root + "/copy").toStdWString(), (root + "/dst").toStdWString()), EEXIST);
+    EXPECT_EQ(shell_rename((root + "/copy").toStdWString(), (root + "/moved").toStdWString()), 0);
+    EXPECT_TRUE(QFile::exists(root + "/moved/sub/two.txt"));
+
+    EXPECT_EQ(shell_delete((root + "/moved").toStdWString()), 0);
+    EXPECT_FALSE(QFile::exists(root + "/moved"));
+    EXPECT_EQ(shell_delete(L""), EINVAL);
+    EXPECT_EQ(shell_delete(L"//"), EINVAL);
+    EXPECT_EQ(shell_delete((root + "/never").toStdWString()), ENOENT);
+}
+
+TEST(file_ops, sizes_and_times)
+{
+    test_home home;
+    const QString path = home.path() + "/f.bin";
+    write_test_file(path, QByteArray(1234, 'q'));
+    EXPECT_EQ(file_size(path.toStdWString()), 1234);
+    EXPECT_EQ(file_size(L"/no/such/file"), -1);
+    EXPECT_EQ(stat_file_size(path.toStdString()), 1234);
+    EXPECT_LT(stat_file_size("/no/such/file"), 0);
+
+    double t = -5;
+    EXPECT_EQ(file_write_time(L"/no/such/file", t), 0);
+    EXPECT_EQ(t, -5);
+    ASSERT_EQ(file_write_time(path.toStdWString(), t), 0);
+    EXPECT_NEAR(t, static_cast<double>(time(nullptr)), 5.0);
+}
+
+TEST(version, parse_version_table)
+{
+    struct version_case { const char* text; std::int64_t value; const char* match; };
+    const version_case cases[] = {
+        {"AQS_V1.2.3.4.dat", 1002003004, "1.2.3.4"},
+        {"V1.2.3", -1, ""},
+        {"10.0.0.55", 10000000055LL, "10.0.0.55"},
+        {"x 1.0.0.54 and 2.0.0.0", 1000000054, "1.0.0.54"},
+        {"", -1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::int64_t value = 7;
+        std::string text;
+        parse_version(c.text, value, &text);
+        EXPECT_EQ(value, c.value);
+        EXPECT_EQ(text, c.match);
+    }
+}
+
+TEST(version, query_reads_the_embedded_marker)
+{
+    std::string version;
+    char self[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    ASSERT_EQ(query_file_version(wide_from_utf8(self), version), 0);
+    EXPECT_EQ(version, build_version_text());
+
+    test_home home;
+    write_test_file(home.path() + "/plain.bin", QByteArray("no marker here TAQS_FILE_VERSION=") + QByteArray(1, '\0'));
+    EXPECT_EQ(query_file_version((home.path() + "/plain.bin").toStdWString(), version), ENOENT);
+    EXPECT_EQ(query_file_version(L"/no/such/exe", version), ENOENT);
+}
+
+TEST(names, is_valid_name_table)
+{
+    struct name_case { const char* text; bool valid; };
+    const name_case cases[] = {{"a-b_c", true}, {"", true}, {"a/b", false}, {"a?b", false},
+                               {"a\\b", false}, {"c:", false}, {"*", false}, {"q\"", false},
+                               {"<x>", false}, {"a|b", false}, {"\xE6\xB5\x8B\xE8\xAF\x95", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(is_valid_name(c.text), c.valid);
+    }
+}
+
+TEST(text, conversions_round_trip_and_survive_bad_bytes)
+{
+    const std::wstring wide = L"Gr\u00FC\u00DFe \u6D4B\u8BD5 \U0001F600";
+    const std::string u8 = utf8_from_wide(wide);
+    EXPECT_EQ(u8, "Gr\xC3\xBC\xC3\x9F" "e \xE6\xB5\x8B\xE8\xAF\x95 \xF0\x9F\x98\x80");
+    EXPECT_EQ(wide_from_utf8(u8), wide);
+    EXPECT_EQ(wide_from_utf8("a\xFF" "b\xE6\xB5"), L"a\uFFFDb\uFFFD\uFFFD");
+    EXPECT_EQ(local_from_utf8(u8), u8);
+    EXPECT_EQ(utf8_from_local(u8), u8);
+    EXPECT_TRUE(utf8_from_wide(L"").empty());
+}
