@@ -1,0 +1,17 @@
+// The sub-commands of the taqs command-line front end. Each prints one JSON
+// document on standard output (UTF-8) and returns the exit status; a failure
+// prints a one-line message on standard error and returns non-zero.
+#pragma once
+
+#include <QStringList>
+
+struct cli_command {
+    const char* name;
+    const char* usage;    // arguments after the name, for --help
+    const char* summary;  // one line for --help
+    bool needs_context;   // folders, log and configuration of the program
+    int (*run)(const QStringList& args);  // args after the command name
+};
+
+// All sub-commands, in the order --help lists them; ends with a null name.
+extern const cli_command k_cli_commands[];

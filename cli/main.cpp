@@ -1,0 +1,57 @@
+// taqs: the command-line front end. It runs the same libraries and workers
+// as the window program, on the same application data folder and catalogue.
+
+#include "cli/cli_output.h"
+#include "cli/commands.h"
+#include "core/version.h"
+#include "platform/app_startup.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+void print_help()
+{
+    std::printf("usage: taqs <command> [arguments]\n"
+                "       taqs --version | --help\n\n"
+                "Commands:\n");
+    for (const cli_command* c = k_cli_commands; c->name; ++c)
+        std::printf("  %s %s\n      %s\n", c->name, c->usage, c->summary);
+    std::printf("\nOutput is one JSON document on standard output (UTF-8).\n");
+}
+
+const cli_command* find_command(const char* name)
+{
+    for (const cli_command* c = k_cli_commands; c->name; ++c)
+        if (std::strcmp(c->name, name) == 0)
+            return c;
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        print_help();
+        return argc < 2 ? 2 : 0;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::printf("taqs %s\n", build_version_text());
+        return 0;
+    }
+    const cli_command* command = find_command(argv[1]);
+    if (!command)
+        return fail(QString("unknown command '%1' (see taqs --help)").arg(QString::fromLocal8Bit(argv[1])), 2);
+
+    QCoreApplication app(argc, argv);
+    if (command->needs_context) {
+        init_app_context([](const std::wstring& text) {
+            fail(QString::fromStdWString(text));
+        });
+    }
+    QStringList args = app.arguments().mid(2);
+    return command->run(args);
+}

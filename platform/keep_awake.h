@@ -1,0 +1,18 @@
+// Keeps the computer from sleeping while a long task runs: an inhibitor
+// lock from org.freedesktop.login1 ("sleep:idle", mode "block") over the
+// system bus. Without a system bus it does nothing and says so once in the
+// log. Use from the thread that runs the task.
+#pragma once
+
+class keep_awake {
+public:
+    keep_awake();   // takes the inhibitor
+    ~keep_awake();  // releases it
+    keep_awake(const keep_awake&) = delete;
+    keep_awake& operator=(const keep_awake&) = delete;
+
+    bool active() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
