@@ -4,9 +4,12 @@
 // log. Use from the thread that runs the task.
 #pragma once
 
+#include <string>
+
 class keep_awake {
 public:
-    keep_awake();   // takes the inhibitor
+    // Takes the inhibitor; `why` is what the desktop shows as the reason.
+    explicit keep_awake(const std::string& why = "A data task is running");
     ~keep_awake();  // releases it
     keep_awake(const keep_awake&) = delete;
     keep_awake& operator=(const keep_awake&) = delete;
