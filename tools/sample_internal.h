@@ -1,0 +1,39 @@
+// Pieces of the sample writer shared between its source files. Not installed
+// for other users: the public interface is sample_writer.h.
+#pragma once
+
+#include "tools/sample_writer.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// An RGB24 picture, rows packed (bytes_per_line = 3 * width).
+struct sample_picture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+};
+
+// The picture of frame `index`: a gradient that moves with the index, a hot
+// spot and the frame-number code in the top band. `palette` tells the kinds
+// apart (0 frame picture, 1 camera picture, 2 grab photo).
+sample_picture make_sample_picture(int width, int height, int index, int palette);
+// JPEG bytes of the picture (quality 85); empty on failure.
+std::vector<unsigned char> encode_sample_jpeg(const sample_picture& picture);
+
+// Data.mp4: H.264 at 25 frames per second, a key frame every 50 frames,
+// `frames` pictures from make_sample_picture(). Returns 0 or a negative
+// FFmpeg error.
+int write_sample_video(const std::string& path_utf8, int width, int height, int frames);
+
+// The bytes of Data.dat for a resolved spec; fills the layout part of
+// `result` (offsets, sample counts, frame area start, size).
+std::string build_sample_data_file(const sample_spec& spec, sample_result& result);
+
+// Level map of frame i (count values in Pa), its largest value exactly
+// 10^((sample_frame_spl - 94) / 20).
+std::vector<float> sample_level_map(const sample_spec& spec, int frame, int count);
+
+// Sample counts of every frame of a resolved spec.
+std::vector<int> sample_frame_lengths(const sample_spec& spec);
