@@ -89,6 +89,26 @@ struct data_info {
     int discharge_malfunction_grade = 0;
     double discharge_acceptance = 0;
 
+    // Analysis results in display form: the discharge texts (discharge_result_texts)
+    // and the leak figures and texts (leak_estimate).
+    std::wstring discharge_grade_text;
+    std::wstring discharge_type_text;
+    double leak_flow_value = 0;              // in the display unit
+    std::wstring leak_flow_unit;             // "L/min" or "CFM"
+    double leak_cost_value = 0;              // currency per year
+    std::wstring leak_cost_unit;             // currency + "/" + "Year"
+    double leak_level = 0;                   // 0 … 10
+    double leak_pressure_display = 0;
+    std::wstring leak_pressure_display_unit;     // "MPa" or "bar"
+    double leak_temperature_display = 0;
+    std::wstring leak_temperature_display_unit;  // "°C" or "°F"
+    double leak_power_flow_display = 0;
+    std::wstring leak_power_flow_display_unit;
+    std::wstring leak_crack_text;
+    std::wstring leak_gas_text;
+    std::wstring leak_currency_text;
+    std::wstring leak_hours_text;            // "Hour" + "/" + "Year"
+
     // What the detail processor is asked for.
     int analysis_frame_count = 0;
     int picture_count = 0;
