@@ -7,7 +7,6 @@
 #include <QString>
 
 #include <cerrno>
-#include <climits>
 #include <unistd.h>
 
 namespace {

@@ -14,7 +14,8 @@ struct install_settings {
     double time = 0.0;  // last-write time of install_setting.ini
 };
 
-// Reads install_setting.ini. 0 on success, otherwise the errno.
+// Reads install_setting.ini. 0 on success, otherwise the errno (ENODATA for
+// an empty file); `out` keeps its defaults for what the file does not give.
 int read_install_settings(const std::wstring& path, install_settings& out);
 // The language hand-off rule, applied to the in-memory configuration.
 void apply_install_settings(app_cfg& cfg, bool read_ok, const install_settings& ini);

@@ -4,7 +4,9 @@
 // time with write(2), never through the locked logger; then
 // <dump_folder>/<time stamp>.dmp gets the signal, the faulting address, a
 // backtrace and /proc/self/maps; then the signal is raised again with its
-// default action.
+// default action. The alternate stack serves the installing thread (the GUI
+// thread); a stack overflow in another thread still ends the process by
+// SIGSEGV, without the log line and dump.
 #pragma once
 
 #include <cstdint>

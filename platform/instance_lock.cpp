@@ -38,7 +38,7 @@ int instance_lock::acquire(const std::wstring& path)
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR)
             continue;
-        const int rc = errno == EWOULDBLOCK ? EWOULDBLOCK : errno;
+        const int rc = errno;
         ::close(fd);
         return rc;
     }

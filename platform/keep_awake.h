@@ -1,7 +1,8 @@
 // Keeps the computer from sleeping while a long task runs: an inhibitor
 // lock from org.freedesktop.login1 ("sleep:idle", mode "block") over the
 // system bus. Without a system bus it does nothing and says so once in the
-// log. Use from the thread that runs the task.
+// log; a refused Inhibit() call is logged each time. Any thread: each
+// inhibitor opens its own bus connection for the call (at most 5 s).
 #pragma once
 
 #include <string>

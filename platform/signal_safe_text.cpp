@@ -44,33 +44,35 @@ civil_time civil_from_seconds(std::int64_t seconds, unsigned millis)
     return t;
 }
 
-void format_log_prefix(const civil_time& t, char* out)
+namespace {
+
+// Date, `date_end`, time, `time_end`, milliseconds; the year cut to its low
+// `year_digits` digits.
+char* put_fields(const civil_time& t, char* out, int year_digits, char date_end, char time_end)
 {
     const unsigned year = static_cast<unsigned>(t.year < 0 ? -t.year : t.year);
-    *out++ = '[';
-    out = put_digits(out, year, 2);
+    out = put_digits(out, year, year_digits);
     out = put_digits(out, t.month, 2);
     out = put_digits(out, t.day, 2);
-    *out++ = ' ';
+    *out++ = date_end;
     out = put_digits(out, t.hour, 2);
     out = put_digits(out, t.minute, 2);
     out = put_digits(out, t.second, 2);
-    *out++ = '.';
-    out = put_digits(out, t.millis, 3);
+    *out++ = time_end;
+    return put_digits(out, t.millis, 3);
+}
+
+} // namespace
+
+void format_log_prefix(const civil_time& t, char* out)
+{
+    *out++ = '[';
+    out = put_fields(t, out, 2, ' ', '.');
     *out++ = ']';
     *out = ' ';
 }
 
 void format_time_stamp(const civil_time& t, char* out)
 {
-    const unsigned year = static_cast<unsigned>(t.year < 0 ? -t.year : t.year);
-    out = put_digits(out, year, 4);
-    out = put_digits(out, t.month, 2);
-    out = put_digits(out, t.day, 2);
-    *out++ = '_';
-    out = put_digits(out, t.hour, 2);
-    out = put_digits(out, t.minute, 2);
-    out = put_digits(out, t.second, 2);
-    *out++ = '_';
-    put_digits(out, t.millis, 3);
+    put_fields(t, out, 4, '_', '_');
 }
