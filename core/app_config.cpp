@@ -1,6 +1,7 @@
 #include "core/app_config.h"
 
 #include "core/app_context.h"
+#include "core/atomic_file.h"
 #include "core/log.h"
 #include "core/text_convert.h"
 
@@ -8,10 +9,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <memory>
 #include <mutex>
-#include <unistd.h>
 
 namespace {
 
@@ -67,21 +66,6 @@ void take_int(const Json::Value& root, const char* key, int& field)
 {
     if (root.isMember(key))
         field = static_cast<int>(root[key].asDouble());
-}
-
-int write_all(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return 0;
 }
 
 } // namespace
@@ -196,29 +180,12 @@ int read_config_file(const std::wstring& path, app_cfg& cfg)
 int write_config_file(const std::wstring& path, const app_cfg& cfg)
 {
     const std::string text = config_json_text(cfg);
-    const std::string file = utf8_from_wide(path);
-    const std::string temporary = file + ".tmp";
-
     std::lock_guard<std::mutex> lock(g_config_write_mutex);
     // Written beside the file and renamed over it, so a crash or a full disk
     // during the write leaves the previous configuration whole.
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        const int err = errno;
-        log_printf("write_config errno:%d %s", err, file.c_str());
-        return err;
-    }
-    int err = write_all(fd, text);
-    if (err == 0 && ::fsync(fd) != 0)
-        err = errno;
-    if (::close(fd) != 0 && err == 0)
-        err = errno;
-    if (err == 0 && std::rename(temporary.c_str(), file.c_str()) != 0)
-        err = errno;
-    if (err != 0) {
-        ::unlink(temporary.c_str());
-        log_printf("write_config errno:%d %s", err, file.c_str());
-    }
+    const int err = write_file_atomically(path, text);
+    if (err != 0)
+        log_printf("write_config errno:%d %s", err, utf8_from_wide(path).c_str());
     return err;
 }
 

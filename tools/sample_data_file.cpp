@@ -284,8 +284,9 @@ std::string build_sample_data_file(const sample_spec& r, sample_result& result)
         Json::Value index(Json::objectValue);
         index["frame_num"] = static_cast<int>(result.frame_offsets.size());
         index["index_table"] = Json::Value(Json::arrayValue);
-        for (std::uint32_t offset : result.frame_offsets)
-            index["index_table"].append(offset);
+        for (size_t i = 0; i < result.frame_offsets.size(); ++i)
+            if (r.index_limit < 0 || static_cast<int>(i) < r.index_limit)
+                index["index_table"].append(result.frame_offsets[i]);
         const std::string index_text = compact(index);
         if (r.family >= 3) {
             Json::Value name(Json::objectValue);

@@ -115,6 +115,7 @@ struct sample_spec {
     int level_count = 0;        // families 1–9; 0 = 1024 (1, 2) or 1200 (3–9); family 0 has 768
     int channel2_every = 0;     // family 0: frames k-1, 2k-1, … carry the second channel (C = 769)
     std::uint32_t first_frame_id = 517;
+    int index_limit = -1;       // tail index lists only the first n frames; -1 = all
 
     sample_beamforming beamforming = sample_beamforming::full;
     double mic_sensitivity = 0;  // 0 = family's: 47.31 (0), 1.0 (1, 2), 2.4372e-07 (3–9)

@@ -1,0 +1,68 @@
+#include "core/atomic_file.h"
+
+#include "core/text_convert.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::atomic<unsigned> g_temporary_counter{0};
+
+int write_all(int fd, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+// A name of our own beside the target: the process id and a counter keep
+// two writers of different files (or two processes) apart.
+int open_temporary(const std::string& file, std::string& temporary)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = file + "." + std::to_string(::getpid()) + "." +
+                    std::to_string(g_temporary_counter.fetch_add(1)) + ".tmp";
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+} // namespace
+
+int write_file_atomically(const std::wstring& path, const std::string& bytes)
+{
+    const std::string file = utf8_from_wide(path);
+    std::string temporary;
+    const int fd = open_temporary(file, temporary);
+    if (fd < 0)
+        return errno;
+    int err = write_all(fd, bytes);
+    struct stat old_file;
+    if (err == 0 && ::stat(file.c_str(), &old_file) == 0 && ::fchmod(fd, old_file.st_mode & 07777) != 0)
+        err = errno;
+    if (err == 0 && ::fsync(fd) != 0)
+        err = errno;
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err == 0 && std::rename(temporary.c_str(), file.c_str()) != 0)
+        err = errno;
+    if (err != 0)
+        ::unlink(temporary.c_str());
+    return err;
+}

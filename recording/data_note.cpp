@@ -1,0 +1,289 @@
+#include "recording/data_note.h"
+
+#include "recording/data_info.h"
+#include "recording/recording_files.h"
+#include "core/atomic_file.h"
+#include "core/file_ops.h"
+#include "core/log.h"
+#include "core/text_convert.h"
+
+#include <json/json.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <sys/stat.h>
+
+namespace {
+
+enum class kind { text, integer, number };
+
+struct member_type {
+    const char* key;
+    kind type;
+};
+
+const member_type k_note_members[] = {
+    {"name", kind::text},      {"note", kind::text},      {"data_valid_type", kind::integer},
+    {"favorite", kind::integer}, {"discharge", kind::integer}, {"sound_abs_max", kind::number}};
+const member_type k_edit_members[] = {
+    {"data_name", kind::text}, {"data_note", kind::text}, {"distance", kind::number},
+    {"spl", kind::number},     {"time", kind::text}};
+
+bool has_type(const Json::Value& v, kind type)
+{
+    switch (type) {
+    case kind::text:
+        return v.isString();
+    case kind::integer:
+        return v.isNumeric() && v.asDouble() >= INT_MIN && v.asDouble() <= INT_MAX;
+    case kind::number:
+        return v.isNumeric();
+    }
+    return false;
+}
+
+const Json::Value* member(const Json::Value& object, const char* key)
+{
+    return object.find(key, key + std::char_traits<char>::length(key));
+}
+
+// Parses a JSON object whose known members have their expected types;
+// `error` tells what is wrong otherwise.
+template <size_t N>
+bool parse_object(const std::string& text, const member_type (&members)[N], Json::Value& root,
+                  std::string& error)
+{
+    Json::CharReaderBuilder builder;
+    builder["allowComments"] = true;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    error.clear();
+    if (!reader->parse(text.data(), text.data() + text.size(), &root, &error))
+        return false;
+    if (!root.isObject()) {
+        error = "not a JSON object";
+        return false;
+    }
+    for (const member_type& m : members) {
+        const Json::Value* v = member(root, m.key);
+        if (v && !has_type(*v, m.type)) {
+            error = std::string("member ") + m.key + " has an unsuitable type";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string compact_text(const Json::Value& root)
+{
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    builder["emitUTF8"] = true;
+    // JsonCpp keeps object members in a map, so they come out sorted by name.
+    return Json::writeString(builder, root);
+}
+
+// Reads the whole file; returns 0, ENOMEM or the errno of opening/reading.
+int read_whole(const std::string& name, std::int64_t size, std::string& text, bool& allocated)
+{
+    allocated = false;
+    try {
+        text.assign(static_cast<std::size_t>(size), '\0');
+    } catch (const std::bad_alloc&) {
+        return ENOMEM;
+    }
+    allocated = true;
+    FILE* f = std::fopen(name.c_str(), "rb");
+    if (!f)
+        return errno;
+    errno = 0;
+    const std::size_t got = std::fread(&text[0], 1, text.size(), f);
+    const int err = std::ferror(f) ? (errno ? errno : EIO) : 0;
+    std::fclose(f);
+    // A file that shrank since its size was taken is read as it is now.
+    text.resize(got);
+    return err;
+}
+
+void take_int(const Json::Value& root, const char* key, int& field)
+{
+    if (const Json::Value* v = member(root, key))
+        field = static_cast<int>(v->asDouble());
+}
+
+void take_note_members(const Json::Value& root, data_info& record)
+{
+    if (const Json::Value* v = member(root, "name"))
+        record.data_name = wide_from_utf8(v->asString());
+    if (const Json::Value* v = member(root, "note"))
+        record.data_note = wide_from_utf8(v->asString());
+    take_int(root, "data_valid_type", record.valid_type);
+    record.favorite = 0;
+    take_int(root, "favorite", record.favorite);
+    record.discharge = 0;
+    take_int(root, "discharge", record.discharge);
+    record.sound_abs_max = 0.01;
+    if (const Json::Value* v = member(root, "sound_abs_max"))
+        record.sound_abs_max = v->asDouble();
+}
+
+} // namespace
+
+int read_data_note(const wchar_t* path, data_info& record, const std::string& text)
+{
+    std::string buffer;
+    std::string name;
+    const std::string* source = &text;
+    if (path) {
+        name = utf8_from_wide(path);
+        const std::int64_t size = file_size(path);
+        if (size < 1)
+            return -1;
+        bool allocated = false;
+        const int err = read_whole(name, size, buffer, allocated);
+        if (!allocated) {
+            log_printf("read_data_note new errno:%d %s", err, name.c_str());
+            return err;
+        }
+        if (err) {
+            // Nothing read: the empty text fails the parse below.
+            log_printf("read_data_note errno:%d %s", err, name.c_str());
+            buffer.clear();
+        }
+        source = &buffer;
+    }
+    Json::Value root;
+    std::string error;
+    if (!parse_object(*source, k_note_members, root, error)) {
+        log_printf("read_data_note %s %s", error.c_str(), name.c_str());
+        return -2;
+    }
+    take_note_members(root, record);
+    return 0;
+}
+
+int save_data_note_change(const std::wstring& path, const data_info& record)
+{
+    const std::string name = utf8_from_wide(path);
+    struct stat st;
+    if (::stat(name.c_str(), &st) != 0)
+        return errno;
+    if (st.st_size < 1)
+        return ENODATA;
+    std::string text;
+    bool allocated = false;
+    int err = read_whole(name, st.st_size, text, allocated);
+    if (!allocated) {
+        log_printf("save_data_note_change new errno:%d %s", err, name.c_str());
+        return err;
+    }
+    if (err) {
+        log_printf("save_data_note_change errno:%d %s", err, name.c_str());
+        return err;
+    }
+    Json::Value root;
+    std::string error;
+    if (!parse_object(text, k_note_members, root, error)) {
+        // A file we cannot understand is not overwritten.
+        log_printf("save_data_note_change parse fail %s", name.c_str());
+        return -2;
+    }
+    root["discharge"] = record.discharge;
+    root["favorite"] = record.favorite;
+    root["data_valid_type"] = record.valid_type;
+    err = write_file_atomically(path, compact_text(root));
+    if (err)
+        log_printf("save_data_note_change save errno:%d %s", err, name.c_str());
+    return err;
+}
+
+int read_data_edit(data_info& record)
+{
+    const std::wstring path = join_path(record.data_path, k_data_edit_name);
+    const std::string name = utf8_from_wide(path);
+    const std::int64_t size = file_size(path);
+    if (size < 1)
+        return 1;
+    std::string text;
+    bool allocated = false;
+    const int err = read_whole(name, size, text, allocated);
+    if (err) {
+        log_printf("read_data_edit errno:%d %s", err, name.c_str());
+        return err;
+    }
+    Json::Value root;
+    std::string error;
+    if (!parse_object(text, k_edit_members, root, error)) {
+        log_printf("read_data_edit %s %s", error.c_str(), name.c_str());
+        return 2;
+    }
+    if (const Json::Value* v = member(root, "data_name"))
+        record.data_name = wide_from_utf8(v->asString());
+    if (const Json::Value* v = member(root, "data_note"))
+        record.data_note = wide_from_utf8(v->asString());
+    if (const Json::Value* v = member(root, "distance"))
+        (record.freq_select == 1 ? record.leak_distance : record.distance) = v->asDouble();
+    if (const Json::Value* v = member(root, "spl"))
+        record.spl = v->asDouble();
+    if (const Json::Value* v = member(root, "time"))
+        record.time = v->asString();
+    return 0;
+}
+
+int write_data_edit(const data_info& record)
+{
+    Json::Value root(Json::objectValue);
+    root["data_name"] = utf8_from_wide(record.data_name);
+    root["data_note"] = utf8_from_wide(record.data_note);
+    // The reader puts "distance" into the leak distance of a leak recording,
+    // so that is the value to store for one.
+    root["distance"] = record.freq_select == 1 ? record.leak_distance : record.distance;
+    root["spl"] = record.spl;
+    root["time"] = record.time;
+    const std::wstring path = join_path(record.data_path, k_data_edit_name);
+    const int err = write_file_atomically(path, compact_text(root));
+    if (err)
+        log_printf("write_data_edit errno:%d %s", err, utf8_from_wide(path).c_str());
+    return err;
+}
+
+int read_notes_text(const std::wstring& path, data_info& record)
+{
+    const std::string name = utf8_from_wide(path);
+    FILE* f = std::fopen(name.c_str(), "rb");
+    if (!f)
+        return errno;
+    std::int64_t size = -1;
+    if (fseeko(f, 0, SEEK_END) == 0)
+        size = ftello(f);
+    if (size < 0 || fseeko(f, 0, SEEK_SET) != 0) {
+        std::fclose(f);
+        return 1;
+    }
+    std::string text;
+    int err = 0;
+    try {
+        text.assign(static_cast<std::size_t>(size), '\0');
+        errno = 0;
+        text.resize(std::fread(&text[0], 1, text.size(), f));
+        if (std::ferror(f))
+            err = errno ? errno : EIO;
+    } catch (const std::bad_alloc&) {
+        err = ENOMEM;
+    }
+    std::fclose(f);
+    if (err)
+        return err;
+    record.data_note = wide_from_utf8(text);
+    return 0;
+}
+
+int save_data_notetxt(const std::wstring& path, const data_info& record)
+{
+    const int err = write_file_atomically(path, utf8_from_wide(record.data_note));
+    if (err)
+        log_printf("save_data_notetxt:%d,%s", err, utf8_from_wide(path).c_str());
+    return err;
+}

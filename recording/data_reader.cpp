@@ -1,0 +1,353 @@
+#include "recording/data_reader.h"
+
+#include "recording/data_frame.h"
+#include "recording/data_header.h"
+#include "recording/data_info.h"
+#include "recording/frame_decoder.h"
+#include "core/log.h"
+#include "core/text_convert.h"
+
+#include <json/json.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Where the frames lie: from the byte after the header to the first byte
+// of the tail (the end of the file when there is none).
+struct frame_area {
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+};
+
+struct file_closer {
+    FILE* file = nullptr;
+    ~file_closer()
+    {
+        if (file)
+            std::fclose(file);
+    }
+};
+
+int error_or_eio(int err) { return err ? err : EIO; }
+
+// Reads up to `size` bytes at `offset` without moving the stream; returns
+// the bytes read, or -1 with errno set.
+std::int64_t read_at(FILE* file, std::int64_t offset, void* buffer, std::size_t size)
+{
+    const int fd = fileno(file);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, static_cast<char*>(buffer) + done, size - done,
+                                  static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::int64_t>(done);
+}
+
+std::uint32_t le32(const unsigned char* p)
+{
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
+}
+std::uint32_t be32(const unsigned char* p)
+{
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
+
+// Reads one 32-bit little-endian word at `offset`; false when the four
+// bytes are not all there.
+bool word_at(FILE* file, std::int64_t offset, std::uint32_t& value)
+{
+    unsigned char b[4];
+    if (read_at(file, offset, b, 4) != 4)
+        return false;
+    value = le32(b);
+    return true;
+}
+
+bool parse_json(const std::string& text, Json::Value& root)
+{
+    Json::CharReaderBuilder builder;
+    builder["allowComments"] = true;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::string errors;
+    return reader->parse(text.data(), text.data() + text.size(), &root, &errors) && root.isObject();
+}
+
+// "index_table" of the index JSON; an index holding anything but unsigned
+// 32-bit numbers is not used at all, so the frames are found by walking.
+void take_index(const std::string& text, data_info& info)
+{
+    Json::Value root;
+    if (!parse_json(text, root))
+        return;
+    const Json::Value* table = root.find("index_table", "index_table" + 11);
+    if (!table || !table->isArray())
+        return;
+    std::vector<std::uint32_t> index;
+    index.reserve(table->size());
+    for (const Json::Value& entry : *table) {
+        if (!entry.isUInt())
+            return;
+        index.push_back(entry.asUInt());
+    }
+    info.index_table.insert(info.index_table.end(), index.begin(), index.end());
+}
+
+void take_name(const std::string& text, data_info& info)
+{
+    Json::Value root;
+    if (!parse_json(text, root))
+        return;
+    const Json::Value* name = root.find("name", "name" + 4);
+    const Json::Value* favorite = root.find("favorite", "favorite" + 8);
+    if ((name && !name->isString()) || (favorite && !favorite->isInt()))
+        return;
+    if (name)
+        info.data_name = wide_from_utf8(name->asString());
+    if (favorite)
+        info.favorite = favorite->asInt();
+}
+
+// Reads `size` bytes of a tail block into `text`; on a short read logs
+// `line` with (bytes read, size, error) and returns the error.
+int read_block(FILE* file, std::int64_t offset, std::int32_t size, std::string& text, const char* line)
+{
+    text.assign(static_cast<std::size_t>(size), '\0');
+    errno = 0;
+    const std::int64_t got = read_at(file, offset, &text[0], text.size());
+    if (got != size) {
+        const int err = error_or_eio(errno);
+        log_printf(line, static_cast<int>(got), size, err);
+        return err;
+    }
+    return 0;
+}
+
+int read_layout(const std::string& name, data_info& info, FILE* file, frame_area& area)
+{
+    struct stat st;
+    if (::fstat(fileno(file), &st) != 0)
+        return errno;
+    const std::int64_t file_size = st.st_size;
+
+    unsigned char size_field[4];
+    errno = 0;
+    if (read_at(file, 0, size_field, 4) != 4)
+        return error_or_eio(errno);
+    const std::uint32_t head_size = le32(size_field);
+    // Checked before the allocation: a damaged size field must not ask
+    // for gigabytes that the file does not have.
+    const std::int64_t available = file_size - 4;
+    if (head_size > available) {
+        log_printf("read_data_config read head_size:%u,%d", head_size, static_cast<int>(available));
+        return EIO;
+    }
+    std::string header;
+    try {
+        header.assign(head_size + 1, '\0');
+    } catch (const std::bad_alloc&) {
+        log_printf("read_data_config malloc head_size:%u err:%d,%s", head_size, ENOMEM, name.c_str());
+        return ENOMEM;
+    }
+    errno = 0;
+    const std::int64_t got = read_at(file, 4, &header[0], head_size);
+    if (got != head_size) {
+        log_printf("read_data_config read head_size:%u,%d", head_size, static_cast<int>(got));
+        return error_or_eio(errno);
+    }
+    std::string error;
+    if (parse_data_header(header.data(), head_size, info, error) != 0) {
+        log_printf("%s,%s", name.c_str(), error.c_str());
+        return -1;
+    }
+
+    area.start = 4 + static_cast<std::int64_t>(head_size);
+    area.end = file_size;
+    info.index_table.clear();
+    const std::int64_t body = file_size - area.start;
+    std::uint32_t word = 0;
+
+    if (info.device_family >= 3) {
+        // Ending at the end of the file: index JSON, its size L, name JSON, its size K.
+        const std::int32_t k = body >= 4 && word_at(file, file_size - 4, word) ? static_cast<std::int32_t>(word) : 0;
+        if (k <= 0 || k > body - 8) {
+            log_printf("read_data_config data_tail_size:%d,%d", k, errno);
+            return -3;
+        }
+        const std::int32_t l = word_at(file, file_size - 8 - k, word) ? static_cast<std::int32_t>(word) : 0;
+        if (l <= 0 || l > body - 8 - k) {
+            log_printf("read_data_config data_tail_size:%d,%d", l, errno);
+            return -4;
+        }
+        std::string text;
+        try {
+            text.reserve(static_cast<std::size_t>(k > l ? k : l) + 1);
+        } catch (const std::bad_alloc&) {
+            log_printf("read_data_config malloc data_tail_size2:%d,%d", k > l ? k : l, ENOMEM);
+            return ENOMEM;
+        }
+        int err = read_block(file, file_size - 4 - k, k, text, "read_data_config read data_tail_size:%d,%d errno:%d");
+        if (err)
+            return err;
+        take_name(text, info);
+        err = read_block(file, file_size - 8 - k - l, l, text, "read_data_config read data_tail_size2:%d,%d errno:%d");
+        if (err)
+            return err;
+        take_index(text, info);
+        area.end = file_size - 8 - k - l;
+    } else if (info.device_family == 2 || (info.device_family == 0 && info.has_index_tail)) {
+        // Ending at the end of the file: index JSON, its size K.
+        const std::int32_t k = body >= 4 && word_at(file, file_size - 4, word) ? static_cast<std::int32_t>(word) : 0;
+        if (k < 1 || k > body - 4) {
+            log_printf("read_data_config data_tail_size:%d,%d", k, errno);
+            return -3;
+        }
+        std::string text;
+        try {
+            text.reserve(static_cast<std::size_t>(k) + 1);
+        } catch (const std::bad_alloc&) {
+            log_printf("read_data_config malloc data_tail_size:%d,%d", k, ENOMEM);
+            return ENOMEM;
+        }
+        const int err = read_block(file, file_size - 4 - k, k, text, "read_data_config read data_tail_size:%d,%d errno:%d");
+        if (err)
+            return err;
+        take_index(text, info);
+        area.end = file_size - 4 - k;
+    }
+    return 0;
+}
+
+bool open_file(const std::string& name, FILE*& file)
+{
+    file = std::fopen(name.c_str(), "rb");
+    return file != nullptr;
+}
+
+} // namespace
+
+int read_data_config(const std::wstring& path, data_info& info, FILE* file)
+{
+    const std::string name = utf8_from_wide(path);
+    file_closer closer;
+    if (!file) {
+        if (!open_file(name, file))
+            return errno;
+        closer.file = file;
+    }
+    frame_area area;
+    const int err = read_layout(name, info, file, area);
+    if (err)
+        return err;
+    if (fseeko(file, static_cast<off_t>(area.start), SEEK_SET) != 0)
+        return errno;
+    return 0;
+}
+
+int read_data_frames(const std::wstring& path, int start_frame, int& frame_count,
+                     std::vector<data_frame>& frames, data_info& info, bool& end_of_file)
+{
+    const int wanted = frame_count;
+    frame_count = 0;
+    end_of_file = false;
+    frames.clear();
+    const std::string name = utf8_from_wide(path);
+    file_closer closer;
+    if (!open_file(name, closer.file)) {
+        const int err = errno;
+        log_printf("read_data_frames open err:%d,%s", err, name.c_str());
+        return err;
+    }
+    FILE* file = closer.file;
+    frame_area area;
+    int err = read_layout(name, info, file, area);
+    if (err) {
+        log_printf("read_data_frames read_data_config err:%d,%s", err, name.c_str());
+        return err;
+    }
+
+    const bool big_endian = info.device_family <= 2;
+    auto length_of = [big_endian](const unsigned char* b) { return big_endian ? be32(b) : le32(b); };
+    unsigned char field[4];
+    std::int64_t pos = area.start;
+    const std::size_t start = start_frame > 0 ? static_cast<std::size_t>(start_frame) : 0;
+    if (start < info.index_table.size()) {
+        // One seek however late the frame: the index gives its offset.
+        pos = area.start + info.index_table[start];
+    } else {
+        for (std::size_t k = 0; k < start; ++k) {
+            if (area.end - pos < 4 || read_at(file, pos, field, 4) != 4) {
+                end_of_file = true;
+                return 0;
+            }
+            pos += 4 + static_cast<std::int64_t>(length_of(field));
+        }
+    }
+    if (wanted <= 0)
+        return 0;
+
+    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[k_frame_buffer_size]);
+    if (!buffer) {
+        log_printf("read_data_frames malloc:%u err:%d,%s", k_frame_buffer_size, ENOMEM, name.c_str());
+        return ENOMEM;
+    }
+    try {
+        while (static_cast<int>(frames.size()) < wanted) {
+            if (area.end - pos < 4 || read_at(file, pos, field, 4) != 4) {
+                end_of_file = true;
+                break;
+            }
+            const std::uint32_t length = length_of(field);
+            if (length > k_frame_buffer_size)
+                break;
+            if (length > area.end - pos - 4 || read_at(file, pos + 4, buffer.get(), length) != length) {
+                end_of_file = true;
+                break;
+            }
+            frames.emplace_back();
+            decode_data_frame(info.device_family, buffer.get(), length, frames.back(), 1.0, false);
+            pos += 4 + static_cast<std::int64_t>(length);
+        }
+    } catch (const std::bad_alloc&) {
+        // The frames read so far are kept; the caller sees the shorter count.
+        log_printf("read_data_frames malloc frame:%d err:%d,%s", static_cast<int>(frames.size()), ENOMEM,
+                   name.c_str());
+    }
+    frame_count = static_cast<int>(frames.size());
+    return 0;
+}
+
+int count_data_frames(const std::wstring& path, int& count)
+{
+    count = 0;
+    const std::string name = utf8_from_wide(path);
+    file_closer closer;
+    if (!open_file(name, closer.file))
+        return errno;
+    data_info info;
+    frame_area area;
+    const int err = read_layout(name, info, closer.file, area);
+    if (err)
+        return err;
+    const bool big_endian = info.device_family <= 2;
+    unsigned char field[4];
+    for (std::int64_t pos = area.start; area.end - pos >= 4; ++count) {
+        if (read_at(closer.file, pos, field, 4) != 4)
+            break;
+        pos += 4 + static_cast<std::int64_t>(big_endian ? be32(field) : le32(field));
+    }
+    return 0;
+}
