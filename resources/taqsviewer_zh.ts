@@ -1,0 +1,250 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN" sourcelanguage="en">
+<context>
+    <name>TAqsViewer</name>
+    <message>
+        <source>Software is running!</source>
+        <translation>软件已在运行！</translation>
+    </message>
+    <message>
+        <source>Routine inspection</source>
+        <translation>例行巡检</translation>
+    </message>
+    <message>
+        <source>Spot check</source>
+        <translation>抽检</translation>
+    </message>
+    <message>
+        <source>°C</source>
+        <translation>°C</translation>
+    </message>
+    <message>
+        <source>Tavro AQS-501</source>
+        <translation>Tavro AQS-501</translation>
+    </message>
+    <message>
+        <source>Data Export and Management</source>
+        <translation>数据导出与管理</translation>
+    </message>
+</context>
+<context>
+    <name>delete_data_progress_widget</name>
+    <message>
+        <source>Deleting a dataset</source>
+        <translation>删除数据集</translation>
+    </message>
+    <message>
+        <source>Deleting a dataset...%.1f%%</source>
+        <translation>正在删除数据集...%.1f%%</translation>
+    </message>
+    <message>
+        <source>Confirm to terminate of data deletion?</source>
+        <translation>确定要终止删除数据吗？</translation>
+    </message>
+</context>
+<context>
+    <name>device_update_progress_widget</name>
+    <message>
+        <source>Device upgrade</source>
+        <translation>设备升级</translation>
+    </message>
+    <message>
+        <source>Upload firmware...%.1f%%</source>
+        <translation>正在上传固件...%.1f%%</translation>
+    </message>
+    <message>
+        <source>Device upgrade abort?</source>
+        <translation>确定要中止设备升级吗？</translation>
+    </message>
+</context>
+<context>
+    <name>discharge</name>
+    <message>
+        <source>Normal</source>
+        <translation>正常</translation>
+    </message>
+    <message>
+        <source>Moderate</source>
+        <translation>一般</translation>
+    </message>
+    <message>
+        <source>Serious</source>
+        <translation>严重</translation>
+    </message>
+    <message>
+        <source>Suspension</source>
+        <translation>悬浮放电</translation>
+    </message>
+    <message>
+        <source>Corona</source>
+        <translation>电晕放电</translation>
+    </message>
+    <message>
+        <source>Surface</source>
+        <translation>沿面放电</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>其他</translation>
+    </message>
+</context>
+<context>
+    <name>import_local_data_progress_widget</name>
+    <message>
+        <source>Importing local data</source>
+        <translation>导入本地数据</translation>
+    </message>
+    <message>
+        <source>Importing local data...%.1f%%</source>
+        <translation>正在导入本地数据...%.1f%%</translation>
+    </message>
+    <message>
+        <source>Confirm to terminate the import?</source>
+        <translation>确定要终止导入吗？</translation>
+    </message>
+</context>
+<context>
+    <name>leak</name>
+    <message>
+        <source>Air</source>
+        <translation>空气</translation>
+    </message>
+    <message>
+        <source>CO₂</source>
+        <translation>二氧化碳</translation>
+    </message>
+    <message>
+        <source>CO</source>
+        <translation>一氧化碳</translation>
+    </message>
+    <message>
+        <source>He</source>
+        <translation>氦气</translation>
+    </message>
+    <message>
+        <source>H₂</source>
+        <translation>氢气</translation>
+    </message>
+    <message>
+        <source>CH₄</source>
+        <translation>甲烷</translation>
+    </message>
+    <message>
+        <source>N₂</source>
+        <translation>氮气</translation>
+    </message>
+    <message>
+        <source>O₂</source>
+        <translation>氧气</translation>
+    </message>
+    <message>
+        <source>Others</source>
+        <translation>其他</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>自定义</translation>
+    </message>
+    <message>
+        <source>Circular</source>
+        <translation>圆孔</translation>
+    </message>
+    <message>
+        <source>Connector</source>
+        <translation>接头</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>切口</translation>
+    </message>
+    <message>
+        <source>Threaded Cap</source>
+        <translation>螺纹帽</translation>
+    </message>
+    <message>
+        <source>Dollar</source>
+        <translation>美元</translation>
+    </message>
+    <message>
+        <source>Canadian Dollar</source>
+        <translation>加元</translation>
+    </message>
+    <message>
+        <source>Euro</source>
+        <translation>欧元</translation>
+    </message>
+    <message>
+        <source>Renminbi Yuan</source>
+        <translation>人民币</translation>
+    </message>
+    <message>
+        <source>Japanese Yen</source>
+        <translation>日元</translation>
+    </message>
+    <message>
+        <source>Korean won</source>
+        <translation>韩元</translation>
+    </message>
+    <message>
+        <source>Saudi Arabian Riyal</source>
+        <translation>沙特里亚尔</translation>
+    </message>
+    <message>
+        <source>United Arab Emirates Dirham</source>
+        <translation>阿联酋迪拉姆</translation>
+    </message>
+    <message>
+        <source>Kuwaiti Dinar</source>
+        <translation>科威特第纳尔</translation>
+    </message>
+    <message>
+        <source>Russian Ruble</source>
+        <translation>俄罗斯卢布</translation>
+    </message>
+</context>
+<context>
+    <name>report_progress_widget</name>
+    <message>
+        <source>Generate report</source>
+        <translation>生成报告</translation>
+    </message>
+    <message>
+        <source>Report generation in progress...%.1f%%</source>
+        <translation>正在生成报告...%.1f%%</translation>
+    </message>
+    <message>
+        <source>Confirm termination of report generation?</source>
+        <translation>确定要终止生成报告吗？</translation>
+    </message>
+</context>
+<context>
+    <name>t_aqs_msg_box</name>
+    <message>
+        <source>Confirm</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>t_aqs_progress_widget</name>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+</context>
+<context>
+    <name>task_progress_widget</name>
+    <message>
+        <source>Progress</source>
+        <translation>进度</translation>
+    </message>
+    <message>
+        <source>Processing progress...%.1f%%</source>
+        <translation>处理进度...%.1f%%</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,156 @@
+#include "tests/ui/ui_test_support.h"
+#include "ui/t_aqs_msg_box.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+struct spies {
+    explicit spies(t_aqs_msg_box* box)
+        : ok(box, &t_aqs_msg_box::msg_ok)
+        , cancle(box, &t_aqs_msg_box::msg_cancle)
+        , close(box, &t_aqs_msg_box::msg_close)
+    {
+    }
+    QSignalSpy ok;
+    QSignalSpy cancle;
+    QSignalSpy close;
+    void expect(int n_ok, int n_cancle, int n_close) const
+    {
+        EXPECT_EQ(ok.count(), n_ok);
+        EXPECT_EQ(cancle.count(), n_cancle);
+        EXPECT_EQ(close.count(), n_close);
+    }
+};
+
+} // namespace
+
+TEST(msg_box, builds_its_buttons_icon_and_texts)
+{
+    struct button_case { int buttons; bool has_cancel; };
+    const button_case button_cases[] = {{1, false}, {2, true}, {0, true}, {3, true}};
+    for (const auto& c : button_cases) {
+        SCOPED_TRACE(c.buttons);
+        t_aqs_msg_box box(nullptr, "Warning", "The data save directory cannot be empty!", msg_icon_warning,
+                          c.buttons);
+        EXPECT_EQ(box.windowTitle(), "Warning");
+        EXPECT_EQ(child<QLabel>(&box, "title_label")->text(), "Warning");
+        EXPECT_EQ(child<QLabel>(&box, "text_label")->text(), "The data save directory cannot be empty!");
+        EXPECT_GE(box.minimumWidth(), 450);
+        EXPECT_GE(box.minimumHeight(), 200);
+        EXPECT_TRUE(box.testAttribute(Qt::WA_DeleteOnClose));
+        EXPECT_TRUE(box.windowFlags() & Qt::FramelessWindowHint);
+        EXPECT_FALSE(box.windowIcon().isNull());
+
+        auto* ok = child<QPushButton>(&box, "ok_btn");
+        ASSERT_NE(ok, nullptr);
+        EXPECT_EQ(ok->text(), "Confirm");
+        EXPECT_EQ(ok->size(), QSize(88, 33));
+        EXPECT_EQ(ok->cursor().shape(), Qt::PointingHandCursor);
+        auto* cancel = child<QPushButton>(&box, "cancle_btn");
+        ASSERT_EQ(cancel != nullptr, c.has_cancel);
+        if (cancel) {
+            EXPECT_EQ(cancel->text(), "Cancel");
+            EXPECT_EQ(cancel->size(), QSize(88, 33));
+        }
+        auto* close = child<QPushButton>(&box, "close_btn");
+        ASSERT_NE(close, nullptr);
+        EXPECT_EQ(close->size(), QSize(24, 24));
+        EXPECT_EQ(close->focusPolicy(), Qt::NoFocus);
+    }
+
+    struct icon_case { int icon; const char* style; };
+    const icon_case icon_cases[] = {
+        {0, "border-image:url(:/TAqsViewer/Resources/msg_info.svg) 0 0 0 0 stretch stretch;"},
+        {1, "border-image:url(:/TAqsViewer/Resources/msg_warn.svg) 0 0 0 0 stretch stretch;"},
+        {2, "border-image:url(:/TAqsViewer/Resources/msg_question.svg) 0 0 0 0 stretch stretch;"},
+        {3, "border-image:url(:/TAqsViewer/Resources/msg_critical.svg) 0 0 0 0 stretch stretch;"},
+        {4, nullptr},
+        {-1, nullptr},
+    };
+    for (const auto& c : icon_cases) {
+        SCOPED_TRACE(c.icon);
+        t_aqs_msg_box box(nullptr, "Prompt", "text", c.icon, 1);
+        auto* icon = child<QLabel>(&box, "icon_label");
+        ASSERT_EQ(icon != nullptr, c.style != nullptr);
+        if (icon) {
+            EXPECT_EQ(icon->styleSheet(), c.style);
+            EXPECT_EQ(icon->size(), QSize(48, 48));
+        }
+    }
+}
+
+TEST(msg_box, each_button_emits_only_its_signal_and_closes)
+{
+    seam_guard guard;
+    struct press_case { const char* button; int ok, cancle, close; };
+    const press_case cases[] = {
+        {"ok_btn", 1, 0, 0}, {"cancle_btn", 0, 1, 0}, {"close_btn", 0, 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        QPointer<t_aqs_msg_box> box = new t_aqs_msg_box(nullptr, "Prompt", "Delete?", msg_icon_question, 2);
+        spies s(box);
+        QSignalSpy closed(box.data(), &t_aqs_widget::closed);
+        box->show();
+        ASSERT_TRUE(box->isVisible());
+        QTest::mouseClick(child<QPushButton>(box, c.button), Qt::LeftButton);
+        s.expect(c.ok, c.cancle, c.close);
+        EXPECT_EQ(closed.count(), 1);
+        EXPECT_FALSE(box->isVisible());
+        run_deferred_deletes();
+        EXPECT_TRUE(box.isNull());
+    }
+}
+
+TEST(msg_box, return_confirms_and_escape_closes)
+{
+    seam_guard guard;
+    struct key_case { Qt::Key key; int ok, close; };
+    for (const auto& c : {key_case{Qt::Key_Return, 1, 0}, key_case{Qt::Key_Escape, 0, 1}}) {
+        auto* box = new t_aqs_msg_box(nullptr, "Prompt", "text", msg_icon_info, 1);
+        spies s(box);
+        box->show();
+        QTest::keyClick(box, c.key);
+        s.expect(c.ok, 0, c.close);
+        run_deferred_deletes();
+    }
+}
+
+TEST(msg_box, seam_answers_the_next_shown_box_once)
+{
+    seam_guard guard;
+    struct seam_case { msg_answer answer; int ok, cancle, close; };
+    const seam_case cases[] = {
+        {msg_answer::ok, 1, 0, 0}, {msg_answer::cancle, 0, 1, 0}, {msg_answer::close, 0, 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.answer));
+        t_aqs_msg_box::set_next_answer(c.answer);
+        QPointer<t_aqs_msg_box> box = new t_aqs_msg_box(nullptr, "Report generation", "Done", msg_icon_info, 2);
+        spies s(box);
+        box->show();
+        s.expect(c.ok, c.cancle, c.close);
+        EXPECT_FALSE(box->isVisible());
+        EXPECT_EQ(t_aqs_msg_box::next_answer(), msg_answer::none);
+        const msg_box_record r = t_aqs_msg_box::last_answered();
+        EXPECT_EQ(r.title, "Report generation");
+        EXPECT_EQ(r.text, "Done");
+        EXPECT_EQ(r.icon, msg_icon_info);
+        EXPECT_EQ(r.buttons, 2);
+        EXPECT_EQ(r.answer, c.answer);
+        run_deferred_deletes();
+        EXPECT_TRUE(box.isNull());
+    }
+
+    // Once used, the seam is clear: the next box really appears and waits.
+    auto* box = new t_aqs_msg_box(nullptr, "Prompt", "waits", msg_icon_info, 1);
+    spies s(box);
+    box->show();
+    EXPECT_TRUE(box->isVisible());
+    s.expect(0, 0, 0);
+    box->on_ok_clicked();
+    run_deferred_deletes();
+}

@@ -1,0 +1,64 @@
+// Renders the message box with each icon and the progress dialogs, in
+// English and Chinese, to PNG files under <build>/screenshots, so the look
+// can be checked by eye. The test only fails when nothing can be drawn.
+#include "tests/ui/ui_test_support.h"
+#include "ui/report_progress_widget.h"
+#include "ui/t_aqs_msg_box.h"
+#include "ui/task_progress_widget.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTranslator>
+#include <memory>
+
+namespace {
+
+void save(QWidget* w, const QString& name)
+{
+    w->show();
+    const QImage image = w->grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_TRUE(image.save(QStringLiteral(TAQS_SCREENSHOT_DIR "/") + name + ".png")) << name.toStdString();
+}
+
+void render_all(const QString& suffix)
+{
+    const char* icon_names[] = {"info", "warn", "question", "critical"};
+    for (int icon = 0; icon < 4; ++icon) {
+        auto* box = new t_aqs_msg_box(nullptr, QCoreApplication::translate("t_aqs_progress_widget", "Prompt"),
+                                      QCoreApplication::translate("TAqsViewer", "Software is running!"), icon,
+                                      icon == 2 ? 2 : 1);
+        save(box, QStringLiteral("msg_box_%1%2").arg(icon_names[icon], suffix));
+        box->on_ok_clicked();
+    }
+    auto* progress = new delete_data_progress_widget;
+    progress->update_progress_value(0.425);
+    save(progress, "delete_progress" + suffix);
+    progress->delete_data_finish(true, "", false);
+
+    auto* report = new report_progress_widget;
+    report->update_progress_value(0.7);
+    save(report, "report_progress" + suffix);
+    report->gen_report_finish(L"", true, L"");
+    run_deferred_deletes();
+}
+
+} // namespace
+
+TEST(screenshots, render_dialogs)
+{
+    seam_guard guard;
+    ASSERT_TRUE(QDir().mkpath(TAQS_SCREENSHOT_DIR));
+    const QFont saved = QApplication::font();
+    QFont font = saved;
+    font.setPointSize(9);
+    QApplication::setFont(font);
+
+    render_all("");
+    QTranslator zh;
+    ASSERT_TRUE(zh.load(":/TAqsViewer/taqsviewer_zh.qm"));
+    QCoreApplication::installTranslator(&zh);
+    render_all("_zh");
+    QCoreApplication::removeTranslator(&zh);
+    QApplication::setFont(saved);
+}

@@ -1,0 +1,167 @@
+#include "ui/t_aqs_msg_box.h"
+
+#include "ui/frame_parts.h"
+
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+msg_answer g_next_answer = msg_answer::none;
+msg_box_record g_last_answered;
+
+const char* icon_style(int icon)
+{
+    switch (icon) {
+    case msg_icon_info:
+        return "border-image:url(:/TAqsViewer/Resources/msg_info.svg) 0 0 0 0 stretch stretch;";
+    case msg_icon_warning:
+        return "border-image:url(:/TAqsViewer/Resources/msg_warn.svg) 0 0 0 0 stretch stretch;";
+    case msg_icon_question:
+        return "border-image:url(:/TAqsViewer/Resources/msg_question.svg) 0 0 0 0 stretch stretch;";
+    case msg_icon_critical:
+        return "border-image:url(:/TAqsViewer/Resources/msg_critical.svg) 0 0 0 0 stretch stretch;";
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+t_aqs_msg_box::t_aqs_msg_box(QWidget* parent, const QString& title, const QString& text, int icon,
+                             int buttons)
+    : t_aqs_widget(parent)
+    , title_(title)
+    , text_(text)
+    , icon_(icon)
+    , buttons_(buttons)
+{
+    setMinimumSize(450, 200);
+    setStyleSheet(QString::fromLatin1(k_style_window_bordered));
+    setFocusPolicy(Qt::StrongFocus);
+    setWindowTitle(title);
+    setWindowIcon(QIcon(QStringLiteral(":/TAqsViewer/Resources/app_logo.png")));
+
+    const title_bar_parts bar = make_title_bar(this, title, k_style_title_bar, k_style_title_label_borderless);
+    connect(bar.close, &QPushButton::clicked, this, &t_aqs_msg_box::on_close_clicked);
+
+    auto* body = new QHBoxLayout;
+    body->setSpacing(0);
+    body->addSpacing(16);
+    if (const char* style = icon_style(icon)) {
+        auto* icon_label = new QLabel(this);
+        icon_label->setObjectName(QStringLiteral("icon_label"));
+        icon_label->setFixedSize(48, 48);
+        icon_label->setStyleSheet(QString::fromLatin1(style));
+        body->addWidget(icon_label);
+    }
+    body->addSpacing(2);
+    auto* text_label = new QLabel(text, this);
+    text_label->setObjectName(QStringLiteral("text_label"));
+    // Texts carry paths and worker reports; they are never markup.
+    text_label->setTextFormat(Qt::PlainText);
+    text_label->setStyleSheet(QStringLiteral("QLabel{font:16px;padding-left:32px;border:none;}"));
+    body->addWidget(text_label);
+    body->addSpacing(8);
+
+    auto* button_row = new QHBoxLayout;
+    button_row->setSpacing(0);
+    button_row->addStretch();
+    auto* ok = make_push_button(this, tr("Confirm"));
+    ok->setObjectName(QStringLiteral("ok_btn"));
+    connect(ok, &QPushButton::clicked, this, &t_aqs_msg_box::on_ok_clicked);
+    button_row->addWidget(ok);
+    if (buttons != 1) {
+        button_row->addSpacing(12);
+        auto* cancel = make_push_button(this, tr("Cancel"));
+        cancel->setObjectName(QStringLiteral("cancle_btn"));
+        connect(cancel, &QPushButton::clicked, this, &t_aqs_msg_box::on_cancle_clicked);
+        button_row->addWidget(cancel);
+    }
+    button_row->addSpacing(36);
+
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    page->addWidget(bar.bar);
+    page->addSpacing(4);
+    page->addLayout(body);
+    page->addSpacing(4);
+    page->addLayout(button_row);
+    page->addSpacing(18);
+}
+
+void t_aqs_msg_box::set_next_answer(msg_answer answer)
+{
+    g_next_answer = answer;
+}
+
+msg_answer t_aqs_msg_box::next_answer()
+{
+    return g_next_answer;
+}
+
+msg_box_record t_aqs_msg_box::last_answered()
+{
+    return g_last_answered;
+}
+
+void t_aqs_msg_box::setVisible(bool visible)
+{
+    if (!visible || g_next_answer == msg_answer::none) {
+        t_aqs_widget::setVisible(visible);
+        return;
+    }
+    const msg_answer answer = g_next_answer;
+    g_next_answer = msg_answer::none;
+    g_last_answered = {title_, text_, icon_, buttons_, answer};
+    switch (answer) {
+    case msg_answer::ok:
+        on_ok_clicked();
+        break;
+    case msg_answer::cancle:
+        on_cancle_clicked();
+        break;
+    default:
+        on_close_clicked();
+        break;
+    }
+}
+
+void t_aqs_msg_box::on_ok_clicked()
+{
+    emit msg_ok();
+    close();
+}
+
+void t_aqs_msg_box::on_cancle_clicked()
+{
+    emit msg_cancle();
+    close();
+}
+
+void t_aqs_msg_box::on_close_clicked()
+{
+    emit msg_close();
+    close();
+}
+
+void t_aqs_msg_box::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        on_ok_clicked();
+        break;
+    case Qt::Key_Escape:
+        on_close_clicked();
+        break;
+    default:
+        t_aqs_widget::keyPressEvent(event);
+        break;
+    }
+}
