@@ -1,7 +1,9 @@
 #include "cli/commands.h"
 #include "cli/cmd_inspect.h"
+#include "cli/cmd_analyze.h"
 
 const cli_command k_cli_commands[] = {
     {"inspect", "<recording folder> [--frames START COUNT]", "header, frames and side files of one recording", false, run_inspect},
+    {"analyze", "<recording folder> [--start N] [--frames N] [--height H] [--func 0|1] [--png DIR]", "runs the detail processor on one recording and prints its results", true, run_analyze},
     {nullptr, nullptr, nullptr, false, nullptr},
 };

@@ -1,0 +1,142 @@
+#include "analysis/data_detail_func_obj.h"
+
+#include "analysis/detail_sections.h"
+#include "core/log.h"
+#include "core/text_convert.h"
+#include "recording/data_frame.h"
+
+#include <QMutexLocker>
+
+#include <chrono>
+
+namespace {
+
+double seconds_now()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+data_detail_func_obj::data_detail_func_obj() : work_(std::make_unique<detail_work>())
+{
+    qRegisterMetaType<QVector<QPointF>>("QVector<QPointF>");
+    qRegisterMetaType<data_info>("data_info");
+    log_printf("data_detail_func_obj::data_detail_func_obj");
+}
+
+data_detail_func_obj::~data_detail_func_obj()
+{
+    work_.reset();
+    log_printf("data_detail_func_obj exit");
+}
+
+void data_detail_func_obj::data_detail_handle_add(const data_info& info)
+{
+    log_printf("data_detail_handle_add %s", utf8_from_wide(info.data_path).c_str());
+    {
+        QMutexLocker lock(&mutex_);
+        queue_.push_back(info);
+    }
+    log_printf("data_detail_handle_add");
+}
+
+void data_detail_func_obj::set_display_size(int width, int height)
+{
+    QMutexLocker lock(&mutex_);
+    display_width_ = width;
+    display_height_ = height;
+}
+
+void data_detail_func_obj::data_detail_close()
+{
+    close_detail_video(*work_);
+}
+
+void data_detail_func_obj::update_data(int func)
+{
+    log_printf("data_detail_func_obj::update_data0");
+    const double start = seconds_now();
+
+    data_info request;
+    int display_height = 0;
+    {
+        QMutexLocker lock(&mutex_);
+        if (queue_.empty()) {
+            log_printf("data_detail_func_obj::update_data empty");
+        } else {
+            // Older requests are dropped unprocessed: only the newest matters
+            // when the user steps quickly through recordings.
+            request = queue_.back();
+            queue_.clear();
+        }
+        display_height = display_height_;
+    }
+
+    std::vector<data_frame> frames;
+    detail_context context;
+    if (!detail_load(request, display_height, frames, context))
+        return;
+    context.func = func;
+
+    detail_work& w = *work_;
+    // Each section writes only its own members of `w`; the frames are shared
+    // read-only. Signals go out afterwards, from this thread.
+#pragma omp parallel sections num_threads(5)
+    {
+#pragma omp section
+        run_spectrum_section(w, context);
+#pragma omp section
+        run_stft_section(w, context);
+#pragma omp section
+        run_prpd_section(w, context);
+#pragma omp section
+        run_wave_section(w, context);
+#pragma omp section
+        run_picture_section(w, context);
+    }
+
+    request.discharge_type = w.discharge_type;
+    request.discharge_malfunction_grade = w.discharge_malfunction_grade;
+    request.discharge_acceptance = w.discharge_acceptance;
+    const double t1 = context.t0 + context.duration;
+
+    if (func == 0) {
+        emit update_wave(w.wave, context.t0, t1, -w.wave_amplitude, w.wave_amplitude);
+        log_printf("emit update_wave %f", w.wave_amplitude);
+    }
+
+    double y0 = 0, y1 = 0;
+    if (!w.spectrum.isEmpty()) {
+        const double span = double(w.spectrum_max) - double(w.spectrum_min);
+        y0 = w.spectrum_min - 0.05 * span;
+        y1 = w.spectrum_max + 0.05 * span;
+    }
+    emit update_wave_fft(w.spectrum, w.spectrum_first, w.spectrum_last, y0, y1);
+    log_printf("emit update_wave_fft");
+
+    if (func == 0) {
+        if (w.stft_cleared) {
+            emit update_stft_clear();
+            log_printf("emit update_stft_clear");
+        } else {
+            emit update_stft(w.stft_image, w.stft_out.width, w.stft_out.height, context.t0, t1,
+                             context.range_start_hz, context.range_end_hz);
+            log_printf("emit update_stft");
+        }
+    }
+
+    emit update_wave_prpd(w.prpd_points, 0.0, 0.0, 0.0, 0.0, request.discharge_type,
+                          request.discharge_malfunction_grade, request.discharge_acceptance);
+    log_printf("emit update_wave_prpd");
+
+    if (w.pictures_emitted) {
+        for (std::size_t j = 0; j < w.pictures.size(); ++j)
+            emit update_pic(int(j), w.pictures[j], j == 0);
+        w.pictures.clear();
+    }
+
+    frames.clear();
+    log_printf("update_data finish %.3f f:%.3f s:%.3f p:%.3f w:%.3f p:%.3f", seconds_now() - start,
+               w.time_spectrum, w.time_stft, w.time_prpd, w.time_wave, w.time_pictures);
+}

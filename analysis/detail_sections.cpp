@@ -1,0 +1,395 @@
+#include "analysis/detail_sections.h"
+
+#include "analysis/detail_defaults.h"
+#include "analysis/fft.h"
+#include "core/file_ops.h"
+#include "core/log.h"
+#include "core/text_convert.h"
+#include "recording/data_frame.h"
+#include "recording/data_info.h"
+#include "recording/data_reader.h"
+#include "recording/recording_files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace {
+
+constexpr float k_float_max = std::numeric_limits<float>::max();
+
+double seconds_now()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+struct section_timer {
+    double& out;
+    double start = seconds_now();
+    explicit section_timer(double& target) : out(target) {}
+    ~section_timer() { out = seconds_now() - start; }
+};
+
+void free_spectrum_area(detail_work& w)
+{
+    delete[] w.spectrum_frame;
+    delete[] w.spectrum_average;
+    fft_buffers_free(w.spectrum_table, w.spectrum_fft);
+    w.spectrum_frame = w.spectrum_average = nullptr;
+    w.spectrum_table = nullptr;
+    w.spectrum_fft = nullptr;
+    w.spectrum_n = 0;
+}
+
+// The video picture as an image that frees the decoder's buffer when the
+// last copy of the image goes. Rows are 3 * width bytes, which QImage
+// accepts only when told: its default stride pads rows to 4 bytes.
+QImage wrap_picture(std::uint8_t* rgb, int width, int height)
+{
+    QImage image(rgb, width, height, 3 * width, QImage::Format_RGB888,
+                 [](void* p) { std::free(p); }, rgb);
+    if (image.isNull())
+        std::free(rgb);
+    return image;
+}
+
+bool is_camera_family(int family)
+{
+    return family >= 3;
+}
+
+// Reads until the next video picture; null when a read fails (logged with
+// the picture index).
+std::uint8_t* next_picture(detail_work& w, int picture_index)
+{
+    for (;;) {
+        int stream = -1, length = 0;
+        std::uint8_t* data = nullptr;
+        double time = 0;
+        const int ret = videoDemuxFrame(w.video, &stream, &data, &length, &time);
+        if (ret < 0) {
+            log_printf("videoDemuxFrame:%d,idx:%d", ret, picture_index);
+            return nullptr;
+        }
+        if (!data)
+            continue;
+        if (stream == w.video_info.video_stream_index)
+            return data;
+        std::free(data);
+    }
+}
+
+// Positions the video at time t and returns the first picture at t (half a
+// picture period early counts, for time stamps rounded by the container),
+// or null when the file ends first.
+std::uint8_t* seek_picture(detail_work& w, double t)
+{
+    videoDemuxSeek(w.video, t);
+    for (;;) {
+        int stream = -1, length = 0;
+        std::uint8_t* data = nullptr;
+        double time = 0;
+        if (videoDemuxFrame(w.video, &stream, &data, &length, &time) < 0)
+            return nullptr;
+        if (!data)
+            continue;
+        if (stream == w.video_info.video_stream_index && time >= t - 0.02)
+            return data;
+        std::free(data);
+    }
+}
+
+} // namespace
+
+detail_work::~detail_work()
+{
+    free_spectrum_area(*this);
+    close_detail_video(*this);
+}
+
+void close_detail_video(detail_work& w)
+{
+    videoDemuxClose(w.video);
+    w.video = nullptr;
+    w.video_path.clear();
+}
+
+float detail_pressure_scale(int family, const data_info& header, double distance)
+{
+    if (family == 0) {
+        // The gain step enters as a factor of 1.0: the samples are taken
+        // after the device's gain stage.
+        double scale = (1000.0 / header.micSensitivity) * 1.407374883553 * std::ldexp(1.0, -14);
+        // Distance correction refers the pressure to 1 m by the inverse-
+        // distance law of a point source (+6.02 dB per doubling), the same
+        // law the leak estimate applies to the level.
+        if (header.distanceCorrectEnable && distance > 0.0)
+            scale *= distance;
+        return float(scale);
+    }
+    if (family == 1 || family == 2)
+        return 41.666666666666664f;
+    return float(header.micSensitivity);
+}
+
+bool detail_load(data_info& r, int display_height, std::vector<data_frame>& frames,
+                 detail_context& c)
+{
+    frames.clear();
+    if (r.data_path.empty())
+        return false;
+    log_printf("update_data b:%s", utf8_from_wide(r.data_path).c_str());
+
+    // The video takes the name form of the data file, whether it exists or not.
+    const std::wstring data_file = recording_file_path(r.data_path, r.dir_name, k_data_file_name);
+    const bool prefixed = !r.dir_name.empty()
+        && data_file == prefixed_file_path(r.data_path, r.dir_name, k_data_file_name);
+    const std::wstring video_file = prefixed
+        ? prefixed_file_path(r.data_path, r.dir_name, k_video_file_name)
+        : join_path(r.data_path, k_video_file_name);
+
+    const int requested = std::max(0, r.dd_start_frame_idx);
+    const int wanted = r.analysis_frame_count > 0 ? r.analysis_frame_count : k_detail_frame_count;
+    int start = requested;
+    if (r.frame_num - start < wanted)
+        start = std::max(0, r.frame_num - wanted);
+    int count = wanted;
+    data_info header = r;
+    bool end_of_file = false;
+    read_data_frames(data_file, start, count, frames, header, end_of_file);
+    log_printf("read_data_frames dd_start_frame_idx:%d,%d %d %d %d", r.dd_start_frame_idx, start,
+               wanted, count, int(wanted == count));
+
+    r.prpd_peak_warning = header.prpd_peak_warning;
+    r.prpd_peak_critical = header.prpd_peak_critical;
+    r.prpd_hnr = header.prpd_hnr;
+    const float scale = detail_pressure_scale(r.device_family, header, r.distance);
+    if (frames.empty()) {
+        log_printf("update_data frames.empty()");
+        return false;
+    }
+
+    // A record straight from a catalogue listing lacks the header values;
+    // the header read with the frames has them.
+    const int fs = r.fs > 0 ? r.fs : header.fs;
+    int range_start = r.freqRangeStart, range_end = r.freqRangeEnd;
+    if (range_start == 0 && range_end == 0) {
+        range_start = header.freqRangeStart;
+        range_end = header.freqRangeEnd;
+    }
+    if (fs <= 0) {
+        log_printf("update_data fs:%d", fs);
+        frames.clear();
+        return false;
+    }
+
+    const double n = double(frames[0].samples.size());
+    c = detail_context();
+    c.frames = &frames;
+    c.family = r.device_family;
+    c.data_type = r.data_type;
+    c.fs = fs;
+    c.range_start_hz = range_start;
+    c.range_end_hz = range_end;
+    c.scale = scale;
+    c.t0 = n * start / fs;
+    c.duration = n * double(frames.size()) / fs;
+    c.phase_step = fs == 200000 ? 1.8f : 1.875f;
+    c.display_height = display_height;
+    c.start_used = start;
+    c.start_requested = requested;
+    c.picture_count = r.picture_count;
+    c.data_path = r.data_path;
+    c.video_path = video_file;
+    c.prpd_hnr = r.prpd_hnr;
+    c.prpd_peak_warning = r.prpd_peak_warning;
+    c.prpd_peak_critical = r.prpd_peak_critical;
+    return true;
+}
+
+void run_wave_section(detail_work& w, const detail_context& c)
+{
+    section_timer timer(w.time_wave);
+    w.wave.clear();
+    w.wave_min = k_float_max;
+    w.wave_max = -k_float_max;
+    if (c.func != 0)
+        return;
+    const std::vector<data_frame>& frames = *c.frames;
+    std::size_t total = 0;
+    for (const data_frame& f : frames)
+        total += f.samples.size();
+    w.wave.resize(int(total));
+    QPointF* out = w.wave.data();
+    // Family-0 samples are plotted as stored; the others in Pa.
+    const bool scaled = c.family != 0;
+    const float scale = c.scale;
+    const float step = 1.0f / float(c.fs);
+    float x = float(c.t0);
+    float lo = k_float_max, hi = -k_float_max;
+    for (const data_frame& f : frames) {
+        for (float v : f.samples) {
+            if (scaled)
+                v *= scale;
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+            *out++ = QPointF(x, v);
+            x += step;
+        }
+    }
+    w.wave_min = lo;
+    w.wave_max = hi;
+    w.wave_amplitude = std::max(hi, std::fabs(lo)) / 0.9;
+    if (total == 0)
+        w.wave_amplitude = 0;
+}
+
+void run_spectrum_section(detail_work& w, const detail_context& c)
+{
+    section_timer timer(w.time_spectrum);
+    w.spectrum.clear();
+    const std::vector<data_frame>& frames = *c.frames;
+    const int n = int(frames[0].samples.size());
+    if (n != w.spectrum_n) {
+        free_spectrum_area(w);
+        if (n > 0) {
+            w.spectrum_frame = new (std::nothrow) float[std::size_t(n)];
+            w.spectrum_average = new (std::nothrow) float[std::size_t(n)];
+            if (!w.spectrum_frame || !w.spectrum_average) {
+                log_printf("frame_signal_copy fft_point fft_mem alloc %d", n);
+                free_spectrum_area(w);
+            } else {
+                fft_buffers_alloc(n, &w.spectrum_table, &w.spectrum_fft);
+                w.spectrum_n = n;
+                log_printf("frame_signal_copy fft_point fft_mem alloc");
+            }
+        }
+    }
+    w.spectrum_min = k_float_max;
+    w.spectrum_max = -k_float_max;
+    w.spectrum_first = w.spectrum_last = 0;
+    if (w.spectrum_n == 0)
+        return;
+    recording_level_spectrum(frames, int(frames.size()), c.scale, n, w.spectrum_frame,
+                             &w.spectrum_max, &w.spectrum_min, w.spectrum, w.spectrum_average,
+                             w.spectrum_table, w.spectrum_fft, c.fs, c.range_start_hz,
+                             c.range_end_hz, &w.spectrum_first, &w.spectrum_last);
+}
+
+void run_stft_section(detail_work& w, const detail_context& c)
+{
+    section_timer timer(w.time_stft);
+    w.stft_image = QImage();
+    w.stft_out = stft_result();
+    w.stft_cleared = false;
+    if (c.func != 0)
+        return;
+    const std::vector<data_frame>& frames = *c.frames;
+    if (frames.size() < 2) {
+        w.stft_cleared = true;
+        return;
+    }
+    stft_compute(frames, int(frames.size()), c.fs, c.range_start_hz, c.range_end_hz,
+                 c.display_height, w.stft, w.stft_out);
+    if (w.stft_out.width > 0 && w.stft_out.height > 0) {
+        // The buffer is reused by the next request, so the signal carries a copy.
+        const QImage view(w.stft.image.data(), w.stft_out.width, w.stft_out.height,
+                          3 * w.stft_out.width, QImage::Format_RGB888);
+        w.stft_image = view.copy();
+    }
+}
+
+void run_prpd_section(detail_work& w, const detail_context& c)
+{
+    section_timer timer(w.time_prpd);
+    w.prpd_points.clear();
+    const std::vector<data_frame>& frames = *c.frames;
+    prpd_reset(w.prpd, 0.4, 0.02, c.fs, 120, 1.0, 0.001, int(frames[0].samples.size()));
+    for (const data_frame& f : frames)
+        prpd_add_frame(w.prpd, f.samples.data(), int(f.samples.size()));
+    prpd_scatter(w.prpd, c.phase_step, w.prpd_points);
+    prpd_classify(w.prpd.recog_rms.data(), int(w.prpd.recog_rms.size()), &w.discharge_type,
+                  &w.discharge_malfunction_grade, &w.discharge_acceptance, c.prpd_hnr,
+                  c.prpd_peak_warning, c.prpd_peak_critical);
+}
+
+void run_picture_section(detail_work& w, const detail_context& c)
+{
+    section_timer timer(w.time_pictures);
+    w.pictures.clear();
+    w.pictures_emitted = false;
+    const std::vector<data_frame>& frames = *c.frames;
+    const int n = int(frames.size());
+
+    if (c.func == 1) {
+        const data_frame& frame = frames[std::size_t(c.data_type == 1 ? n - 1 : 0)];
+        if (frame.camera_jpeg.size() < 1) {
+            log_printf("save raw img len:%d", int(frame.camera_jpeg.size()));
+            return;
+        }
+        if (is_camera_family(c.family))
+            return;
+        const std::string path = utf8_from_wide(join_path(c.data_path, k_grab_cam_file_name));
+        FILE* file = std::fopen(path.c_str(), "wb");
+        if (!file) {
+            log_printf("save raw img errno:%d", errno);
+            return;
+        }
+        if (std::fwrite(frame.camera_jpeg.data(), 1, frame.camera_jpeg.size(), file) != frame.camera_jpeg.size())
+            log_printf("save raw img errno:%d", errno);
+        if (std::fclose(file) != 0)
+            log_printf("save raw img errno:%d", errno);
+        return;
+    }
+    if (c.func != 0 || c.data_type != 0)
+        return;
+
+    w.pictures_emitted = true;
+    w.pictures.assign(std::size_t(std::max(0, c.picture_count)), QImage());
+    const bool video = is_camera_family(c.family);
+    std::uint8_t* first = nullptr;
+    if (video) {
+        if (w.video_path != c.video_path || !w.video) {
+            if (w.video_path != c.video_path) {
+                close_detail_video(w);
+                w.video_info = video_stream_info();
+                w.video_info.want_video = 1;
+                const std::string path = local_from_utf8(utf8_from_wide(c.video_path));
+                w.video_open_result = videoDemuxOpen(&w.video, path.c_str(), &w.video_info);
+                w.video_path = c.video_path;
+                if (!w.video)
+                    log_printf("videoDemuxOpen:%llu err:%d,%s", 0ULL, w.video_open_result,
+                               utf8_from_wide(c.video_path).c_str());
+            }
+        }
+        if (w.video)
+            first = seek_picture(w, c.start_requested * 0.04);
+    }
+
+    for (int j = 0; j < c.picture_count; ++j) {
+        if (j >= n)
+            continue;
+        const int i = c.start_requested + j - c.start_used;
+        if (i < 0 || i >= n)
+            continue;
+        if (!video) {
+            const std::vector<unsigned char>& jpeg = frames[std::size_t(i)].frame_jpeg;
+            if (!jpeg.empty())
+                w.pictures[std::size_t(j)].loadFromData(jpeg.data(), int(jpeg.size()), "jpg");
+            continue;
+        }
+        if (!w.video)
+            continue;
+        std::uint8_t* rgb = first ? first : next_picture(w, j);
+        first = nullptr;
+        if (rgb)
+            w.pictures[std::size_t(j)] = wrap_picture(rgb, w.video_info.width, w.video_info.height);
+    }
+    std::free(first);
+}

@@ -1,0 +1,271 @@
+#include "analysis/fft.h"
+
+#include "analysis/fast_math.h"
+#include "analysis/fft_kernels.h"
+#include "core/log.h"
+#include "recording/data_frame.h"
+
+#include <fftw3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <utility>
+
+namespace {
+
+// FFTW's planner is not thread-safe; executing a finished plan is. Plans are
+// never destroyed, so a pointer handed out stays valid for the process.
+std::mutex g_plan_lock;
+std::map<std::pair<int, bool>, fftwf_plan>& plan_cache()
+{
+    static std::map<std::pair<int, bool>, fftwf_plan> cache;
+    return cache;
+}
+
+fftwf_plan make_plan(int n, bool unaligned)
+{
+    std::lock_guard<std::mutex> lock(g_plan_lock);
+    auto& cache = plan_cache();
+    auto found = cache.find({n, unaligned});
+    if (found != cache.end())
+        return found->second;
+    float* in = fftwf_alloc_real(std::size_t(n));
+    fftwf_complex* out = fftwf_alloc_complex(std::size_t(n / 2 + 1));
+    // Estimated plans take milliseconds to make; measured ones take up to a
+    // second per length and run hardly faster at the frame lengths here.
+    const unsigned flags = FFTW_ESTIMATE | (unaligned ? FFTW_UNALIGNED : 0u);
+    fftwf_plan plan = fftwf_plan_dft_r2c_1d(n, in, out, flags);
+    fftwf_free(in);
+    fftwf_free(out);
+    cache.emplace(std::make_pair(n, unaligned), plan);
+    return plan;
+}
+
+// The last plan each thread used, so the steady state takes no lock.
+struct plan_memo {
+    int n = 0;
+    bool unaligned = false;
+    fftwf_plan plan = nullptr;
+};
+
+fftwf_plan plan_for(int n, bool unaligned)
+{
+    thread_local plan_memo memo[2];
+    plan_memo& m = memo[unaligned ? 1 : 0];
+    if (m.plan && m.n == n)
+        return m.plan;
+    m.plan = make_plan(n, unaligned);
+    m.n = n;
+    m.unaligned = unaligned;
+    return m.plan;
+}
+
+// Per-bin one-sided power times n*n: c0^2, 2(re^2 + im^2), 2 * element(n-1)^2,
+// the common core of the three spectra; written to dst[lo … hi].
+void scaled_bin_power(const float* c, int n, int lo, int hi, float* dst)
+{
+    const int half = n / 2;
+    int k = lo;
+    if (k == 0 && hi >= 0) {
+        dst[0] = c[0] * c[0];
+        k = 1;
+    }
+    const int inner_end = std::min(hi, half - 1);
+#pragma omp simd
+    for (int j = k; j <= inner_end; ++j)
+        dst[j] = 2.0f * (c[2 * j] * c[2 * j] + c[2 * j + 1] * c[2 * j + 1]);
+    if (hi >= half && half >= 1 && lo <= half) {
+        const float last = fft_last_element(c, n);
+        dst[half] = 2.0f * last * last;
+    }
+}
+
+struct aligned_area {
+    float* data = nullptr;
+    int size = 0;
+    ~aligned_area() { fftwf_free(data); }
+    float* get(int n)
+    {
+        if (n != size) {
+            fftwf_free(data);
+            data = fftwf_alloc_real(std::size_t(n));
+            size = n;
+        }
+        return data;
+    }
+};
+
+} // namespace
+
+void fft_r2c(int n, const float* in, float* out)
+{
+    const bool unaligned = fftwf_alignment_of(const_cast<float*>(in)) != 0
+                           || fftwf_alignment_of(out) != 0;
+    fftwf_execute_dft_r2c(plan_for(n, unaligned), const_cast<float*>(in),
+                          reinterpret_cast<fftwf_complex*>(out));
+}
+
+void fft_buffers_alloc(int n, int** table, float** work)
+{
+    if (n < 1) {
+        *table = nullptr;
+        *work = nullptr;
+        return;
+    }
+    *table = new int[std::size_t(n) + 15]();
+    (*table)[0] = n;
+    *work = fftwf_alloc_real(2 * std::size_t(n) + 15);
+    std::memset(*work, 0, (2 * std::size_t(n) + 15) * sizeof(float));
+}
+
+void fft_buffers_free(int* table, float* work)
+{
+    delete[] table;
+    fftwf_free(work);
+}
+
+void real_fft_forward(int n, float* frame, int* /*table*/, float* work)
+{
+    if (n < 2)
+        return;
+    fft_r2c(n, frame, work);
+    // FFTPACK drops the always-zero imaginary part of bin 0, so the
+    // interleaved output moves down by one element after the DC term.
+    frame[0] = work[0];
+    std::memcpy(frame + 1, work + 2, std::size_t(n - 1) * sizeof(float));
+}
+
+void analysis_window(float* values, int n)
+{
+    for (int i = 0; i < n; ++i)
+        values[i] = float(1.0 - std::cos(2.0 * M_PI * i / n));
+}
+
+void amplitude_spectrum(int n, float* frame)
+{
+    if (n < 1)
+        return;
+    if (n == 1) {
+        frame[0] = std::fabs(frame[0]);
+        return;
+    }
+    // One work area per thread, kept until a call comes with another n.
+    thread_local aligned_area work;
+    float* c = work.get(2 * n + 15);
+    fft_r2c(n, frame, c);
+    const int half = n / 2;
+    frame[0] = std::fabs(c[0]);
+#pragma omp simd
+    for (int k = 1; k < half; ++k)
+        frame[k] = std::sqrt(c[2 * k] * c[2 * k] + c[2 * k + 1] * c[2 * k + 1]);
+    frame[half] = std::fabs(fft_last_element(c, n));
+}
+
+void level_spectrum_db(int n, float* frame, int* /*table*/, float* work)
+{
+    if (n < 1)
+        return;
+    if (n == 1) {
+        frame[0] = 20.0f * std::log10(std::fabs(frame[0]));
+        return;
+    }
+    fft_r2c(n, frame, work);
+    const int half = n / 2;
+    scaled_bin_power(work, n, 0, half, frame);
+    const float offset = float(-20.0 * std::log10(double(n)));
+#pragma omp simd
+    for (int k = 0; k <= half; ++k)
+        frame[k] = 10.0f * fast_log10f(frame[k]) + offset;
+}
+
+void power_spectrum(int n, float* frame, int* /*table*/, float* work)
+{
+    if (n < 1)
+        return;
+    if (n == 1) {
+        frame[0] = frame[0] * frame[0];
+        return;
+    }
+    fft_r2c(n, frame, work);
+    const int half = n / 2;
+    scaled_bin_power(work, n, 0, half, frame);
+    const float inv = float(1.0 / (double(n) * double(n)));
+#pragma omp simd
+    for (int k = 0; k <= half; ++k)
+        frame[k] *= inv;
+}
+
+void recording_level_spectrum(const std::vector<data_frame>& frames, int frame_count, float scale,
+                              int n, float* work_frame, float* out_max, float* out_min,
+                              QVector<QPointF>& series, float* average, int* /*table*/, float* work,
+                              int fs, int range_start_hz, int range_end_hz,
+                              double* out_first_hz, double* out_last_hz)
+{
+    *out_max = -std::numeric_limits<float>::max();
+    *out_min = std::numeric_limits<float>::max();
+    if (n < 1)
+        return;
+    std::fill(average, average + n, 0.0f);
+    const int width = fs / n;
+    if (width < 1) {
+        log_printf("recording_level_spectrum bin width fs:%d n:%d", fs, n);
+        return;
+    }
+    const int half = n / 2;
+    const int k_start = std::max(0, range_start_hz / width);
+    int k_end = range_end_hz / width;
+    if (k_end > half) {
+        log_printf("recording_level_spectrum freqRangeEnd:%d clipped to %d", range_end_hz, half * width);
+        k_end = half;
+    }
+    *out_first_hz = double(k_start) * width;
+    *out_last_hz = *out_first_hz;
+    if (k_end < k_start)
+        return;
+
+    const int count = std::min<int>(frame_count, int(frames.size()));
+    const float offset = float(-20.0 * std::log10(double(n)));
+    for (int f = 0; f < count; ++f) {
+        const data_frame& frame = frames[std::size_t(f)];
+        const int have = std::min<int>(n, int(frame.samples.size()));
+        const float* src = frame.samples.data();
+#pragma omp simd
+        for (int i = 0; i < have; ++i)
+            work_frame[i] = src[i] * scale;
+        std::fill(work_frame + have, work_frame + n, 0.0f);
+
+        float* level = work_frame;  // the band's levels replace the samples
+        if (n == 1) {
+            level[0] = 20.0f * std::log10(std::fabs(work_frame[0]));
+        } else {
+            fft_r2c(n, work_frame, work);
+            scaled_bin_power(work, n, k_start, k_end, level);
+#pragma omp simd
+            for (int k = k_start; k <= k_end; ++k)
+                level[k] = 10.0f * fast_log10f(level[k]) + offset;
+        }
+        // x - x is 0 for every finite x and NaN for an infinity or a NaN.
+        float probe = 0.0f;
+#pragma omp simd reduction(+ : probe)
+        for (int k = k_start; k <= k_end; ++k)
+            probe += level[k] - level[k];
+        if (probe != 0.0f)
+            break;
+#pragma omp simd
+        for (int k = k_start; k <= k_end; ++k)
+            average[k] = (level[k] + 94.0f + 9.0f * average[k]) / 10.0f;
+    }
+
+    series.reserve(series.size() + (k_end - k_start + 1));
+    for (int k = k_start; k <= k_end; ++k) {
+        const double x = double(k_start) * width + double(k - k_start) * width;
+        series.append(QPointF(x, average[k]));
+        *out_min = std::min(*out_min, average[k]);
+        *out_max = std::max(*out_max, average[k]);
+        *out_last_hz = x;
+    }
+}

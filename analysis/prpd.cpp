@@ -1,0 +1,323 @@
+#include "analysis/prpd.h"
+
+#include "analysis/fft.h"
+#include "core/log.h"
+#include "recording/data_info.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <limits>
+#include <new>
+
+namespace {
+
+constexpr float k_float_max = std::numeric_limits<float>::max();
+constexpr double k_rms_step_s = 0.0005;   // time between RMS values
+constexpr int k_cycle_values = 40;        // RMS values per mains cycle
+constexpr double k_sqrt2 = 1.4142135623730951;
+
+// floor() of a product of a rate and a duration given in decimal seconds,
+// which binary doubles can leave a hair below the whole number.
+int whole(double x)
+{
+    return int(std::floor(x + 1e-9));
+}
+
+template <typename T>
+bool assign_logged(std::vector<T>& v, std::size_t size, T value, const char* format)
+{
+    try {
+        v.assign(size, value);
+        return true;
+    } catch (const std::bad_alloc&) {
+        std::vector<T>().swap(v);
+        log_printf(format, int(size), ENOMEM);
+        return false;
+    }
+}
+
+void store_bin(prpd_state& s, float e)
+{
+    const int b = s.bins_per_cycle;
+    s.prpds[std::size_t(s.index)] = e;
+    const int pos = s.index % b;
+    if (pos == 0) {
+        s.cycle_max = e;
+        s.cycle_min = e;
+    } else {
+        s.cycle_max = std::max(s.cycle_max, e);
+        s.cycle_min = std::min(s.cycle_min, e);
+    }
+    if (pos == b - 1) {
+        s.prpds_maxs[std::size_t(s.index / b)] = s.cycle_max;
+        s.prpds_mins[std::size_t(s.index / b)] = s.cycle_min;
+    }
+    const int total = b * s.cycles;
+    s.index = (s.index + 1) % total;
+    s.written = std::min(total, s.written + 1);
+}
+
+double window_rms(const float* x, int n)
+{
+    double sum = 0.0;
+#pragma omp simd reduction(+ : sum)
+    for (int i = 0; i < n; ++i)
+        sum += double(x[i]) * double(x[i]);
+    return std::sqrt(sum / n);
+}
+
+// Appends `count` RMS values to the history, dropping as many of the oldest.
+void push_rms(prpd_state& s, const double* values, int count)
+{
+    const int length = int(s.recog_rms.size());
+    if (length == 0 || count <= 0)
+        return;
+    if (count >= length) {
+        std::copy(values + (count - length), values + count, s.recog_rms.begin());
+        return;
+    }
+    std::copy(s.recog_rms.begin() + count, s.recog_rms.end(), s.recog_rms.begin());
+    std::copy(values, values + count, s.recog_rms.end() - count);
+}
+
+} // namespace
+
+void prpd_reset(prpd_state& s, double cycle_s, double mains_s, int fs, int rows,
+                double history_s, double rms_window_s, int samples_per_frame)
+{
+    s.bins_per_cycle = fs == 200000 ? 200 : 192;
+    s.samples_per_bin = std::max(1, whole(fs * mains_s) / s.bins_per_cycle);
+    s.cycles = std::max(1, whole(cycle_s / mains_s));
+    s.rows = std::max(1, rows);
+    s.index = 0;
+    s.written = 0;
+    s.max = s.min = s.range = 0;
+    s.cycle_max = s.cycle_min = 0;
+    s.bin_peak = 0;
+    s.bin_fill = 0;
+    s.rms_carry.clear();
+
+    const std::size_t ring = std::size_t(s.bins_per_cycle) * s.cycles;
+    bool ok = assign_logged(s.prpds, ring, 0.0f, "malloc prpds %d errno:%d");
+    ok = assign_logged(s.prpds_maxs, std::size_t(s.cycles), 0.0f, "malloc prpds_maxs %d errno:%d") && ok;
+    ok = assign_logged(s.prpds_mins, std::size_t(s.cycles), k_float_max, "malloc prpds_mins %d errno:%d") && ok;
+    ok = assign_logged(s.grid, std::size_t(s.bins_per_cycle) * s.rows, (unsigned char)255,
+                       "malloc prpds_mins %d errno:%d") && ok;
+    ok = assign_logged(s.prpd_row_cnt, std::size_t(s.rows), 0, "malloc prpd_row_cnt %d errno:%d") && ok;
+
+    s.rms_window = std::max(1, whole(fs * rms_window_s));
+    s.rms_hop = std::max(1, s.rms_window / 2);
+    s.rms_per_frame = samples_per_frame / s.rms_hop;
+    const int history = std::max(0, whole(fs * history_s / s.rms_hop));
+    ok = assign_logged(s.recog_rms, std::size_t(history), 0.0, "malloc recog_rms %d errno:%d") && ok;
+    if (!ok) {
+        // A state with any buffer missing folds nothing.
+        s.prpds.clear();
+        s.recog_rms.clear();
+    }
+}
+
+void prpd_add_frame(prpd_state& s, const float* samples, int count)
+{
+    if (s.prpds.empty() || count <= 0)
+        return;
+
+    // Phase bins: the running peak continues a bin left partial by the
+    // previous frame.
+    const int spb = s.samples_per_bin;
+    int i = 0;
+    while (i < count) {
+        if (s.bin_fill == 0 && count - i >= spb) {
+            float e = 0.0f;
+#pragma omp simd reduction(max : e)
+            for (int j = 0; j < spb; ++j)
+                e = std::max(e, std::fabs(samples[i + j]));
+            store_bin(s, e);
+            i += spb;
+            continue;
+        }
+        s.bin_peak = std::max(s.bin_peak, std::fabs(samples[i]));
+        ++i;
+        if (++s.bin_fill == spb) {
+            store_bin(s, s.bin_peak);
+            s.bin_peak = 0.0f;
+            s.bin_fill = 0;
+        }
+    }
+
+    s.max = *std::max_element(s.prpds_maxs.begin(), s.prpds_maxs.end());
+    s.min = *std::min_element(s.prpds_mins.begin(), s.prpds_mins.end());
+    s.range = s.max - s.min;
+    std::fill(s.prpd_row_cnt.begin(), s.prpd_row_cnt.end(), 0);
+
+    // RMS history: windows start every hop samples of the carried samples
+    // followed by this frame; the last window may run short.
+    const int hop = s.rms_hop;
+    const int carried = int(s.rms_carry.size());
+    const float* block = samples;
+    std::vector<float> joined;
+    if (carried > 0) {
+        joined.reserve(std::size_t(carried + count));
+        joined.insert(joined.end(), s.rms_carry.begin(), s.rms_carry.end());
+        joined.insert(joined.end(), samples, samples + count);
+        block = joined.data();
+    }
+    const int length = carried + count;
+    const int values = length / hop;
+    std::vector<double> rms(std::size_t(std::max(0, values)));
+    for (int v = 0; v < values; ++v) {
+        const int start = v * hop;
+        rms[std::size_t(v)] = window_rms(block + start, std::min(s.rms_window, length - start));
+    }
+    push_rms(s, rms.data(), values);
+    s.rms_carry.assign(block + std::size_t(values) * hop, block + length);
+}
+
+void prpd_scatter(prpd_state& s, float phase_step, QVector<QPointF>& out)
+{
+    if (s.prpds.empty() || !(s.range > 0.0f))
+        return;
+    const int b = s.bins_per_cycle;
+    const int total = b * s.cycles;
+    const int top = s.rows - 1;
+    for (int j = 0; j < total; ++j) {
+        const int pos = (s.index + j) % total;
+        if (pos >= s.written)
+            continue;  // never written since the reset
+        const float y = (s.prpds[std::size_t(pos)] - s.min) / s.range;
+        if (!(y >= 0.0f && y <= 1.0f))
+            continue;
+        const int p = pos % b;
+        const int row = int(float(top) * y);
+        unsigned char& cell = s.grid[std::size_t(p) * s.rows + row];
+        if (cell == 255) {
+            cell = 0;
+            ++s.prpd_row_cnt[std::size_t(row)];
+            out.append(QPointF(p * phase_step, y));
+        }
+    }
+}
+
+void prpd_classify(const double* x, int length, int* type, int* grade, double* acceptance,
+                   double hnr_limit, double peak_warning, double peak_critical)
+{
+    *type = 0;
+    *grade = 0;
+    *acceptance = 100.0;
+    if (length < 2)
+        return;
+
+    const double a = *std::max_element(x, x + length);
+    const double b = *std::min_element(x, x + length);
+
+    // States against the moving mean of the last cycle; transitions start
+    // with position 0 in the below state, then alternate.
+    std::vector<int> transitions{0};
+    bool above = false;
+    for (int k = 0; k < length; ++k) {
+        const int first = std::max(0, k - (k_cycle_values - 1));
+        double sum = 0.0;
+        for (int i = first; i <= k; ++i)
+            sum += x[i];
+        const double mean = sum / (k - first + 1);
+        const bool now = x[k] >= mean && k > k_cycle_values;
+        if (now != above) {
+            transitions.push_back(k);
+            above = now;
+        }
+    }
+
+    const double threshold = b + 0.75 * (a - b);
+    int pulses = 0;
+    double peak_sum = 0.0, width_sum = 0.0;
+    for (std::size_t t = 0; t + 2 < transitions.size(); t += 2) {
+        const int p0 = transitions[t], p2 = transitions[t + 2];
+        const double* seg = x + p0;
+        const int n = p2 - p0 + 1;
+        const int q = int(std::max_element(seg, seg + n) - seg);
+        const double o = seg[q];
+        if (!(o / b > 2.0))
+            continue;
+        int u = -1, v = -1;
+        for (int i = 0; i <= q; ++i)
+            if (seg[q - i] < threshold) {
+                u = i;
+                break;
+            }
+        for (int i = 0; q + i < n; ++i)
+            if (seg[q + i] < threshold) {
+                v = i;
+                break;
+            }
+        if (u < 0 || v < 0 || u + v < 1)
+            continue;
+        ++pulses;
+        peak_sum += o;
+        width_sum += (u + v) * k_rms_step_s;
+    }
+
+    const double rate = pulses / (double(length) / k_cycle_values);
+    const double candidate = std::min(rate, 0.8) / 0.8 * 100.0;
+    const double mean_peak = pulses ? peak_sum / pulses : 1e-8;
+    const double mean_width = pulses ? width_sum / pulses : 0.0;
+
+    std::vector<float> spectrum(x, x + length);
+    amplitude_spectrum(length, spectrum.data());
+    const double resolution = 1.0 / (length * k_rms_step_s);
+    const int half = length / 2;
+    const int h50 = int(std::lround(50.0 / resolution));
+    const int h100 = int(std::lround(100.0 / resolution));
+    if (h50 < 1 || h100 > half)
+        return;  // too short a history to see the mains harmonics
+    const double a50 = spectrum[std::size_t(h50)] / length * k_sqrt2;
+    const double a100 = spectrum[std::size_t(h100)] / length * k_sqrt2;
+    double harmonic = 0.0, other = 0.0;
+    int harmonic_count = 0, other_count = 0;
+    for (int k = 1; k < half; ++k) {
+        const double m2 = double(spectrum[std::size_t(k)]) * spectrum[std::size_t(k)];
+        if (k % h50 == 0) {
+            harmonic += m2;
+            ++harmonic_count;
+        } else {
+            other += m2;
+            ++other_count;
+        }
+    }
+    const double hnr = (std::sqrt(harmonic) / harmonic_count) / (std::sqrt(other) / other_count);
+    const double level = 20.0 * std::log10(mean_peak) + 94.0;
+
+    if (hnr > hnr_limit) {
+        *grade = level > peak_critical ? 2 : (level > peak_warning ? 1 : 0);
+        if (a100 / a50 > 1.0) {
+            *acceptance = candidate;
+            *type = mean_width > 0.0025 ? 1 : 2;
+        } else {
+            *type = 3;
+            *acceptance = 100.0;
+        }
+    }
+}
+
+void discharge_result_texts(data_info& record)
+{
+    static const char* const grades[] = {
+        QT_TRANSLATE_NOOP("discharge", "Normal"),
+        QT_TRANSLATE_NOOP("discharge", "Moderate"),
+        QT_TRANSLATE_NOOP("discharge", "Serious"),
+    };
+    static const char* const types[] = {
+        QT_TRANSLATE_NOOP("discharge", "Suspension"),
+        QT_TRANSLATE_NOOP("discharge", "Corona"),
+        QT_TRANSLATE_NOOP("discharge", "Surface"),
+        QT_TRANSLATE_NOOP("discharge", "Other"),
+    };
+    const int grade = record.discharge_malfunction_grade;
+    const int type = record.discharge_type;
+    if (grade >= 0 && grade <= 2)
+        record.discharge_grade_text = QCoreApplication::translate("discharge", grades[grade]).toStdWString();
+    if (grade > 0 && type >= 0 && type <= 3)
+        record.discharge_type_text = QCoreApplication::translate("discharge", types[type]).toStdWString();
+}

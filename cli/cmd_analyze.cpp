@@ -1,0 +1,231 @@
+// `taqs analyze <recording folder> [--start N] [--frames N] [--height H]
+// [--func 0|1] [--png DIR]`: fills the recording's record as the local
+// import does, queues it with a real data_detail_func_obj living in its own
+// thread, and prints every signal it received as one JSON document.
+#include "cli/cmd_analyze.h"
+
+#include "analysis/data_detail_func_obj.h"
+#include "analysis/detail_defaults.h"
+#include "analysis/leak.h"
+#include "analysis/prpd.h"
+#include "analysis/recording_load.h"
+#include "cli/cli_output.h"
+#include "recording/data_info.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+#include <QThread>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+QJsonValue number(double v)
+{
+    return std::isfinite(v) ? QJsonValue(v) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonArray point_array(const QVector<QPointF>& points)
+{
+    QJsonArray out;
+    for (const QPointF& p : points)
+        out.append(QJsonArray{number(p.x()), number(p.y())});
+    return out;
+}
+
+QJsonObject ranges(double x0, double x1, double y0, double y1)
+{
+    return QJsonObject{{"x0", number(x0)}, {"x1", number(x1)}, {"y0", number(y0)}, {"y1", number(y1)}};
+}
+
+struct options {
+    QString folder;
+    int start = 0;
+    int frames = k_detail_frame_count;
+    int height = 0;
+    int func = 0;
+    QString png_dir;
+};
+
+// Returns an empty text on success, else what is wrong.
+QString parse(const QStringList& args, options& o)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const bool has_value = i + 1 < args.size();
+        auto int_value = [&](int& target, int low, int high) -> QString {
+            if (!has_value)
+                return a + " needs a value";
+            bool ok = false;
+            const int v = args[++i].toInt(&ok);
+            if (!ok || v < low || v > high)
+                return QString("%1 takes a whole number from %2 to %3").arg(a).arg(low).arg(high);
+            target = v;
+            return QString();
+        };
+        QString error;
+        if (a == "--start")
+            error = int_value(o.start, 0, 1 << 30);
+        else if (a == "--frames")
+            error = int_value(o.frames, 1, 100000);
+        else if (a == "--height")
+            error = int_value(o.height, 0, 100000);
+        else if (a == "--func")
+            error = int_value(o.func, 0, 1);
+        else if (a == "--png") {
+            if (!has_value)
+                return a + " needs a folder";
+            o.png_dir = args[++i];
+        } else if (a.startsWith("--") || !o.folder.isEmpty())
+            return "unexpected argument " + a;
+        else
+            o.folder = a;
+        if (!error.isEmpty())
+            return error;
+    }
+    if (o.folder.isEmpty())
+        return "usage: taqs analyze <recording folder> [--start N] [--frames N] [--height H] [--func 0|1] [--png DIR]";
+    return QString();
+}
+
+// What the processor's signals delivered, collected in the main thread.
+struct collected {
+    QJsonObject document;
+    QJsonArray pictures;
+    QImage stft;
+    std::vector<std::pair<int, QImage>> picture_images;
+    int discharge_type = 0, grade = 0;
+    double acceptance = 0;
+};
+
+void connect_signals(data_detail_func_obj* worker, QObject* context, collected& c, data_info& record)
+{
+    QObject::connect(worker, &data_detail_func_obj::update_wave, context,
+                     [&c](QVector<QPointF> p, double x0, double x1, double y0, double y1) {
+                         QJsonObject o = ranges(x0, x1, y0, y1);
+                         o["points"] = p.size();
+                         c.document["wave"] = o;
+                     });
+    QObject::connect(worker, &data_detail_func_obj::update_wave_fft, context,
+                     [&c](QVector<QPointF> p, double x0, double x1, double y0, double y1) {
+                         QJsonObject o = ranges(x0, x1, y0, y1);
+                         o["points"] = point_array(p);
+                         c.document["spectrum"] = o;
+                     });
+    QObject::connect(worker, &data_detail_func_obj::update_stft, context,
+                     [&c](QImage image, int width, int height, double t0, double t1, double f0, double f1) {
+                         c.stft = image;
+                         c.document["stft"] = QJsonObject{{"width", width}, {"height", height},
+                                                          {"t0", number(t0)}, {"t1", number(t1)},
+                                                          {"f0", number(f0)}, {"f1", number(f1)}};
+                     });
+    QObject::connect(worker, &data_detail_func_obj::update_stft_clear, context,
+                     [&c]() { c.document["stft"] = "cleared"; });
+    QObject::connect(worker, &data_detail_func_obj::update_wave_prpd, context,
+                     [&c, &record](QVector<QPointF> p, double, double, double, double, int type,
+                                   int grade, double acceptance) {
+                         record.discharge_type = type;
+                         record.discharge_malfunction_grade = grade;
+                         record.discharge_acceptance = acceptance;
+                         discharge_result_texts(record);
+                         c.document["prpd"] = QJsonObject{
+                             {"points", point_array(p)},
+                             {"discharge_type", type},
+                             {"discharge_malfunction_grade", grade},
+                             {"discharge_acceptance", number(acceptance)},
+                             {"grade_text", QString::fromStdWString(record.discharge_grade_text)},
+                             {"type_text", QString::fromStdWString(record.discharge_type_text)}};
+                     });
+    QObject::connect(worker, &data_detail_func_obj::update_pic, context,
+                     [&c](int index, QImage image, bool) {
+                         c.pictures.append(QJsonObject{{"index", index}, {"width", image.width()},
+                                                       {"height", image.height()}});
+                         c.picture_images.emplace_back(index, image);
+                     });
+}
+
+// Runs one update_data(func) in the worker's thread and returns once every
+// signal of it has arrived here: the finishing call is queued behind the
+// request in the worker's thread, and it queues the quit behind the
+// request's signals in this one.
+void run_request(data_detail_func_obj* worker, int func)
+{
+    QEventLoop loop;
+    QMetaObject::invokeMethod(worker, "update_data", Qt::QueuedConnection, Q_ARG(int, func));
+    QMetaObject::invokeMethod(worker, [&loop]() {
+        QMetaObject::invokeMethod(&loop, [&loop]() { loop.quit(); }, Qt::QueuedConnection);
+    }, Qt::QueuedConnection);
+    loop.exec();
+}
+
+QString write_pngs(const QString& dir, const collected& c)
+{
+    if (!QDir().mkpath(dir))
+        return "cannot create " + dir;
+    if (!c.stft.isNull() && !c.stft.save(QDir(dir).filePath("stft.png"), "PNG"))
+        return "cannot write " + QDir(dir).filePath("stft.png");
+    for (const auto& [index, image] : c.picture_images) {
+        const QString path = QDir(dir).filePath(QString("pic_%1.png").arg(index));
+        if (!image.isNull() && !image.save(path, "PNG"))
+            return "cannot write " + path;
+    }
+    return QString();
+}
+
+} // namespace
+
+int run_analyze(const QStringList& args)
+{
+    options o;
+    const QString error = parse(args, o);
+    if (!error.isEmpty())
+        return fail(error, 2);
+
+    data_info record;
+    const int ret = load_recording_record(QDir::cleanPath(o.folder).toStdWString(), record);
+    if (ret != 0)
+        return fail(QString("cannot read the recording in %1 (error %2)").arg(o.folder).arg(ret));
+    record.dd_start_frame_idx = o.start;
+    record.analysis_frame_count = o.frames;
+    record.picture_count = k_detail_picture_count;
+
+    QThread thread;
+    auto* worker = new data_detail_func_obj();
+    worker->moveToThread(&thread);
+    QObject::connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
+    QObject context;
+    collected c;
+    data_info result = record;
+    connect_signals(worker, &context, c, result);
+    thread.start();
+
+    worker->set_display_size(0, o.height);
+    worker->data_detail_handle_add(record);
+    run_request(worker, o.func);
+    thread.quit();
+    thread.wait();
+
+    c.document["pictures"] = c.pictures;
+    if (record.freq_select == 1) {
+        double flow = 0, cost = 0, level = 0;
+        std::wstring flow_unit, cost_unit;
+        leak_estimate(record, &flow, &cost, &level, &flow_unit, &cost_unit);
+        c.document["leak"] = QJsonObject{{"flow", number(flow)},
+                                         {"flow_unit", QString::fromStdWString(flow_unit)},
+                                         {"cost", number(cost)},
+                                         {"cost_unit", QString::fromStdWString(cost_unit)},
+                                         {"level", number(level)}};
+    }
+    if (!o.png_dir.isEmpty()) {
+        const QString png_error = write_pngs(o.png_dir, c);
+        if (!png_error.isEmpty())
+            return fail(png_error);
+    }
+    print_json(QJsonDocument(c.document));
+    return 0;
+}
