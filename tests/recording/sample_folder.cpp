@@ -1,0 +1,10 @@
+#include "tests/recording/sample_folder.h"
+
+#include "core/file_ops.h"
+
+sample_folder::sample_folder(const sample_spec& s, const std::wstring& dir)
+    : dir_name(dir), spec(resolved_sample_spec(s))
+{
+    folder = join_path(join_path(home.wpath(), L"set"), dir_name);
+    written = write_sample_recording(folder, s, &result);
+}
