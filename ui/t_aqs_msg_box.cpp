@@ -64,6 +64,8 @@ t_aqs_msg_box::t_aqs_msg_box(QWidget* parent, const QString& title, const QStrin
     text_label->setObjectName(QStringLiteral("text_label"));
     // Texts carry paths and worker reports; they are never markup.
     text_label->setTextFormat(Qt::PlainText);
+    // Long texts (paths, worker reports) wrap instead of running off screen.
+    text_label->setWordWrap(true);
     text_label->setStyleSheet(QStringLiteral("QLabel{font:16px;padding-left:32px;border:none;}"));
     body->addWidget(text_label);
     body->addSpacing(8);

@@ -2,8 +2,10 @@
 
 #include "ui/frame_parts.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOption>
 
@@ -13,10 +15,32 @@ t_aqs_widget::t_aqs_widget(QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
 }
 
+void t_aqs_widget::place_on_first_show()
+{
+    // Like a dialog: over the window it belongs to, else in the middle of
+    // the screen, unless the caller has placed it.
+    if (placed_ || testAttribute(Qt::WA_Moved))
+        return;
+    placed_ = true;
+    QRect area;
+    if (QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr)
+        area = owner->frameGeometry();
+    else if (const QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (area.isEmpty())
+        return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(area.center());
+    move(frame.topLeft());
+    setAttribute(Qt::WA_Moved, false);
+}
+
 bool t_aqs_widget::event(QEvent* event)
 {
-    if (event->type() == QEvent::Show)
+    if (event->type() == QEvent::Show && !event->spontaneous()) {
         close_reported_ = false;
+        place_on_first_show();
+    }
     // The close handler of a subclass runs inside QWidget::event(); only a
     // close it accepted is reported, and only once per showing.
     const bool handled = QWidget::event(event);

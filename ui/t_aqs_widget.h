@@ -1,6 +1,7 @@
 // Base of the frameless secondary windows: deleted on close, painted from
 // its style sheet, moved by dragging its 40-px title bar (not while
-// maximised). GUI thread only.
+// maximised), first shown centred over its owner window (or the screen)
+// unless the caller placed it. GUI thread only.
 //
 // Show-and-wait: closed() is emitted once the window has accepted a close
 // (a refused close emits nothing), so a flow shows a form and continues in
@@ -28,8 +29,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void place_on_first_show();
+
     bool dragging_ = false;
     QPoint last_global_;
     QPoint window_pos_;
     bool close_reported_ = false;
+    bool placed_ = false;
 };

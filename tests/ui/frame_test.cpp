@@ -2,6 +2,8 @@
 #include "ui/t_aqs_widget.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSignalSpy>
@@ -59,6 +61,34 @@ TEST(frame, dragging_the_title_bar_moves_the_window)
         send_mouse(&w, QEvent::MouseMove, grab, start + QPoint(300, 300), Qt::NoButton);
         EXPECT_EQ(w.pos(), released);
     }
+}
+
+TEST(frame, first_show_centres_over_the_owner_unless_placed)
+{
+    QWidget owner;
+    owner.setGeometry(200, 150, 600, 400);
+    owner.show();
+    auto* over_owner = new t_aqs_widget(&owner);
+    over_owner->resize(300, 100);
+    over_owner->show();
+    EXPECT_EQ(over_owner->frameGeometry().center(), owner.frameGeometry().center());
+
+    t_aqs_widget alone;
+    alone.setAttribute(Qt::WA_DeleteOnClose, false);
+    alone.resize(200, 100);
+    alone.show();
+    EXPECT_EQ(alone.frameGeometry().center(), QGuiApplication::primaryScreen()->availableGeometry().center());
+
+    // Dragged away, hidden and shown again: it stays where the user put it.
+    alone.move(10, 20);
+    alone.hide();
+    alone.show();
+    EXPECT_EQ(alone.pos(), QPoint(10, 20));
+
+    auto* placed = new t_aqs_widget(&owner);
+    placed->setGeometry(5, 6, 100, 50);
+    placed->show();
+    EXPECT_EQ(placed->pos(), QPoint(5, 6));
 }
 
 TEST(frame, closed_is_emitted_once_for_an_accepted_close)

@@ -33,10 +33,10 @@ TEST(resources, pictures_load_from_the_resource)
         {":/TAqsViewer/Resources/close@2x.png", {48, 48}},
         {":/TAqsViewer/Resources/app_logo.png", {48, 48}},
         {":/TAqsViewer/Resources/app_logo@2x.png", {96, 96}},
-        {":/TAqsViewer/Resources/msg_info.svg", {48, 48}},
-        {":/TAqsViewer/Resources/msg_warn.svg", {48, 48}},
-        {":/TAqsViewer/Resources/msg_question.svg", {48, 48}},
-        {":/TAqsViewer/Resources/msg_critical.svg", {48, 48}},
+        {":/TAqsViewer/Resources/msg_info.svg", {96, 96}},
+        {":/TAqsViewer/Resources/msg_warn.svg", {96, 96}},
+        {":/TAqsViewer/Resources/msg_question.svg", {96, 96}},
+        {":/TAqsViewer/Resources/msg_critical.svg", {96, 96}},
     };
     ASSERT_TRUE(QImageReader::supportedImageFormats().contains("svg"));
     for (const auto& c : cases) {

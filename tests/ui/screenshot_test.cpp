@@ -31,6 +31,13 @@ void render_all(const QString& suffix)
         save(box, QStringLiteral("msg_box_%1%2").arg(icon_names[icon], suffix));
         box->on_ok_clicked();
     }
+    auto* long_box = new t_aqs_msg_box(
+        nullptr, "Prompt",
+        "Language setting success,please restart the software.Click \"Confirm\" to exit the software.",
+        msg_icon_warning, 1);
+    save(long_box, "msg_box_long" + suffix);
+    long_box->on_ok_clicked();
+
     auto* progress = new delete_data_progress_widget;
     progress->update_progress_value(0.425);
     save(progress, "delete_progress" + suffix);
