@@ -15,6 +15,8 @@
 
 #include <QString>
 
+// A plain enum on purpose: lupdate 5.15 loses the class context of the tr()
+// calls that follow an enum with an underlying type.
 enum msg_icon {
     msg_icon_info = 0,
     msg_icon_warning = 1,
