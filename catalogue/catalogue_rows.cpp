@@ -32,7 +32,12 @@ void fill_data_set(const sql_statement& row, import_data_info& out)
     out.app_name = row.text(5);
 }
 
-void fill_recording(const sql_statement& row, const std::wstring& local_root, data_info& out)
+std::wstring recording_folder_prefix(const std::wstring& local_root)
+{
+    return join_path(local_root, std::wstring());
+}
+
+void fill_recording(const sql_statement& row, const std::wstring& folder_prefix, data_info& out)
 {
     out.data_import_id = row.text(0);
     out.dir_name = wide_text(row, 1);
@@ -48,7 +53,9 @@ void fill_recording(const sql_statement& row, const std::wstring& local_root, da
     out.frame_num = row.integer(11);
     out.discharge = row.integer(12);
     out.favorite = row.integer(13);
-    out.data_path = join_path(local_root, out.dir_name);
+    // One allocation per path: the listings fill tens of thousands.
+    out.data_path.reserve(folder_prefix.size() + out.dir_name.size());
+    out.data_path.append(folder_prefix).append(out.dir_name);
 }
 
 double stored_value(double value, int decimals)

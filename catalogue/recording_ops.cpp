@@ -60,25 +60,26 @@ int list_of_data_set(const import_data_info& data_set, const std::string& group,
     const std::string statement = std::string("select ") + k_recording_columns +
                                   " from data_list where data_import_id=?1" + group +
                                   " order by time desc";
+    const std::wstring prefix = recording_folder_prefix(data_set.local_root);
     return with_catalogue([&](sqlite3* db) {
         sql_statement st(db, statement.c_str());
         st.bind(1, data_set.id);
         while (st.next()) {
             out.emplace_back();
-            fill_recording(st, data_set.local_root, out.back());
+            fill_recording(st, prefix, out.back());
         }
         return st.result();
     });
 }
 
-// Folder of each data set by id. Results arrive newest first across data
+// Folder prefix of each data set by id. Results arrive newest first across data
 // sets, but runs of one data set are common, so the last hit is tried first.
 class root_lookup {
 public:
     explicit root_lookup(const std::vector<import_data_info>& data_sets)
     {
         for (const import_data_info& s : data_sets)
-            roots_.emplace(s.id, &s.local_root);
+            roots_.emplace(s.id, recording_folder_prefix(s.local_root));
     }
 
     const std::wstring& find(std::string_view id)
@@ -89,12 +90,12 @@ public:
         if (it == roots_.end())
             return none_;
         last_id_ = it->first;
-        last_ = it->second;
+        last_ = &it->second;
         return *last_;
     }
 
 private:
-    std::map<std::string, const std::wstring*, std::less<>> roots_;
+    std::map<std::string, std::wstring, std::less<>> roots_;
     std::string_view last_id_;
     const std::wstring* last_ = nullptr;
     const std::wstring none_;
@@ -168,10 +169,13 @@ int delete_recording(const std::string& data_set_id, const std::wstring& dir_nam
 
 int insert_recording(sqlite3* db, const data_list_row& row)
 {
+    // An import inserts thousands of rows on one connection: the statement
+    // is prepared once and stays on the connection until it closes.
     sql_statement st(db,
                      "insert into data_list(data_import_id,dir_name,data_name,data_note,distance,time,"
                      "data_type,fs,dd_start_frame_idx,spl,valid_type,frame_num,discharge,favorite) "
-                     "values(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14)");
+                     "values(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14)",
+                     true);
     st.bind(1, row.data_import_id);
     st.bind(2, row.dir_name);
     st.bind(3, row.data_name);

@@ -36,7 +36,10 @@ int exec_constant(sqlite3* db, const char* statement)
 sqlite3* sql_open(const std::string& path)
 {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+    // A connection never leaves its thread, so the engine's per-connection
+    // mutex would only cost time on every call.
+    const int rc = sqlite3_open_v2(path.c_str(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                    nullptr);
     if (rc != SQLITE_OK) {
         log_printf("sql_open:%s %s", path.c_str(), db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
@@ -76,6 +79,12 @@ int sql_exec(sqlite3* db, const std::string& statement, const std::vector<sql_va
 
 int sql_close(sqlite3* db)
 {
+    // Statements kept prepared for reuse end with their connection; any
+    // left would make the close fail and leak the connection.
+    if (db) {
+        while (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr))
+            sqlite3_finalize(st);
+    }
     return sqlite3_close(db);
 }
 

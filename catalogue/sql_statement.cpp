@@ -5,14 +5,33 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace {
+
 constexpr std::string_view k_null_text = "NULL";
+
+sqlite3_stmt* idle_statement(sqlite3* db, const char* text)
+{
+    for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st)) {
+        const char* sql = sqlite3_sql(st);
+        if (sql && std::strcmp(sql, text) == 0 && !sqlite3_stmt_busy(st))
+            return st;
+    }
+    return nullptr;
 }
 
-sql_statement::sql_statement(sqlite3* db, const char* text) : db_(db), text_(text ? text : "")
+} // namespace
+
+sql_statement::sql_statement(sqlite3* db, const char* text, bool keep_prepared)
+    : db_(db), text_(text ? text : ""), keep_(keep_prepared)
 {
     if (!db_) {
-        result_ = SQLITE_MISUSE;
+        fail(SQLITE_MISUSE);
+        return;
+    }
+    if (keep_ && (stmt_ = idle_statement(db_, text_)) != nullptr) {
+        columns_ = sqlite3_column_count(stmt_);
         return;
     }
     const int rc = sqlite3_prepare_v2(db_, text_, -1, &stmt_, nullptr);
@@ -25,6 +44,11 @@ sql_statement::sql_statement(sqlite3* db, const char* text) : db_(db), text_(tex
 
 sql_statement::~sql_statement()
 {
+    if (keep_ && stmt_) {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+        return;
+    }
     sqlite3_finalize(stmt_);
 }
 

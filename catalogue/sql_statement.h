@@ -3,6 +3,8 @@
 // catalogue operations for everything that carries an outside value and for
 // the listings. Owned by one thread; a failure is logged once as
 // "sql_exec: errno:<code> <message> <statement>" and kept in result().
+// A statement run many times on one connection (an import's insertion) can
+// stay prepared on it between uses; sql_close finalizes it.
 #pragma once
 
 #include <string>
@@ -15,7 +17,9 @@ struct sql_value;
 
 class sql_statement {
 public:
-    sql_statement(sqlite3* db, const char* text);
+    // With `keep_prepared` an idle statement of the same text already on the
+    // connection is reused, and this one stays there after use.
+    sql_statement(sqlite3* db, const char* text, bool keep_prepared = false);
     ~sql_statement();
     sql_statement(const sql_statement&) = delete;
     sql_statement& operator=(const sql_statement&) = delete;
@@ -51,6 +55,7 @@ private:
     const char* text_ = "";
     int result_ = 0;
     int columns_ = 0;
+    bool keep_ = false;
 };
 
 // The rows of a finished statement as texts (the "NULL" rule applied).
