@@ -1,9 +1,12 @@
 #include "cli/commands.h"
 #include "cli/cmd_inspect.h"
 #include "cli/cmd_analyze.h"
+#include "cli/cmd_catalogue.h"
 
 const cli_command k_cli_commands[] = {
     {"inspect", "<recording folder> [--frames START COUNT]", "header, frames and side files of one recording", false, run_inspect},
     {"analyze", "<recording folder> [--start N] [--frames N] [--height H] [--func 0|1] [--png DIR]", "runs the detail processor on one recording and prints its results", true, run_analyze},
+    {"list", "[<data set id> [--normal] [--check] [--class N ...] [--favorite]]", "the data sets, or the recordings of one under the class filters", true, run_list},
+    {"search", "<word> [--normal] [--check] [--class N ...] [--favorite] [--discharge]", "recordings of every data set whose name or note contains the word", true, run_search},
     {nullptr, nullptr, nullptr, false, nullptr},
 };
