@@ -101,6 +101,27 @@ struct aligned_area {
 
 } // namespace
 
+float fft_power_floor(double energy, int n)
+{
+    return float(energy * double(n) * 0x1p-48);
+}
+
+void fft_apply_floor(float* p, int lo, int hi, float floor)
+{
+#pragma omp simd
+    for (int k = lo; k <= hi; ++k)
+        p[k] = std::max(p[k], floor);
+}
+
+double fft_frame_energy(const float* x, int n)
+{
+    double sum = 0.0;
+#pragma omp simd reduction(+ : sum)
+    for (int i = 0; i < n; ++i)
+        sum += double(x[i]) * double(x[i]);
+    return sum;
+}
+
 void fft_r2c(int n, const float* in, float* out)
 {
     const bool unaligned = fftwf_alignment_of(const_cast<float*>(in)) != 0
@@ -173,9 +194,11 @@ void level_spectrum_db(int n, float* frame, int* /*table*/, float* work)
         frame[0] = 20.0f * std::log10(std::fabs(frame[0]));
         return;
     }
+    const double energy = fft_frame_energy(frame, n);
     fft_r2c(n, frame, work);
     const int half = n / 2;
     scaled_bin_power(work, n, 0, half, frame);
+    fft_apply_floor(frame, 0, half, fft_power_floor(energy, n));
     const float offset = float(-20.0 * std::log10(double(n)));
 #pragma omp simd
     for (int k = 0; k <= half; ++k)
@@ -190,9 +213,11 @@ void power_spectrum(int n, float* frame, int* /*table*/, float* work)
         frame[0] = frame[0] * frame[0];
         return;
     }
+    const double energy = fft_frame_energy(frame, n);
     fft_r2c(n, frame, work);
     const int half = n / 2;
     scaled_bin_power(work, n, 0, half, frame);
+    fft_apply_floor(frame, 0, half, fft_power_floor(energy, n));
     const float inv = float(1.0 / (double(n) * double(n)));
 #pragma omp simd
     for (int k = 0; k <= half; ++k)
@@ -233,9 +258,12 @@ void recording_level_spectrum(const std::vector<data_frame>& frames, int frame_c
         const data_frame& frame = frames[std::size_t(f)];
         const int have = std::min<int>(n, int(frame.samples.size()));
         const float* src = frame.samples.data();
-#pragma omp simd
-        for (int i = 0; i < have; ++i)
+        double energy = 0.0;
+#pragma omp simd reduction(+ : energy)
+        for (int i = 0; i < have; ++i) {
             work_frame[i] = src[i] * scale;
+            energy += double(work_frame[i]) * double(work_frame[i]);
+        }
         std::fill(work_frame + have, work_frame + n, 0.0f);
 
         float* level = work_frame;  // the band's levels replace the samples
@@ -244,6 +272,7 @@ void recording_level_spectrum(const std::vector<data_frame>& frames, int frame_c
         } else {
             fft_r2c(n, work_frame, work);
             scaled_bin_power(work, n, k_start, k_end, level);
+            fft_apply_floor(level, k_start, k_end, fft_power_floor(energy, n));
 #pragma omp simd
             for (int k = k_start; k <= k_end; ++k)
                 level[k] = 10.0f * fast_log10f(level[k]) + offset;

@@ -4,6 +4,8 @@
 // arrays; only amplitude_spectrum keeps storage of its own (per thread).
 // Safe from any thread on distinct buffers. Nothing here fails visibly:
 // a log of zero gives -inf, which the averaging treats as its stop signal.
+// Level and power bins are held at the rounding floor of single precision
+// (2^-48 of the frame's energy), so only a frame of zeros reaches -inf.
 #pragma once
 
 #include <QPointF>

@@ -243,13 +243,18 @@ int stft_compute(const std::vector<data_frame>& frames, int frame_count, int fs,
     int col = 0;
 
     auto process = [&](const float* a, int na, const float* b) {
-#pragma omp simd
-        for (int i = 0; i < na; ++i)
+        double energy = 0.0;
+#pragma omp simd reduction(+ : energy)
+        for (int i = 0; i < na; ++i) {
             seg[i] = a[i] * win[i];
+            energy += double(seg[i]) * double(seg[i]);
+        }
         const int nb = nf - na;
-#pragma omp simd
-        for (int i = 0; i < nb; ++i)
+#pragma omp simd reduction(+ : energy)
+        for (int i = 0; i < nb; ++i) {
             seg[na + i] = b[i] * win[na + i];
+            energy += double(seg[na + i]) * double(seg[na + i]);
+        }
         fft_r2c(nf, seg, work.fft_work);
         const float* c = work.fft_work;
         int k0 = k_start;
@@ -260,6 +265,7 @@ int stft_compute(const std::vector<data_frame>& frames, int frame_count, int fs,
 #pragma omp simd
         for (int k = k0; k < k_end; ++k)
             power[k] = 2.0f * (c[2 * k] * c[2 * k] + c[2 * k + 1] * c[2 * k + 1]) * inv_nn;
+        fft_apply_floor(power, k_start, k_end - 1, fft_power_floor(energy, nf) * inv_nn);
 
         if (seg_index == 0) {
             std::copy(power + k_start, power + k_end, p_smooth + k_start);
