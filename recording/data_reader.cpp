@@ -4,6 +4,7 @@
 #include "recording/data_header.h"
 #include "recording/data_info.h"
 #include "recording/frame_decoder.h"
+#include "recording/index_json.h"
 #include "core/log.h"
 #include "core/text_convert.h"
 
@@ -77,6 +78,11 @@ bool word_at(FILE* file, std::int64_t offset, std::uint32_t& value)
     return true;
 }
 
+const Json::Value* member(const Json::Value& object, const char* key)
+{
+    return object.find(key, key + std::char_traits<char>::length(key));
+}
+
 bool parse_json(const std::string& text, Json::Value& root)
 {
     Json::CharReaderBuilder builder;
@@ -90,20 +96,9 @@ bool parse_json(const std::string& text, Json::Value& root)
 // 32-bit numbers is not used at all, so the frames are found by walking.
 void take_index(const std::string& text, data_info& info)
 {
-    Json::Value root;
-    if (!parse_json(text, root))
-        return;
-    const Json::Value* table = root.find("index_table", "index_table" + 11);
-    if (!table || !table->isArray())
-        return;
     std::vector<std::uint32_t> index;
-    index.reserve(table->size());
-    for (const Json::Value& entry : *table) {
-        if (!entry.isUInt())
-            return;
-        index.push_back(entry.asUInt());
-    }
-    info.index_table.insert(info.index_table.end(), index.begin(), index.end());
+    if (read_index_table(text, index))
+        info.index_table.insert(info.index_table.end(), index.begin(), index.end());
 }
 
 void take_name(const std::string& text, data_info& info)
@@ -111,8 +106,8 @@ void take_name(const std::string& text, data_info& info)
     Json::Value root;
     if (!parse_json(text, root))
         return;
-    const Json::Value* name = root.find("name", "name" + 4);
-    const Json::Value* favorite = root.find("favorite", "favorite" + 8);
+    const Json::Value* name = member(root, "name");
+    const Json::Value* favorite = member(root, "favorite");
     if ((name && !name->isString()) || (favorite && !favorite->isInt()))
         return;
     if (name)

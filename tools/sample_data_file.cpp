@@ -148,11 +148,12 @@ double mains_reference(const sample_spec& r, std::int64_t n)
 
 std::string family0_payload(const sample_spec& r, int frame, int count, std::int64_t n0)
 {
+    const double unit = resolved_pa_per_unit(r);
     std::string p;
     put_be32(p, r.first_frame_id + static_cast<std::uint32_t>(frame));
     put_be32(p, static_cast<std::uint32_t>(count));
     for (int k = 0; k < count; ++k) {
-        const auto v = static_cast<std::int16_t>(sample_stored_value(r, n0 + k));
+        const auto v = static_cast<std::int16_t>(resolved_stored_value(r, unit, n0 + k));
         const auto u = static_cast<std::uint16_t>(v);
         p.push_back(static_cast<char>(u >> 8));
         p.push_back(static_cast<char>(u));
@@ -175,6 +176,7 @@ std::string family0_payload(const sample_spec& r, int frame, int count, std::int
 
 std::string family12_payload(const sample_spec& r, int frame, int count, std::int64_t n0)
 {
+    const double unit = resolved_pa_per_unit(r);
     std::string p;
     p.append("QFRM", 4);                              // bytes 0–15, not read
     put_le32(p, 3);
@@ -191,7 +193,7 @@ std::string family12_payload(const sample_spec& r, int frame, int count, std::in
         put_le32(p, float_bits(level));
     put_le32(p, static_cast<std::uint32_t>(8 * count));
     for (int k = 0; k < count; ++k) {
-        put_le32(p, float_bits(sample_stored_value(r, n0 + k)));
+        put_le32(p, float_bits(resolved_stored_value(r, unit, n0 + k)));
         put_le32(p, static_cast<std::uint32_t>((n0 + k) & 0xffff));  // not read
     }
     const std::vector<unsigned char> picture = frame_picture(r, frame, 0);
@@ -206,6 +208,7 @@ std::string family12_payload(const sample_spec& r, int frame, int count, std::in
 
 std::string family3_payload(const sample_spec& r, int frame, int count, std::int64_t n0)
 {
+    const double unit = resolved_pa_per_unit(r);
     std::string p;
     put_le32(p, r.first_frame_id + static_cast<std::uint32_t>(frame));
     const double spl = sample_frame_spl(r, frame);
@@ -214,7 +217,7 @@ std::string family3_payload(const sample_spec& r, int frame, int count, std::int
     put_le64(p, spl_bits);
     put_le32(p, static_cast<std::uint32_t>(count));
     for (int k = 0; k < count; ++k)
-        put_le32(p, static_cast<std::uint32_t>(static_cast<std::int32_t>(sample_stored_value(r, n0 + k))));
+        put_le32(p, static_cast<std::uint32_t>(static_cast<std::int32_t>(resolved_stored_value(r, unit, n0 + k))));
     put_le32(p, static_cast<std::uint32_t>(count));   // not read
     for (int k = 0; k < count; ++k)
         put_le32(p, static_cast<std::uint32_t>(
@@ -276,9 +279,11 @@ std::string build_sample_data_file(const sample_spec& r, sample_result& result)
         n0 += count;
     }
 
+    result.frame_area_end = static_cast<std::int64_t>(out.size());
     if (r.broken == sample_broken::last_frame_cut && !result.frame_offsets.empty()) {
         const size_t last = area + result.frame_offsets.back();
         out.resize(last + 4 + (out.size() - last - 4) / 2);
+        result.frame_area_end = static_cast<std::int64_t>(out.size());
     } else {
         bool tail = true;
         Json::Value index(Json::objectValue);

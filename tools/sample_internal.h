@@ -35,5 +35,11 @@ std::string build_sample_data_file(const sample_spec& spec, sample_result& resul
 // 10^((sample_frame_spl - 94) / 20).
 std::vector<float> sample_level_map(const sample_spec& spec, int frame, int count);
 
+// The signal and scale functions of sample_writer.h on a spec already
+// resolved, without copying it for every sample.
+double resolved_pa_per_unit(const sample_spec& resolved);
+double resolved_signal_pa(const sample_spec& resolved, std::int64_t n);
+float resolved_stored_value(const sample_spec& resolved, double pa_per_unit, std::int64_t n);
+
 // Sample counts of every frame of a resolved spec.
 std::vector<int> sample_frame_lengths(const sample_spec& spec);

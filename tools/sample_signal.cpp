@@ -121,9 +121,8 @@ std::vector<int> sample_frame_lengths(const sample_spec& spec)
     return lengths;
 }
 
-double sample_pa_per_unit(const sample_spec& spec)
+double resolved_pa_per_unit(const sample_spec& r)
 {
-    const sample_spec r = resolved_sample_spec(spec);
     if (r.family == 0)
         return (1000.0 / r.mic_sensitivity) * 1.407374883553 * std::ldexp(1.0, -14);
     if (r.family == 1 || r.family == 2)
@@ -131,9 +130,13 @@ double sample_pa_per_unit(const sample_spec& spec)
     return r.mic_sensitivity;
 }
 
-double sample_signal_pa(const sample_spec& spec, std::int64_t n)
+double sample_pa_per_unit(const sample_spec& spec)
 {
-    const sample_spec r = resolved_sample_spec(spec);
+    return resolved_pa_per_unit(resolved_sample_spec(spec));
+}
+
+double resolved_signal_pa(const sample_spec& r, std::int64_t n)
+{
     const sample_signal_spec& s = r.signal;
     const double t = static_cast<double>(n) / r.fs;
     const auto un = static_cast<std::uint64_t>(n);
@@ -161,15 +164,26 @@ double sample_signal_pa(const sample_spec& spec, std::int64_t n)
     return value;
 }
 
-float sample_stored_value(const sample_spec& spec, std::int64_t n)
+double sample_signal_pa(const sample_spec& spec, std::int64_t n)
 {
-    const double units = sample_signal_pa(spec, n) / sample_pa_per_unit(spec);
-    const int family = spec.family;
+    return resolved_signal_pa(resolved_sample_spec(spec), n);
+}
+
+float resolved_stored_value(const sample_spec& r, double pa_per_unit, std::int64_t n)
+{
+    const double units = resolved_signal_pa(r, n) / pa_per_unit;
+    const int family = r.family;
     if (family == 0)
         return static_cast<float>(std::clamp(std::lround(units), -32768L, 32767L));
     if (family == 1 || family == 2)
         return static_cast<float>(units);
     return static_cast<float>(std::clamp(std::llround(units), -2147483648LL, 2147483647LL));
+}
+
+float sample_stored_value(const sample_spec& spec, std::int64_t n)
+{
+    const sample_spec r = resolved_sample_spec(spec);
+    return resolved_stored_value(r, resolved_pa_per_unit(r), n);
 }
 
 double sample_frame_spl(const sample_spec& spec, int frame)

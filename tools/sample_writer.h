@@ -158,6 +158,7 @@ struct sample_result {
     std::vector<std::uint32_t> frame_offsets;  // offsets from the frame area, every family
     std::vector<int> frame_samples;            // sample count of each frame
     std::int64_t frame_area_start = 0;         // 4 + header size
+    std::int64_t frame_area_end = 0;           // first byte of the tail
     std::int64_t file_size = 0;
     int video_frames = 0;
 };

@@ -26,6 +26,7 @@ const char k_usage[] =
     "  --app-version TEXT     e.g. V1.0.0.54 (family 0 without index tail)\n"
     "  --frames N             frame count (default 12)\n"
     "  --samples N            samples per frame (default 20 ms)\n"
+    "  --levels N             level values per frame, families 1–9 (family 0 has 768)\n"
     "  --fs HZ                sample rate (default 192000; family 2: 200000)\n"
     "  --signal KIND          sine | narrow | wide | noise | silence (default sine)\n"
     "  --freq HZ              sine or burst carrier frequency (default 4123)\n"
@@ -102,6 +103,7 @@ const char* parse_options(int argc, char** argv, int first, sample_spec& spec, i
         else if (opt == "--app-version") spec.app_version = v;
         else if (opt == "--frames") spec.frame_count = std::atoi(v);
         else if (opt == "--samples") spec.samples_per_frame = std::atoi(v);
+        else if (opt == "--levels") spec.level_count = std::atoi(v);
         else if (opt == "--fs") spec.fs = std::atoi(v);
         else if (opt == "--freq") spec.signal.frequency = std::atof(v);
         else if (opt == "--amplitude") spec.signal.amplitude = std::atof(v);

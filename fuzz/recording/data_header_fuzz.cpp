@@ -1,0 +1,17 @@
+// Feeds arbitrary bytes to the header and tail reader and the frame
+// counter as a Data.dat.
+#include "recording/data_info.h"
+#include "recording/data_reader.h"
+#include "fuzz/fuzz_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    fuzz_file file(data, size);
+    if (!file.ok())
+        return 0;
+    data_info info;
+    read_data_config(file.wpath(), info);
+    int count = 0;
+    count_data_frames(file.wpath(), count);
+    return 0;
+}
