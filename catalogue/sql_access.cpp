@@ -11,13 +11,9 @@ namespace {
 // short enough that a stuck writer shows up as a logged failure.
 constexpr int k_busy_wait_ms = 10000;
 
-struct exec_target {
-    sql_rows* rows;
-};
-
 int collect_row(void* target, int count, char** values, char**)
 {
-    auto* rows = static_cast<exec_target*>(target)->rows;
+    auto* rows = static_cast<sql_rows*>(target);
     std::vector<std::string> row;
     row.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
@@ -36,8 +32,8 @@ int exec_constant(sqlite3* db, const char* statement)
 sqlite3* sql_open(const std::string& path)
 {
     sqlite3* db = nullptr;
-    // A connection never leaves its thread, so the engine's per-connection
-    // mutex would only cost time on every call.
+    // A connection is used by one thread at a time, so the engine's
+    // per-connection mutex would only cost time on every call.
     const int rc = sqlite3_open_v2(path.c_str(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                    nullptr);
@@ -56,9 +52,8 @@ int sql_exec(sqlite3* db, const std::string& statement, sql_rows* rows)
         log_printf("sql_exec: errno:%d %s %s", SQLITE_MISUSE, "no connection", statement.c_str());
         return SQLITE_MISUSE;
     }
-    exec_target target{rows};
     char* message = nullptr;
-    const int rc = sqlite3_exec(db, statement.c_str(), rows ? collect_row : nullptr, &target, &message);
+    const int rc = sqlite3_exec(db, statement.c_str(), rows ? collect_row : nullptr, rows, &message);
     if (rc != SQLITE_OK)
         log_printf("sql_exec: errno:%d %s %s", rc, message ? message : sqlite3_errmsg(db), statement.c_str());
     sqlite3_free(message);

@@ -1,6 +1,6 @@
 // The thin access layer over the SQLite engine that every catalogue operation
-// uses. Paths, statements and texts are UTF-8. A connection belongs to the
-// thread that opened it. Every failure is logged here, where it happens
+// uses. Paths, statements and texts are UTF-8. A connection is used by one
+// thread at a time. Every failure is logged here, where it happens
 // ("sql_open:…", "sql_exec: errno:…"); results are engine result codes
 // (0 for success).
 #pragma once
