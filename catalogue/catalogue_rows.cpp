@@ -5,9 +5,8 @@
 #include "core/text_convert.h"
 #include "recording/data_info.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 const char* const k_recording_columns =
     "data_import_id,dir_name,data_name,data_note,distance,time,data_type,fs,"
@@ -64,7 +63,11 @@ double stored_value(double value, int decimals)
         return 0;
     if (std::isinf(value))
         return value;
-    char text[512];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return std::strtod(text, nullptr);
+    char text[400];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    if (end.ec != std::errc())
+        return value;
+    double rounded = value;
+    std::from_chars(text, end.ptr, rounded);
+    return rounded;
 }
