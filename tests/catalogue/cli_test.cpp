@@ -166,3 +166,15 @@ TEST_F(catalogue_test, list_on_a_fresh_home_creates_an_empty_catalogue)
     EXPECT_EQ(r.out, "[]\n");
     EXPECT_EQ(raw_column("select count(*) from pragma_table_info('data_list')"), std::vector<std::string>{"14"});
 }
+
+TEST_F(catalogue_test, a_damaged_catalogue_fails_the_command)
+{
+    ASSERT_TRUE(write_test_file(QString::fromStdString(db_path), QByteArray(4096, '\x5A')));
+    for (const QStringList& args : {QStringList{"list"}, QStringList{"list", "x"}, QStringList{"search", "x"}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const cli_run r = run_taqs(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_TRUE(r.err.startsWith("taqs: cannot read the catalogue (error ")) << r.err.toStdString();
+    }
+}

@@ -241,3 +241,23 @@ TEST_F(prepared_catalogue, a_transaction_rolled_back_leaves_nothing)
     EXPECT_EQ(count_recordings("t2", count), 0);
     EXPECT_EQ(count, 1);
 }
+
+TEST_F(catalogue_test, a_damaged_catalogue_file_fails_cleanly)
+{
+    ASSERT_TRUE(write_test_file(QString::fromStdString(db_path), QByteArray(4096, '\x5A')));
+    EXPECT_NE(catalogue_prepare(), 0);
+
+    std::vector<import_data_info> sets(1);
+    EXPECT_NE(list_data_sets(sets), 0);
+    EXPECT_TRUE(sets.empty());
+    std::vector<data_info> records(1);
+    EXPECT_NE(search_recordings_by_valid_type("", false, false, false, records), 0);
+    EXPECT_TRUE(records.empty());
+    int count = -1;
+    EXPECT_NE(count_recordings("x", count), 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_FALSE(data_set_name_exists("x"));
+    EXPECT_NE(insert_data_set("/d", "d", "1", "x", ""), 0);
+    // The bytes stay as they were: nothing is overwritten on a failed open.
+    EXPECT_EQ(read_test_file(QString::fromStdString(db_path)), QByteArray(4096, '\x5A'));
+}
