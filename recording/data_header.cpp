@@ -2,18 +2,16 @@
 
 #include "recording/data_info.h"
 #include "recording/device_family.h"
+#include "recording/json_reading.h"
 #include "core/text_convert.h"
-
-#include <json/json.h>
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 namespace {
 
-enum class kind { text, integer, number, flag, object };
+using kind = json_kind;
 
 struct key_type {
     const char* key;
@@ -47,30 +45,13 @@ const key_type k_geometry_keys[] = {{"distance", kind::number}};
 const key_type k_beamforming_keys[] = {
     {"daq", kind::integer}, {"micSensitivity", kind::number}, {"micGain", kind::text}};
 
-bool has_type(const Json::Value& v, kind type)
-{
-    switch (type) {
-    case kind::text:
-        return v.isString();
-    case kind::integer:
-        return v.isNumeric() && v.asDouble() >= INT_MIN && v.asDouble() <= INT_MAX;
-    case kind::number:
-        return v.isNumeric();
-    case kind::flag:
-        return v.isBool() || v.isNumeric();
-    case kind::object:
-        return v.isObject();
-    }
-    return false;
-}
-
 template <size_t N>
 bool check_types(const Json::Value& object, const key_type (&keys)[N], const char* scope,
                  std::string& error)
 {
     for (const key_type& k : keys) {
-        const Json::Value* v = object.find(k.key, k.key + std::char_traits<char>::length(k.key));
-        if (v && !has_type(*v, k.type)) {
+        const Json::Value* v = json_member(object, k.key);
+        if (v && !has_json_kind(*v, k.type)) {
             error = std::string("member ") + scope + k.key + " has an unsuitable type";
             return false;
         }
@@ -78,10 +59,7 @@ bool check_types(const Json::Value& object, const key_type (&keys)[N], const cha
     return true;
 }
 
-const Json::Value* member(const Json::Value& object, const char* key)
-{
-    return object.find(key, key + std::char_traits<char>::length(key));
-}
+const Json::Value* member(const Json::Value& object, const char* key) { return json_member(object, key); }
 
 int as_int(const Json::Value& v) { return static_cast<int>(v.asDouble()); }
 
@@ -170,12 +148,8 @@ int version_has_index_tail(const std::string& version)
 
 int parse_data_header(const char* text, std::size_t size, data_info& info, std::string& error)
 {
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = true;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
-    error.clear();
-    if (!reader->parse(text, text + size, &root, &error))
+    if (!parse_json(text, text + size, root, error))
         return -1;
     if (!root.isObject()) {
         error = "header is not a JSON object";

@@ -1,24 +1,21 @@
 #include "recording/data_note.h"
 
 #include "recording/data_info.h"
+#include "recording/json_reading.h"
 #include "recording/recording_files.h"
 #include "core/atomic_file.h"
 #include "core/file_ops.h"
 #include "core/log.h"
 #include "core/text_convert.h"
 
-#include <json/json.h>
-
 #include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <memory>
 #include <new>
 #include <sys/stat.h>
 
 namespace {
 
-enum class kind { text, integer, number };
+using kind = json_kind;
 
 struct member_type {
     const char* key;
@@ -32,23 +29,7 @@ const member_type k_edit_members[] = {
     {"data_name", kind::text}, {"data_note", kind::text}, {"distance", kind::number},
     {"spl", kind::number},     {"time", kind::text}};
 
-bool has_type(const Json::Value& v, kind type)
-{
-    switch (type) {
-    case kind::text:
-        return v.isString();
-    case kind::integer:
-        return v.isNumeric() && v.asDouble() >= INT_MIN && v.asDouble() <= INT_MAX;
-    case kind::number:
-        return v.isNumeric();
-    }
-    return false;
-}
-
-const Json::Value* member(const Json::Value& object, const char* key)
-{
-    return object.find(key, key + std::char_traits<char>::length(key));
-}
+const Json::Value* member(const Json::Value& object, const char* key) { return json_member(object, key); }
 
 // Parses a JSON object whose known members have their expected types;
 // `error` tells what is wrong otherwise.
@@ -56,11 +37,7 @@ template <size_t N>
 bool parse_object(const std::string& text, const member_type (&members)[N], Json::Value& root,
                   std::string& error)
 {
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = true;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    error.clear();
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, &error))
+    if (!parse_json(text.data(), text.data() + text.size(), root, error))
         return false;
     if (!root.isObject()) {
         error = "not a JSON object";
@@ -68,21 +45,12 @@ bool parse_object(const std::string& text, const member_type (&members)[N], Json
     }
     for (const member_type& m : members) {
         const Json::Value* v = member(root, m.key);
-        if (v && !has_type(*v, m.type)) {
+        if (v && !has_json_kind(*v, m.type)) {
             error = std::string("member ") + m.key + " has an unsuitable type";
             return false;
         }
     }
     return true;
-}
-
-std::string compact_text(const Json::Value& root)
-{
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    builder["emitUTF8"] = true;
-    // JsonCpp keeps object members in a map, so they come out sorted by name.
-    return Json::writeString(builder, root);
 }
 
 // Reads the whole file; returns 0, ENOMEM or the errno of opening/reading.
@@ -193,7 +161,7 @@ int save_data_note_change(const std::wstring& path, const data_info& record)
     root["discharge"] = record.discharge;
     root["favorite"] = record.favorite;
     root["data_valid_type"] = record.valid_type;
-    err = write_file_atomically(path, compact_text(root));
+    err = write_file_atomically(path, compact_json(root));
     if (err)
         log_printf("save_data_note_change save errno:%d %s", err, name.c_str());
     return err;
@@ -243,7 +211,7 @@ int write_data_edit(const data_info& record)
     root["spl"] = record.spl;
     root["time"] = record.time;
     const std::wstring path = join_path(record.data_path, k_data_edit_name);
-    const int err = write_file_atomically(path, compact_text(root));
+    const int err = write_file_atomically(path, compact_json(root));
     if (err)
         log_printf("write_data_edit errno:%d %s", err, utf8_from_wide(path).c_str());
     return err;

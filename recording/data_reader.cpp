@@ -5,10 +5,9 @@
 #include "recording/data_info.h"
 #include "recording/frame_decoder.h"
 #include "recording/index_json.h"
+#include "recording/json_reading.h"
 #include "core/log.h"
 #include "core/text_convert.h"
-
-#include <json/json.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -78,18 +77,10 @@ bool word_at(FILE* file, std::int64_t offset, std::uint32_t& value)
     return true;
 }
 
-const Json::Value* member(const Json::Value& object, const char* key)
+bool parse_object(const std::string& text, Json::Value& root)
 {
-    return object.find(key, key + std::char_traits<char>::length(key));
-}
-
-bool parse_json(const std::string& text, Json::Value& root)
-{
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = true;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
-    return reader->parse(text.data(), text.data() + text.size(), &root, &errors) && root.isObject();
+    return parse_json(text.data(), text.data() + text.size(), root, errors) && root.isObject();
 }
 
 // "index_table" of the index JSON; an index holding anything but unsigned
@@ -104,10 +95,10 @@ void take_index(const std::string& text, data_info& info)
 void take_name(const std::string& text, data_info& info)
 {
     Json::Value root;
-    if (!parse_json(text, root))
+    if (!parse_object(text, root))
         return;
-    const Json::Value* name = member(root, "name");
-    const Json::Value* favorite = member(root, "favorite");
+    const Json::Value* name = json_member(root, "name");
+    const Json::Value* favorite = json_member(root, "favorite");
     if ((name && !name->isString()) || (favorite && !favorite->isInt()))
         return;
     if (name)

@@ -1,8 +1,6 @@
 #include "recording/index_json.h"
 
-#include <json/json.h>
-
-#include <memory>
+#include "recording/json_reading.h"
 
 namespace {
 
@@ -125,18 +123,13 @@ private:
     const char* end_;
 };
 
-const char k_key[] = "index_table";
-
 bool json_index_table(const std::string& text, std::vector<std::uint32_t>& table)
 {
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = true;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors) || !root.isObject())
+    if (!parse_json(text.data(), text.data() + text.size(), root, errors) || !root.isObject())
         return false;
-    const Json::Value* entries = root.find(k_key, k_key + std::char_traits<char>::length(k_key));
+    const Json::Value* entries = json_member(root, "index_table");
     if (!entries || !entries->isArray())
         return false;
     table.reserve(entries->size());

@@ -45,17 +45,6 @@ void put_bytes(std::string& out, const std::vector<unsigned char>& bytes)
     out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-std::string compact(const Json::Value& v)
-{
-    Json::StreamWriterBuilder b;
-    b["indentation"] = "";
-    b["emitUTF8"] = true;
-    // Shortest text that reads back to the same value for the figures used
-    // here (2.56, not 2.5600000000000001).
-    b["precision"] = 15;
-    return Json::writeString(b, v);
-}
-
 Json::Value parse_literal(const std::string& text)
 {
     Json::CharReaderBuilder b;
@@ -247,9 +236,20 @@ bool family0_has_tail(const std::string& version)
 
 } // namespace
 
+std::string compact_sample_json(const Json::Value& v)
+{
+    Json::StreamWriterBuilder b;
+    b["indentation"] = "";
+    b["emitUTF8"] = true;
+    // Shortest text that reads back to the same value for the figures used
+    // here (2.56, not 2.5600000000000001).
+    b["precision"] = 15;
+    return Json::writeString(b, v);
+}
+
 std::string build_sample_data_file(const sample_spec& r, sample_result& result)
 {
-    std::string header = compact(header_json(r));
+    std::string header = compact_sample_json(header_json(r));
     if (r.broken == sample_broken::header_not_json)
         header.resize(header.size() * 3 / 5);
 
@@ -292,12 +292,12 @@ std::string build_sample_data_file(const sample_spec& r, sample_result& result)
         for (size_t i = 0; i < result.frame_offsets.size(); ++i)
             if (r.index_limit < 0 || static_cast<int>(i) < r.index_limit)
                 index["index_table"].append(result.frame_offsets[i]);
-        const std::string index_text = compact(index);
+        const std::string index_text = compact_sample_json(index);
         if (r.family >= 3) {
             Json::Value name(Json::objectValue);
             name["name"] = r.name;
             name["favorite"] = r.favorite;
-            const std::string name_text = compact(name);
+            const std::string name_text = compact_sample_json(name);
             out += index_text;
             put_le32(out, static_cast<std::uint32_t>(index_text.size()));
             out += name_text;

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace Json {
+class Value;
+}
+
 // An RGB24 picture, rows packed (bytes_per_line = 3 * width).
 struct sample_picture {
     int width = 0;
@@ -40,6 +44,9 @@ std::vector<float> sample_level_map(const sample_spec& spec, int frame, int coun
 double resolved_pa_per_unit(const sample_spec& resolved);
 double resolved_signal_pa(const sample_spec& resolved, std::int64_t n);
 float resolved_stored_value(const sample_spec& resolved, double pa_per_unit, std::int64_t n);
+
+// Compact JSON text (15 significant digits: 2.56, not 2.5600000000000001).
+std::string compact_sample_json(const Json::Value& value);
 
 // Sample counts of every frame of a resolved spec.
 std::vector<int> sample_frame_lengths(const sample_spec& spec);

@@ -49,15 +49,6 @@ int write_jpeg(const std::wstring& path, int width, int height, int palette)
     return write_bytes(path, jpeg.data(), jpeg.size());
 }
 
-std::string compact(const Json::Value& v)
-{
-    Json::StreamWriterBuilder b;
-    b["indentation"] = "";
-    b["emitUTF8"] = true;
-    b["precision"] = 15;
-    return Json::writeString(b, v);
-}
-
 std::string note_text(const sample_note& note)
 {
     Json::Value root(Json::objectValue);
@@ -75,7 +66,7 @@ std::string note_text(const sample_note& note)
     root["favorite"] = note.favorite;
     root["discharge"] = note.discharge;
     root["sound_abs_max"] = note.sound_abs_max;
-    return compact(root);
+    return compact_sample_json(root);
 }
 
 std::string edit_text(const sample_edit& edit)
@@ -86,7 +77,7 @@ std::string edit_text(const sample_edit& edit)
     root["distance"] = edit.distance;
     root["spl"] = edit.spl;
     root["time"] = edit.time;
-    return compact(root);
+    return compact_sample_json(root);
 }
 
 std::string dir_name_from_time(const std::string& datetime)

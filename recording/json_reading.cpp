@@ -1,0 +1,44 @@
+#include "recording/json_reading.h"
+
+#include <climits>
+#include <memory>
+
+bool has_json_kind(const Json::Value& v, json_kind kind)
+{
+    switch (kind) {
+    case json_kind::text:
+        return v.isString();
+    case json_kind::integer:
+        return v.isNumeric() && v.asDouble() >= INT_MIN && v.asDouble() <= INT_MAX;
+    case json_kind::number:
+        return v.isNumeric();
+    case json_kind::flag:
+        return v.isBool() || v.isNumeric();
+    case json_kind::object:
+        return v.isObject();
+    }
+    return false;
+}
+
+const Json::Value* json_member(const Json::Value& object, const char* key)
+{
+    return object.find(key, key + std::char_traits<char>::length(key));
+}
+
+bool parse_json(const char* begin, const char* end, Json::Value& root, std::string& error)
+{
+    Json::CharReaderBuilder builder;
+    builder["allowComments"] = true;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    error.clear();
+    return reader->parse(begin, end, &root, &error);
+}
+
+std::string compact_json(const Json::Value& root)
+{
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    builder["emitUTF8"] = true;
+    // JsonCpp keeps object members in a map, so they come out sorted by name.
+    return Json::writeString(builder, root);
+}
