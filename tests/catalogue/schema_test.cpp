@@ -44,7 +44,7 @@ std::string legacy_row(int columns)
 
 } // namespace
 
-TEST_F(catalogue_test, fresh_catalogue_gets_both_tables_as_specified)
+TEST_F(catalogue_test, fresh_catalogue_gets_both_tables_from_their_creation_statements)
 {
     ASSERT_EQ(catalogue_prepare(), 0);
     EXPECT_EQ(raw_column("select sql from sqlite_master where name='data_import'"),
