@@ -200,7 +200,7 @@ bool detail_load(data_info& r, int display_height, std::vector<data_frame>& fram
     c.scale = scale;
     c.t0 = n * start / fs;
     c.duration = n * double(frames.size()) / fs;
-    c.phase_step = fs == 200000 ? 1.8f : 1.875f;
+    c.phase_step = fs == 200000 ? 1.8 : 1.875;
     c.display_height = display_height;
     c.start_used = start;
     c.start_requested = requested;

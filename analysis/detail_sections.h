@@ -30,7 +30,7 @@ struct detail_context {
     float scale = 1.0f;        // Pa per sample unit
     double t0 = 0;             // s, start of the frames read
     double duration = 0;       // s
-    float phase_step = 1.875f; // degrees per phase bin
+    double phase_step = 1.875; // degrees per phase bin
     int display_height = 0;    // spectrogram rows wanted (0: native)
     int start_used = 0;        // first frame read
     int start_requested = 0;   // dd_start_frame_idx of the request

@@ -176,7 +176,7 @@ void prpd_add_frame(prpd_state& s, const float* samples, int count)
     s.rms_carry.assign(block + std::size_t(values) * hop, block + length);
 }
 
-void prpd_scatter(prpd_state& s, float phase_step, QVector<QPointF>& out)
+void prpd_scatter(prpd_state& s, double phase_step, QVector<QPointF>& out)
 {
     if (s.prpds.empty() || !(s.range > 0.0f))
         return;

@@ -57,7 +57,7 @@ void prpd_add_frame(prpd_state& s, const float* samples, int count);
 // Appends the scatter (x degrees = phase bin * phase_step, y 0 … 1) to out;
 // each (phase bin, row) cell yields at most one point. Ring entries never
 // written, entries outside the cycle extremes and a zero range give no point.
-void prpd_scatter(prpd_state& s, float phase_step, QVector<QPointF>& out);
+void prpd_scatter(prpd_state& s, double phase_step, QVector<QPointF>& out);
 
 // Classifies a discharge from `length` RMS values taken every 0.5 ms.
 // type: 0 none, 1 wide pulses, 2 narrow pulses, 3 no 100 Hz dominance;

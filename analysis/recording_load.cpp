@@ -10,8 +10,10 @@
 #include <cerrno>
 #include <vector>
 
-int load_recording_record(const std::wstring& folder, data_info& record)
+int load_recording_record(const std::wstring& folder, data_info& record, bool* first_frame)
 {
+    if (first_frame)
+        *first_frame = false;
     record.dir_name = recording_dir_name(folder);
     record.data_path = folder;
 
@@ -29,6 +31,8 @@ int load_recording_record(const std::wstring& folder, data_info& record)
         return ret;
     if (!frames.empty())
         record.spl = frames[0].spl;
+    if (first_frame)
+        *first_frame = !frames.empty();
 
     if (!record.index_table.empty()) {
         record.frame_num = int(record.index_table.size());

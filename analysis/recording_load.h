@@ -15,5 +15,7 @@ struct data_info;
 // note.json — and data_edit.json; a recording without a name takes its
 // dir_name. Fields no file sets keep their values. Returns 0, ENOENT when
 // the folder holds no data file, or the header reader's error (the record
-// then holds what was read before it).
-int load_recording_record(const std::wstring& folder, data_info& record);
+// then holds what was read before it). When `first_frame` is given it tells
+// whether the first frame could be read: a header without frames still
+// returns 0.
+int load_recording_record(const std::wstring& folder, data_info& record, bool* first_frame = nullptr);

@@ -314,9 +314,8 @@ int stft_compute(const std::vector<data_frame>& frames, int frame_count, int fs,
             process(cur.data() + start, nf, nullptr);
     }
 
-    if (col == 0) {
+    if (vmin > vmax)  // no column, or no finite value in any
         vmin = vmax = 0.0f;
-    }
     // Columns the segments did not reach (frames shorter than the first)
     // take the lowest colour instead of stale or invented values.
     std::fill(work.columns.begin() + std::ptrdiff_t(col) * rows,
