@@ -134,10 +134,11 @@ int version_has_index_tail(const std::string& version)
         if (c == '.') {
             ++i;
         } else if (c >= '0' && c <= '9') {
-            // Capped so that a long run of digits cannot overflow; any
-            // such number is far beyond the threshold anyway.
-            if (parts[i] < 1000000000000LL)
-                parts[i] = parts[i] * 10 + (c - '0');
+            // Saturated at 2·10⁹, where one part alone already passes the
+            // threshold, so that the sum below cannot overflow.
+            parts[i] = parts[i] * 10 + (c - '0');
+            if (parts[i] > 2000000000LL)
+                parts[i] = 2000000000LL;
         } else {
             break;
         }
