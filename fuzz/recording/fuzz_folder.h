@@ -2,6 +2,8 @@
 // or write beside the file they read. Removed when the process exits.
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
