@@ -29,6 +29,40 @@
     </message>
 </context>
 <context>
+    <name>aqs_func_obj</name>
+    <message>
+        <source>No data found!</source>
+        <translation>未找到数据！</translation>
+    </message>
+    <message>
+        <source>Failed to open the catalogue!</source>
+        <translation>打开数据库失败！</translation>
+    </message>
+    <message>
+        <source>Local data import completed!</source>
+        <translation>本地数据导入完成！</translation>
+    </message>
+    <message>
+        <source>No data available for import!</source>
+        <translation>没有可导入的数据！</translation>
+    </message>
+</context>
+<context>
+    <name>data_list_widget</name>
+    <message>
+        <source>Only local directories are supported for data import!</source>
+        <translation>仅支持导入本地目录中的数据！</translation>
+    </message>
+    <message>
+        <source>The local dataset directory name is the same as the existing dataset name!</source>
+        <translation>本地数据集目录名称与已有数据集名称相同！</translation>
+    </message>
+    <message>
+        <source>The directory overlaps the directory of the existing dataset &quot;%1&quot;!</source>
+        <translation>该目录与已有数据集“%1”的目录重叠！</translation>
+    </message>
+</context>
+<context>
     <name>delete_data_progress_widget</name>
     <message>
         <source>Deleting a dataset</source>

@@ -1,0 +1,183 @@
+// `taqs import <folder> [<folder> …]`, `taqs remove <data set id>
+// [--select <dir_name>,…]` and `taqs delete …`: the task worker's local
+// import and deletion, run in the worker's own thread. The request and
+// every report cross the threads queued, as between the window and the
+// worker; the command's event loop runs until the finish arrives.
+#include "cli/cmd_tasks.h"
+
+#include "catalogue/catalogue_db.h"
+#include "catalogue/data_set_ops.h"
+#include "catalogue/recording_filter.h"
+#include "cli/cli_output.h"
+#include "recording/data_info.h"
+#include "recording/device_family.h"
+#include "tasks/aqs_func_obj.h"
+#include "tasks/folder_guard.h"
+#include "tasks/local_dir_check.h"
+#include "tasks/meta_types.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+#include <QThread>
+#include <QUrl>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int k_page_size = 100;
+
+// One worker in its own thread for the life of the command.
+class task_thread {
+public:
+    task_thread() : worker_(new aqs_func_obj(k_page_size, nullptr))
+    {
+        register_task_meta_types();
+        worker_->moveToThread(&thread_);
+        QObject::connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
+        thread_.start();
+    }
+    ~task_thread()
+    {
+        thread_.quit();
+        thread_.wait();
+    }
+    task_thread(const task_thread&) = delete;
+    task_thread& operator=(const task_thread&) = delete;
+
+    aqs_func_obj* worker() const { return worker_; }
+    // Lives in this thread: what is connected through it arrives queued.
+    QObject* receiver() { return &receiver_; }
+    // Runs the event loop until finish() is called; returns its status.
+    int wait_for_finish() { return loop_.exec(); }
+    void finish(int status) { loop_.exit(status); }
+
+private:
+    QThread thread_;
+    aqs_func_obj* worker_;
+    QObject receiver_;
+    QEventLoop loop_;
+};
+
+void print_progress(double v)
+{
+    std::fprintf(stderr, "%.6g\n", v);
+    std::fflush(stderr);
+}
+
+QString usage_text(const char* name)
+{
+    return QString("usage: taqs %1 <data set id> [--select <dir_name>,...]").arg(name);
+}
+
+// A folder argument, or a URL (scheme://…) as a drop would bring it.
+QUrl folder_url(const QString& arg)
+{
+    if (arg.contains("://"))
+        return QUrl(arg);
+    return QUrl::fromLocalFile(QFileInfo(arg).absoluteFilePath());
+}
+
+int run_removal(const QStringList& args, bool rm, const char* name)
+{
+    if (args.isEmpty() || args[0].startsWith('-'))
+        return fail(usage_text(name), 2);
+    const std::string id = args[0].toStdString();
+    QStringList selection;
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == "--select" && i + 1 < args.size()) {
+            selection = args[++i].split(',', Qt::SkipEmptyParts);
+            if (selection.isEmpty())
+                return fail("--select takes a comma-separated list of recording folder names", 2);
+        } else {
+            return fail(QString("unknown argument '%1'\n").arg(args[i]) + usage_text(name), 2);
+        }
+    }
+
+    catalogue_prepare();
+    import_data_info data_set;
+    get_data_set(id, data_set);
+    if (data_set.id != id)
+        return fail(QString("no data set with the id %1").arg(args[0]));
+    std::vector<data_info> records;
+    list_recordings_for_family(data_set, device_family_of(data_set.app_name), class_filter(), records);
+    std::vector<int> indexes;
+    for (const QString& dir_name : selection) {
+        const std::wstring wanted = dir_name.toStdWString();
+        int found = -1;
+        for (std::size_t i = 0; i < records.size() && found < 0; ++i)
+            if (records[i].dir_name == wanted)
+                found = static_cast<int>(i);
+        if (found < 0)
+            return fail(QString("the data set %1 has no recording %2").arg(args[0], dir_name));
+        indexes.push_back(found);
+    }
+
+    task_thread task;
+    QObject::connect(task.worker(), &aqs_func_obj::delete_data_progress, task.receiver(), print_progress);
+    QObject::connect(task.worker(), &aqs_func_obj::delete_data_finish, task.receiver(),
+                     [&task](bool success, const std::string& text, bool dropped) {
+                         print_json(QJsonDocument(QJsonObject{{"success", success},
+                                                              {"text", QString::fromStdString(text)},
+                                                              {"data_set_dropped", dropped}}));
+                         task.finish(success ? 0 : 1);
+                     });
+    QMetaObject::invokeMethod(task.worker(), "delete_data", Qt::QueuedConnection,
+                              Q_ARG(std::vector<data_info>*, &records), Q_ARG(std::vector<int>*, &indexes),
+                              Q_ARG(bool, rm));
+    return task.wait_for_finish();
+}
+
+} // namespace
+
+int run_import(const QStringList& args)
+{
+    if (args.isEmpty())
+        return fail("usage: taqs import <folder> [<folder> ...]", 2);
+    catalogue_prepare();
+
+    std::vector<std::wstring> roots;
+    std::vector<std::string> taken;
+    for (const QString& arg : args) {
+        std::wstring root;
+        const QString refusal = check_local_import_dir(folder_url(arg), root);
+        if (!refusal.isEmpty())
+            return fail(QString("%1: %2").arg(arg, refusal));
+        if (!QFileInfo(QString::fromStdWString(root)).isDir())
+            return fail(QString("%1: not a folder").arg(arg));
+        // The same rule as against the catalogue: one import must not
+        // create data sets over each other's folders either.
+        const std::string folder = comparable_path(root);
+        for (const std::string& other : taken)
+            if (path_is_within(folder, other) || path_is_within(other, folder))
+                return fail(QString("%1: overlaps another folder of this import").arg(arg));
+        taken.push_back(folder);
+        roots.push_back(root);
+    }
+
+    task_thread task;
+    QObject::connect(task.worker(), &aqs_func_obj::update_import_local_progress, task.receiver(),
+                     print_progress);
+    QObject::connect(task.worker(), &aqs_func_obj::import_local_data_finish, task.receiver(),
+                     [&task](bool success, const std::string& text) {
+                         print_json(QJsonDocument(QJsonObject{{"success", success},
+                                                              {"text", QString::fromStdString(text)}}));
+                         task.finish(success ? 0 : 1);
+                     });
+    QMetaObject::invokeMethod(task.worker(), "import_local_data", Qt::QueuedConnection,
+                              Q_ARG(std::vector<std::wstring>, roots));
+    return task.wait_for_finish();
+}
+
+int run_remove(const QStringList& args)
+{
+    return run_removal(args, false, "remove");
+}
+
+int run_delete(const QStringList& args)
+{
+    return run_removal(args, true, "delete");
+}

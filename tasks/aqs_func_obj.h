@@ -1,0 +1,66 @@
+// The task worker: runs the long data tasks (local import, deletion) and
+// paces the loading of a preview page, one request at a time in arrival
+// order. Its owner moves it to a QThread of its own and reaches it only by
+// queued signals; results leave by signals emitted from that thread.
+// Progress signals carry a fraction from 0 to 1 after each finished unit;
+// every task emits its finish exactly once per request, on every path. An
+// abort flag is written to true by the owner's thread while the task runs;
+// the task clears it when it starts and polls it between units.
+#pragma once
+
+#include "recording/data_info.h"
+
+#include <QObject>
+#include <atomic>
+#include <string>
+#include <vector>
+
+class data_detail_func_obj;
+
+class aqs_func_obj : public QObject {
+    Q_OBJECT
+public:
+    // `page_size` records per preview page (the window passes 100);
+    // `detail` may be null and stays owned by the caller.
+    aqs_func_obj(int page_size, data_detail_func_obj* detail);
+    ~aqs_func_obj() override;
+
+    int page_size() const { return page_size_; }
+    data_detail_func_obj* detail_processor() const { return detail_; }
+
+    // Written to true from the owner's thread to stop a running task.
+    std::atomic<bool> delete_abort_flag{false};
+    std::atomic<bool> import_local_abort_flag{false};
+
+signals:
+    // Index into the window's current records: one preview item may be built.
+    void read_one_data_finish(int);
+    // Deletion finished: success (always true), text (empty), whether at
+    // least one data set was dropped.
+    void delete_data_finish(bool, std::string, bool);
+    void delete_data_progress(double);
+    // All records of the requested page have been announced.
+    void read_one_page_finish();
+    void update_import_local_progress(double v);
+    // Local import finished: success and the translated outcome, UTF-8.
+    void import_local_data_finish(bool, std::string);
+
+public slots:
+    // Catalogues the recording folders below the chosen folders, without
+    // copying anything: each data-set folder found becomes a data set whose
+    // local_root it is. Each data set is committed in one transaction with
+    // its recordings, so an interrupted import leaves whole data sets only.
+    void import_local_data(std::vector<std::wstring> root_vec);
+    // Takes the records at the indexes of `delete_list` (all records when
+    // it is empty) out of the catalogue, with their folders when `rm` is
+    // true, and drops every data set left empty. The vectors belong to the
+    // caller, who keeps them unchanged until the finish arrives.
+    void delete_data(std::vector<data_info>* data_info_vector, std::vector<int>* delete_list, bool rm);
+    // Announces indexes page_num × page size … while below total_num, at
+    // most one page, then the page end. Reads nothing.
+    void read_local_data(int total_num, int page_num);
+
+private:
+    const int page_size_;
+    data_detail_func_obj* const detail_;
+};

@@ -1,0 +1,28 @@
+#include "tasks/meta_types.h"
+
+#include "recording/data_info.h"
+
+#include <QMetaType>
+#include <QPointF>
+#include <QVector>
+#include <string>
+#include <vector>
+
+void register_task_meta_types()
+{
+    // Queued connections look the types up by the names written in the
+    // signal signatures, so the names are registered exactly as written.
+    qRegisterMetaType<std::string>("std::string");
+    qRegisterMetaType<std::wstring>("std::wstring");
+    qRegisterMetaType<data_info>("data_info");
+    qRegisterMetaType<import_data_info>("import_data_info");
+    qRegisterMetaType<std::vector<data_info>>("std::vector<data_info>");
+    qRegisterMetaType<QVector<QPointF>>("QVector<QPointF>");
+    qRegisterMetaType<std::vector<std::string>>("std::vector<std::string>");
+    qRegisterMetaType<std::vector<std::wstring>>("std::vector<std::wstring>");
+    qRegisterMetaType<std::vector<int>>("std::vector<int>");
+    // The deletion request hands the window's own vectors to the worker;
+    // a queued call copies the pointers, never the records.
+    qRegisterMetaType<std::vector<data_info>*>("std::vector<data_info>*");
+    qRegisterMetaType<std::vector<int>*>("std::vector<int>*");
+}

@@ -1,0 +1,205 @@
+// Removal and deletion: rows and folders, emptied data sets dropped in
+// ascending id order, and the folders that must survive a deletion — a
+// data set below the one deleted, a path the catalogue does not name, the
+// home folder.
+#include "tests/tasks/task_fixture.h"
+
+#include "catalogue/catalogue_db.h"
+#include "catalogue/data_set_ops.h"
+#include "catalogue/recording_ops.h"
+#include "core/file_ops.h"
+#include "core/text_convert.h"
+
+class delete_test : public task_test {
+protected:
+    void import(const std::vector<std::wstring>& roots)
+    {
+        const int before = worker.finish_count();
+        emit worker.requests.import_local_data(roots);
+        ASSERT_TRUE(worker.wait_for(before + 1));
+        ASSERT_EQ(worker.events.back().text, "Local data import completed!");
+    }
+
+    // Runs delete_data and returns its finish; `progress` gets its values.
+    task_event run_delete(std::vector<data_info>& records, std::vector<int> list, bool rm,
+                          std::vector<double>* progress = nullptr)
+    {
+        worker.events.clear();
+        emit worker.requests.delete_data_signal(&records, &list, rm);
+        EXPECT_TRUE(worker.wait_for(1));
+        if (progress)
+            *progress = worker.progress(task_event::delete_progress);
+        return worker.events.empty() ? task_event::of(task_event::delete_finish) : worker.events.back();
+    }
+
+    std::string id_of(const std::wstring& name)
+    {
+        const std::optional<import_data_info> s = data_set_named(name);
+        EXPECT_TRUE(s.has_value()) << utf8_from_wide(name);
+        return s ? s->id : std::string();
+    }
+
+    worker_thread worker;
+};
+
+TEST_F(delete_test, every_recording_removed_or_deleted_drops_the_data_set)
+{
+    for (const bool rm : {false, true}) {
+        SCOPED_TRACE(rm ? "delete" : "remove");
+        const std::wstring root = path(rm ? L"deleted" : L"removed");
+        write_data_set(root, 3);
+        import({root});
+        const std::string id = id_of(rm ? L"deleted" : L"removed");
+        std::vector<data_info> records = recordings_of(id);
+        ASSERT_EQ(records.size(), 3u);
+
+        std::vector<double> progress;
+        const task_event finish = run_delete(records, {}, rm, &progress);
+        EXPECT_EQ(finish.kind, task_event::delete_finish);
+        EXPECT_TRUE(finish.success);
+        EXPECT_EQ(finish.text, "");
+        EXPECT_TRUE(finish.dropped);
+        EXPECT_EQ(progress, (std::vector<double>{1.0 / 3, 2.0 / 3, 1.0}));
+        EXPECT_EQ(data_set_named(rm ? L"deleted" : L"removed"), std::nullopt);
+        EXPECT_TRUE(recordings_of(id).empty());
+        EXPECT_EQ(is_directory(root), !rm);
+        for (const data_info& r : records)
+            EXPECT_EQ(is_directory(r.data_path), !rm) << utf8_from_wide(r.data_path);
+    }
+}
+
+TEST_F(delete_test, selected_recordings_only)
+{
+    write_data_set(path(L"site"), 3);
+    import({path(L"site")});
+    const std::string id = id_of(L"site");
+    std::vector<data_info> records = recordings_of(id);
+    ASSERT_EQ(records.size(), 3u);
+
+    std::vector<double> progress;
+    const task_event finish = run_delete(records, {2, 7, 0}, true, &progress);
+    EXPECT_FALSE(finish.dropped);
+    EXPECT_EQ(progress, (std::vector<double>{0.5, 1.0}));  // the index out of range is no unit
+    const std::vector<data_info> left = recordings_of(id);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].dir_name, records[1].dir_name);
+    EXPECT_FALSE(is_directory(records[0].data_path));
+    EXPECT_TRUE(is_directory(records[1].data_path));
+    EXPECT_FALSE(is_directory(records[2].data_path));
+    EXPECT_NE(log_text().find("delete_data index:7 out of range"), std::string::npos);
+}
+
+TEST_F(delete_test, data_set_below_a_deleted_one_stays_whole)
+{
+    // hall holds two recordings and pumps, which is a recording of hall
+    // (it has a data file) and a data set of its own.
+    write_data_set(path(L"hall"), 2);
+    ASSERT_EQ(write_sample_recording(path(L"hall/pumps"), small_spec(1, 9)), 0);
+    write_data_set(path(L"hall/pumps"), 2);
+    import({path(L"hall")});
+    const std::string hall = id_of(L"hall");
+    const std::string pumps = id_of(L"pumps_hall");
+    std::vector<data_info> records = recordings_of(hall);
+    ASSERT_EQ(records.size(), 3u);
+
+    EXPECT_TRUE(run_delete(records, {}, true).dropped);
+    EXPECT_EQ(data_set_named(L"hall"), std::nullopt);
+    EXPECT_FALSE(is_directory(path(L"hall/rec_00")));
+    EXPECT_FALSE(is_directory(path(L"hall/rec_01")));
+    EXPECT_TRUE(is_directory(path(L"hall")));
+    EXPECT_TRUE(path_exists(path(L"hall/pumps/Data.dat")));
+    std::vector<data_info> pump_records = recordings_of(pumps);
+    ASSERT_EQ(pump_records.size(), 2u);
+    for (const data_info& r : pump_records)
+        EXPECT_TRUE(path_exists(join_path(r.data_path, L"Data.dat")));
+    EXPECT_NE(log_text().find("holds data set " + pumps), std::string::npos);
+
+    // Once nothing lies below it any more, a folder goes as usual.
+    EXPECT_TRUE(run_delete(pump_records, {}, true).dropped);
+    EXPECT_FALSE(is_directory(path(L"hall/pumps")));
+}
+
+TEST_F(delete_test, folder_holding_another_data_set_dropped_in_the_same_run_goes)
+{
+    write_data_set(path(L"hall"), 1);
+    write_data_set(path(L"hall/pumps"), 1);
+    import({path(L"hall")});
+    std::vector<data_info> records = recordings_of(id_of(L"hall"));
+    for (const data_info& r : recordings_of(id_of(L"pumps_hall")))
+        records.push_back(r);
+    EXPECT_TRUE(run_delete(records, {}, true).dropped);
+    EXPECT_TRUE(data_sets().empty());
+    EXPECT_FALSE(is_directory(path(L"hall")));
+}
+
+TEST_F(delete_test, two_data_sets_are_counted_in_ascending_id_order)
+{
+    write_data_set(path(L"plant/east"), 2);
+    write_data_set(path(L"plant/west"), 2);
+    import({path(L"plant")});
+    const std::string east = id_of(L"east_plant");
+    const std::string west = id_of(L"west_plant");
+    ASSERT_LT(east, west);
+    std::vector<data_info> records = recordings_of(west);
+    for (const data_info& r : recordings_of(east))
+        records.push_back(r);
+
+    EXPECT_TRUE(run_delete(records, {}, false).dropped);
+    EXPECT_TRUE(data_sets().empty());
+    const std::string log = log_text();
+    const size_t east_line = log.find("del data_import_id:" + east);
+    const size_t west_line = log.find("del data_import_id:" + west);
+    ASSERT_NE(east_line, std::string::npos);
+    ASSERT_NE(west_line, std::string::npos);
+    EXPECT_LT(east_line, west_line);
+}
+
+TEST_F(delete_test, folders_the_catalogue_does_not_name_stay)
+{
+    // Rows written directly, as an older or damaged catalogue may hold them.
+    sqlite3* db = open_catalogue();
+    ASSERT_NE(db, nullptr);
+    const std::string home_root = home.u8path();
+    const std::string other_root = utf8_from_wide(path(L"other"));
+    ASSERT_EQ(insert_data_set(db, home_root, "at home", "1", "1_1_1_0", "TavroAqsApp"), 0);
+    ASSERT_EQ(insert_data_set(db, other_root, "other", "1", "1_1_1_1", "TavroAqsApp"), 0);
+    for (const auto& [id, dir] : {std::pair<std::string, std::string>{"1_1_1_0", "rec_home"},
+                                  {"1_1_1_1", ".."}, {"1_1_1_1", "rec_00"}}) {
+        data_list_row row;
+        row.data_import_id = id;
+        row.dir_name = dir;
+        row.data_name = dir;
+        ASSERT_EQ(insert_recording(db, row), 0);
+    }
+    close_catalogue(db);
+    ASSERT_EQ(make_directories(path(L"rec_home")), 0);
+    ASSERT_EQ(make_directories(path(L"other/rec_00")), 0);
+    ASSERT_EQ(make_directories(path(L"victim")), 0);
+    ASSERT_EQ(make_directories(path(L"stray")), 0);
+
+    auto record = [](const std::string& id, const std::wstring& dir, const std::wstring& folder) {
+        data_info r;
+        r.data_import_id = id;
+        r.dir_name = dir;
+        r.data_path = folder;
+        return r;
+    };
+    std::vector<data_info> records = {
+        record("1_1_1_0", L"rec_home", path(L"rec_home")),     // a catalogued folder: it goes
+        record("1_1_1_1", L"..", path(L"other/..")),           // names the home folder
+        record("1_1_1_1", L"rec_00", path(L"victim")),         // not where the catalogue says
+        record("1_1_1_9", L"rec_00", path(L"stray")),          // data set unknown
+    };
+    EXPECT_TRUE(run_delete(records, {}, true).dropped);
+
+    EXPECT_FALSE(is_directory(path(L"rec_home")));
+    EXPECT_TRUE(is_directory(home.wpath()));          // the dropped data set's root
+    EXPECT_TRUE(is_directory(path(L"victim")));
+    EXPECT_TRUE(is_directory(path(L"stray")));
+    EXPECT_FALSE(is_directory(path(L"other")));  // dropped empty: its own folder goes
+    EXPECT_TRUE(data_sets().empty());
+    const std::string log = log_text();
+    EXPECT_NE(log.find("delete_data keep " + home_root + ": protected folder"), std::string::npos);
+    EXPECT_NE(log.find("delete_data keep " + utf8_from_wide(path(L"victim")) + ": not a catalogued"),
+              std::string::npos);
+}

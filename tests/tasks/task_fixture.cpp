@@ -1,0 +1,174 @@
+#include "tests/tasks/task_fixture.h"
+
+#include "catalogue/catalogue_db.h"
+#include "catalogue/data_set_ops.h"
+#include "catalogue/recording_ops.h"
+#include "core/app_context.h"
+#include "core/file_ops.h"
+#include "core/log.h"
+#include "core/text_convert.h"
+#include "tasks/meta_types.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+
+#include <algorithm>
+#include <sqlite3.h>
+
+namespace {
+// Only guards against a worker that never answers; no test waits this long.
+constexpr int k_silence_limit_ms = 120000;
+}
+
+worker_thread::worker_thread() : worker_(new aqs_func_obj(100, nullptr))
+{
+    register_task_meta_types();
+    worker_->moveToThread(&thread_);
+    QObject::connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
+    QObject::connect(&requests, &task_requests::import_local_data, worker_, &aqs_func_obj::import_local_data);
+    QObject::connect(&requests, &task_requests::delete_data_signal, worker_, &aqs_func_obj::delete_data);
+    QObject::connect(&requests, &task_requests::read_local_data, worker_, &aqs_func_obj::read_local_data);
+
+    auto add = [this](task_event e) { events.push_back(std::move(e)); };
+    QObject::connect(worker_, &aqs_func_obj::update_import_local_progress, &receiver_,
+                     [add](double v) { add(task_event::of(task_event::import_progress, v)); });
+    QObject::connect(worker_, &aqs_func_obj::import_local_data_finish, &receiver_,
+                     [add](bool ok, const std::string& text) { add(task_event::of(task_event::import_finish, 0, ok, text)); });
+    QObject::connect(worker_, &aqs_func_obj::delete_data_progress, &receiver_,
+                     [add](double v) { add(task_event::of(task_event::delete_progress, v)); });
+    QObject::connect(worker_, &aqs_func_obj::delete_data_finish, &receiver_,
+                     [add](bool ok, const std::string& text, bool dropped) {
+                         add(task_event::of(task_event::delete_finish, 0, ok, text, dropped));
+                     });
+    QObject::connect(worker_, &aqs_func_obj::read_one_data_finish, &receiver_,
+                     [add](int index) { add(task_event::of(task_event::one_data, double(index))); });
+    QObject::connect(worker_, &aqs_func_obj::read_one_page_finish, &receiver_,
+                     [add]() { add(task_event::of(task_event::page_end)); });
+    thread_.start();
+}
+
+worker_thread::~worker_thread()
+{
+    thread_.quit();
+    thread_.wait();
+}
+
+int worker_thread::finish_count() const
+{
+    return static_cast<int>(std::count_if(events.begin(), events.end(), [](const task_event& e) {
+        return e.kind == task_event::import_finish || e.kind == task_event::delete_finish ||
+               e.kind == task_event::page_end;
+    }));
+}
+
+bool worker_thread::wait_for(int finishes)
+{
+    QDeadlineTimer deadline(k_silence_limit_ms);
+    while (finish_count() < finishes && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // Anything sent after the awaited finish would show up here.
+    QCoreApplication::processEvents();
+    return finish_count() >= finishes;
+}
+
+std::vector<double> worker_thread::progress(task_event::kind_t kind) const
+{
+    std::vector<double> out;
+    for (const task_event& e : events)
+        if (e.kind == kind)
+            out.push_back(e.value);
+    return out;
+}
+
+sample_spec small_spec(int family, int index)
+{
+    sample_spec s;
+    s.family = family;
+    s.frame_count = 3;
+    s.samples_per_frame = 256;
+    s.level_count = 16;
+    s.pictures = false;
+    s.video = false;
+    s.grab = sample_grab::none;
+    s.spl = 60.0 + index;
+    s.datetime = "2024-03-18 09:" + std::to_string(10 + index % 50) + ":27.614";
+    s.note.name = "Recording " + std::to_string(index);
+    char dir[16];
+    std::snprintf(dir, sizeof dir, "rec_%02d", index);
+    s.dir_name = dir;
+    return s;
+}
+
+void task_test::SetUp()
+{
+    app_ctx().data_dir = home.wpath() + L"/.local/share/TAqsViewer/";
+    ASSERT_EQ(make_directories(app_ctx().data_dir + L"config"), 0);
+    log_path = app_ctx().data_dir + L"log/TAqsViewer.txt";
+    ASSERT_EQ(make_directories(app_ctx().data_dir + L"log"), 0);
+    ASSERT_EQ(log_open(log_path, k_log_size_limit), 0);
+    ASSERT_EQ(catalogue_prepare(), 0);
+}
+
+void task_test::TearDown()
+{
+    log_close();
+}
+
+void task_test::write_data_set(const std::wstring& folder, int count, int family)
+{
+    std::vector<sample_spec> specs;
+    for (int i = 0; i < count; ++i)
+        specs.push_back(small_spec(family, i));
+    ASSERT_EQ(write_sample_data_set(folder, specs), 0);
+}
+
+std::vector<import_data_info> task_test::data_sets() const
+{
+    std::vector<import_data_info> out;
+    list_data_sets(out);
+    return out;
+}
+
+std::optional<import_data_info> task_test::data_set_named(const std::wstring& name) const
+{
+    for (const import_data_info& s : data_sets())
+        if (s.name == name)
+            return s;
+    return std::nullopt;
+}
+
+std::vector<data_info> task_test::recordings_of(const std::string& id) const
+{
+    import_data_info set;
+    get_data_set(id, set);
+    std::vector<data_info> out;
+    list_recordings_by_valid_type(set, false, false, false, out);
+    std::sort(out.begin(), out.end(),
+              [](const data_info& a, const data_info& b) { return a.dir_name < b.dir_name; });
+    return out;
+}
+
+std::vector<std::string> task_test::raw_column(const std::string& query) const
+{
+    std::vector<std::string> out;
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(catalogue_path_utf8().c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, query.c_str(), -1, &st, nullptr), SQLITE_OK) << query;
+    while (st && sqlite3_step(st) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        out.emplace_back(text ? text : "NULL");
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+std::string task_test::log_text() const
+{
+    QFile f(QString::fromStdWString(log_path));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll().toStdString();
+}

@@ -1,0 +1,92 @@
+// A temporary home with a prepared catalogue and an open log for each test,
+// a real task worker in its own thread reached by queued signals, sample
+// data-set trees written by the sample-recording tool, and raw reads of the
+// catalogue through the SQLite library itself.
+#pragma once
+
+#include "recording/data_info.h"
+#include "tasks/aqs_func_obj.h"
+#include "tests/support/test_home.h"
+#include "tools/sample_writer.h"
+
+#include <QObject>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the worker sent, in arrival order (received in the test thread).
+struct task_event {
+    enum kind_t { import_progress, import_finish, delete_progress, delete_finish, one_data, page_end };
+    kind_t kind;
+    double value = 0;  // progress fraction, or the index of one_data
+    bool success = false;
+    std::string text;
+    bool dropped = false;
+
+    static task_event of(kind_t kind, double value = 0, bool success = false, std::string text = {},
+                         bool dropped = false)
+    {
+        return task_event{kind, value, success, std::move(text), dropped};
+    }
+};
+
+// Emits the requests the way the window does: signals connected (queued)
+// to the worker's slots.
+class task_requests : public QObject {
+    Q_OBJECT
+signals:
+    void import_local_data(std::vector<std::wstring> root_vec);
+    void delete_data_signal(std::vector<data_info>* records, std::vector<int>* list, bool rm);
+    void read_local_data(int total_num, int page_num);
+};
+
+class worker_thread {
+public:
+    worker_thread();
+    ~worker_thread();
+
+    aqs_func_obj* worker() const { return worker_; }
+    task_requests requests;
+    std::vector<task_event> events;
+
+    // Runs the test thread's event loop until `finishes` finish signals (or
+    // page ends) have arrived in total; false when the worker fell silent.
+    bool wait_for(int finishes);
+    int finish_count() const;
+    std::vector<double> progress(task_event::kind_t kind) const;
+
+private:
+    QThread thread_;
+    aqs_func_obj* worker_;
+    QObject receiver_;
+};
+
+class task_test : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes `count` small recordings into `folder` (family 1 by default,
+    // a few frames, no pictures); dir names rec_00, rec_01, ….
+    void write_data_set(const std::wstring& folder, int count, int family = 1);
+    std::wstring path(const std::wstring& relative) const { return home.wpath() + L"/" + relative; }
+
+    // Every data set of the catalogue, newest first, and the recordings of
+    // one (dir_name order).
+    std::vector<import_data_info> data_sets() const;
+    std::optional<import_data_info> data_set_named(const std::wstring& name) const;
+    std::vector<data_info> recordings_of(const std::string& id) const;
+
+    // Raw reads: the first column of each row of `query`.
+    std::vector<std::string> raw_column(const std::string& query) const;
+    std::string log_text() const;
+
+    test_home home;
+    std::wstring log_path;
+};
+
+sample_spec small_spec(int family, int index);

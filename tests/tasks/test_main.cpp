@@ -1,0 +1,11 @@
+// The task tests need an application object: the worker's thread and the
+// queued signals run on Qt's event loops.
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    QCoreApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
