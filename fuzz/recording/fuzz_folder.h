@@ -8,20 +8,34 @@
 #include <filesystem>
 #include <string>
 
+class fuzz_temp_folder {
+public:
+    fuzz_temp_folder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "taqs_fuzz_XXXXXX").string();
+        if (::mkdtemp(&pattern[0]))
+            path_ = pattern;
+    }
+    ~fuzz_temp_folder()
+    {
+        std::error_code ec;
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, ec);
+    }
+    fuzz_temp_folder(const fuzz_temp_folder&) = delete;
+    fuzz_temp_folder& operator=(const fuzz_temp_folder&) = delete;
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// The process's folder; empty when it could not be made.
 inline const std::string& fuzz_folder()
 {
-    static const std::string folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "taqs_fuzz_XXXXXX").string();
-        const char* made = ::mkdtemp(&pattern[0]);
-        std::string path = made ? made : std::string();
-        if (!path.empty())
-            std::atexit([] {
-                std::error_code ec;
-                std::filesystem::remove_all(fuzz_folder(), ec);
-            });
-        return path;
-    }();
-    return folder;
+    static const fuzz_temp_folder folder;
+    return folder.path();
 }
 
 // Writes the input as `name` in the folder; false when that fails.
