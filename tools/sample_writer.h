@@ -163,7 +163,7 @@ struct sample_result {
     int video_frames = 0;
 };
 
-// The spec with every "family default" filled in, as it is written.
+// The sample_spec with every "family default" filled in, as it is written.
 sample_spec resolved_sample_spec(const sample_spec& spec);
 
 // Writes one recording into `folder` (created when missing). The folder's
