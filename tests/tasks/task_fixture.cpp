@@ -3,6 +3,7 @@
 #include "catalogue/catalogue_db.h"
 #include "catalogue/data_set_ops.h"
 #include "catalogue/recording_ops.h"
+#include "catalogue/sql_access.h"
 #include "core/app_context.h"
 #include "core/file_ops.h"
 #include "core/log.h"
@@ -11,10 +12,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QFile>
 
 #include <algorithm>
-#include <sqlite3.h>
 
 namespace {
 // Only guards against a worker that never answers; no test waits this long.
@@ -151,24 +150,15 @@ std::vector<data_info> task_test::recordings_of(const std::string& id) const
 
 std::vector<std::string> task_test::raw_column(const std::string& query) const
 {
+    sql_rows rows;
+    EXPECT_EQ(sql_run(catalogue_path_utf8(), query, &rows), 0) << query;
     std::vector<std::string> out;
-    sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open(catalogue_path_utf8().c_str(), &db), SQLITE_OK);
-    sqlite3_stmt* st = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db, query.c_str(), -1, &st, nullptr), SQLITE_OK) << query;
-    while (st && sqlite3_step(st) == SQLITE_ROW) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        out.emplace_back(text ? text : "NULL");
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
+    for (const std::vector<std::string>& row : rows)
+        out.push_back(row.empty() ? std::string() : row[0]);
     return out;
 }
 
 std::string task_test::log_text() const
 {
-    QFile f(QString::fromStdWString(log_path));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll().toStdString();
+    return read_test_file(QString::fromStdWString(log_path)).toStdString();
 }

@@ -1,7 +1,7 @@
 // A temporary home with a prepared catalogue and an open log for each test,
 // a real task worker in its own thread reached by queued signals, sample
-// data-set trees written by the sample-recording tool, and raw reads of the
-// catalogue through the SQLite library itself.
+// data-set trees written by the sample-recording tool, and reads of the
+// catalogue by plain statements.
 #pragma once
 
 #include "recording/data_info.h"
