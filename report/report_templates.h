@@ -1,0 +1,14 @@
+// The four report templates built into the resources: the discharge and the
+// leak report, each in Chinese and in English. Free functions, safe from
+// any thread once the Qt application exists.
+#pragma once
+
+#include <string>
+
+// ":/TAqsViewer/Resources/t.docx", "t_leak.docx", "t_en.docx" or
+// "t_leak_en.docx".
+const char* report_template_resource(bool leak, bool chinese);
+
+// The template's bytes; returns 0 or ENOENT when the resource is missing
+// (logged).
+int read_report_template(bool leak, bool chinese, std::string& bytes);

@@ -1,0 +1,127 @@
+#!/usr/bin/python3
+"""Reads a .docx with python-docx, an independent reader, and prints its body
+as JSON: paragraphs and tables in order, each table row as its cells (a
+merged cell once, with its grid span), each cell's text and inline pictures
+(size in EMU, the media part's content type), and a check of the package:
+parts without a content type, relationships that do not resolve, drawing ids
+used twice."""
+import json
+import sys
+import zipfile
+import posixpath
+import xml.etree.ElementTree as ET
+
+import docx
+from docx.table import Table, _Cell
+from docx.text.paragraph import Paragraph
+from docx.oxml.ns import qn
+
+NS_REL = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+NS_PKG_REL = "http://schemas.openxmlformats.org/package/2006/relationships"
+NS_CT = "http://schemas.openxmlformats.org/package/2006/content-types"
+NS_WP = "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing"
+NS_A = "http://schemas.openxmlformats.org/drawingml/2006/main"
+
+
+def pictures(element, part):
+    out = []
+    for inline in element.iter("{%s}inline" % NS_WP):
+        extent = inline.find("{%s}extent" % NS_WP)
+        blip = next(inline.iter("{%s}blip" % NS_A), None)
+        rid = blip.get("{%s}embed" % NS_REL) if blip is not None else None
+        content_type = None
+        if rid is not None and rid in part.rels:
+            content_type = part.rels[rid].target_part.content_type
+        out.append({"cx": int(extent.get("cx")), "cy": int(extent.get("cy")),
+                    "content_type": content_type})
+    return out
+
+
+def cell_json(tc, table, part):
+    cell = _Cell(tc, table)
+    span = 1
+    tc_pr = tc.tcPr
+    if tc_pr is not None and tc_pr.gridSpan is not None:
+        span = int(tc_pr.gridSpan.val)
+    runs = []
+    for paragraph in cell.paragraphs:
+        for r in paragraph.runs:
+            color = r.font.color.rgb if r.font.color is not None and r.font.color.type is not None else None
+            runs.append({"text": r.text, "bold": bool(r.bold), "color": str(color) if color else None,
+                         "font": r.font.name})
+    return {"text": cell.text, "span": span, "pictures": pictures(tc, part), "runs": runs}
+
+
+def body_json(document):
+    blocks = []
+    body = document.element.body
+    part = document.part
+    for child in body.iterchildren():
+        if child.tag == qn("w:p"):
+            p = Paragraph(child, document)
+            blocks.append({"type": "p", "text": p.text, "pictures": pictures(child, part)})
+        elif child.tag == qn("w:tbl"):
+            table = Table(child, document)
+            rows = []
+            for tr in child.tr_lst:
+                rows.append([cell_json(tc, table, part) for tc in tr.tc_lst])
+            blocks.append({"type": "table", "rows": rows})
+    return blocks
+
+
+def package_faults(path):
+    faults = []
+    with zipfile.ZipFile(path) as z:
+        names = set(z.namelist())
+        types = ET.fromstring(z.read("[Content_Types].xml"))
+        defaults = {d.get("Extension").lower() for d in types.findall("{%s}Default" % NS_CT)}
+        overrides = {o.get("PartName") for o in types.findall("{%s}Override" % NS_CT)}
+        for name in names:
+            if name.endswith("/") or name == "[Content_Types].xml":
+                continue
+            ext = name.rsplit(".", 1)[-1].lower() if "." in name else ""
+            if "/" + name not in overrides and ext not in defaults:
+                faults.append("no content type: " + name)
+        for name in names:
+            if not name.endswith(".rels"):
+                continue
+            folder = posixpath.dirname(posixpath.dirname(name))
+            rels = ET.fromstring(z.read(name))
+            ids = set()
+            for r in rels.findall("{%s}Relationship" % NS_PKG_REL):
+                if r.get("Id") in ids:
+                    faults.append("relationship id twice: %s %s" % (name, r.get("Id")))
+                ids.add(r.get("Id"))
+                if r.get("TargetMode") == "External":
+                    continue
+                target = r.get("Target")
+                resolved = target[1:] if target.startswith("/") else posixpath.normpath(posixpath.join(folder, target))
+                if resolved not in names:
+                    faults.append("relationship target missing: %s -> %s" % (name, target))
+            owner = posixpath.join(folder, posixpath.basename(name)[:-5])
+            if owner in names and owner.endswith(".xml"):
+                text = z.read(owner).decode("utf-8")
+                root = ET.fromstring(text)
+                for el in root.iter():
+                    for attr, value in el.attrib.items():
+                        if attr.startswith("{%s}" % NS_REL) and value not in ids:
+                            faults.append("unresolved relationship %s in %s" % (value, owner))
+        doc = ET.fromstring(z.read("word/document.xml"))
+        seen = set()
+        for pr in doc.iter("{%s}docPr" % NS_WP):
+            if pr.get("id") in seen:
+                faults.append("drawing id twice: " + pr.get("id"))
+            seen.add(pr.get("id"))
+    return faults
+
+
+def main():
+    path = sys.argv[1]
+    document = docx.Document(path)
+    print(json.dumps({"blocks": body_json(document),
+                      "inline_shapes": len(document.inline_shapes),
+                      "faults": package_faults(path)}, ensure_ascii=False))
+
+
+if __name__ == "__main__":
+    main()

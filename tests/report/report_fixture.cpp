@@ -1,0 +1,145 @@
+#include "report_fixture.h"
+
+#include "report/docx_package.h"
+
+#include <QImage>
+#include <QJsonDocument>
+#include <QProcess>
+#include <cstdio>
+
+namespace {
+
+std::string escape(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '<')
+            out += "&lt;";
+        else if (c == '&')
+            out += "&amp;";
+        else if (c == '>')
+            out += "&gt;";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string run(const std::string& text, const std::string& props)
+{
+    if (text.empty())
+        return std::string();
+    return "<w:r>" + (props.empty() ? std::string() : "<w:rPr>" + props + "</w:rPr>") +
+           "<w:t xml:space=\"preserve\">" + escape(text) + "</w:t></w:r>";
+}
+
+QJsonArray rows_of(const QJsonObject& dump, int table)
+{
+    int seen = 0;
+    for (const QJsonValue& b : dump.value("blocks").toArray()) {
+        const QJsonObject block = b.toObject();
+        if (block.value("type").toString() != "table")
+            continue;
+        if (seen++ == table)
+            return block.value("rows").toArray();
+    }
+    return QJsonArray();
+}
+
+} // namespace
+
+std::string xml_paragraph(const std::string& text, const std::string& props)
+{
+    return "<w:p>" + (props.empty() ? std::string() : "<w:pPr>" + props + "</w:pPr>") + run(text, "") + "</w:p>";
+}
+
+std::string xml_table(const std::vector<int>& grid, const std::vector<std::vector<xml_cell>>& rows)
+{
+    std::string out = "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid>";
+    for (int w : grid)
+        out += "<w:gridCol w:w=\"" + std::to_string(w) + "\"/>";
+    out += "</w:tblGrid>";
+    for (const auto& row : rows) {
+        out += "<w:tr>";
+        for (const xml_cell& c : row) {
+            out += "<w:tc><w:tcPr>";
+            if (c.span > 1)
+                out += "<w:gridSpan w:val=\"" + std::to_string(c.span) + "\"/>";
+            out += "</w:tcPr><w:p>";
+            if (!c.mark_props.empty())
+                out += "<w:pPr><w:rPr>" + c.mark_props + "</w:rPr></w:pPr>";
+            out += run(c.text, c.run_props) + "</w:p></w:tc>";
+        }
+        out += "</w:tr>";
+    }
+    return out + "</w:tbl>";
+}
+
+std::string make_docx(const std::string& body, const std::string& extra_root_attrs)
+{
+    docx_package package;
+    package.parts.push_back({"[Content_Types].xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Override PartName=\"/word/document.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+        "</Types>"});
+    package.parts.push_back({"_rels/.rels",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+        "officeDocument\" Target=\"word/document.xml\"/></Relationships>"});
+    package.parts.push_back({"word/document.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"" +
+            extra_root_attrs + "><w:body>" + body +
+            "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/>"
+            "<w:pgMar w:top=\"1134\" w:right=\"1134\" w:bottom=\"1134\" w:left=\"1134\"/></w:sectPr>"
+            "</w:body></w:document>"});
+    std::string bytes, error;
+    if (write_docx_package(package, bytes, error) != 0)
+        std::fprintf(stderr, "make_docx: %s\n", error.c_str());
+    return bytes;
+}
+
+QJsonObject dump_docx(const QString& path)
+{
+    QProcess p;
+    p.start("/usr/bin/python3", {TAQS_DOCX_DUMP, path});
+    p.waitForFinished(60000);
+    const QByteArray out = p.readAllStandardOutput();
+    if (p.exitCode() != 0) {
+        std::fprintf(stderr, "docx_dump.py %s failed:\n%s\n", qPrintable(path), p.readAllStandardError().constData());
+        return QJsonObject();
+    }
+    return QJsonDocument::fromJson(out).object();
+}
+
+QString cell_text(const QJsonObject& dump, int table, int row, int cell)
+{
+    const QJsonArray cells = rows_of(dump, table).at(row).toArray();
+    if (cell < 0 || cell >= cells.size())
+        return "<missing>";
+    return cells.at(cell).toObject().value("text").toString();
+}
+
+QJsonArray cell_pictures(const QJsonObject& dump, int table, int row, int cell)
+{
+    return rows_of(dump, table).at(row).toArray().at(cell).toObject().value("pictures").toArray();
+}
+
+QJsonArray dump_blocks(const QJsonObject& dump)
+{
+    return dump.value("blocks").toArray();
+}
+
+bool write_test_picture(const QString& path, int width, int height, const char* format)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(x * 255 / width, y * 255 / height, 128));
+    return image.save(path, format);
+}

@@ -1,0 +1,45 @@
+// Helpers of the report tests: small synthetic documents, the independent
+// reader (python-docx through docx_dump.py) and its answers.
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A body paragraph; `props` goes into its w:pPr (e.g. a w:rPr mark).
+std::string xml_paragraph(const std::string& text, const std::string& props = std::string());
+
+struct xml_cell {
+    xml_cell(std::string text_, int span_ = 1, std::string run_props_ = std::string(),
+             std::string mark_props_ = std::string())
+        : text(std::move(text_)), span(span_), run_props(std::move(run_props_)), mark_props(std::move(mark_props_))
+    {
+    }
+    std::string text;
+    int span = 1;
+    std::string run_props;  // w:rPr children of the text's run
+    std::string mark_props; // w:rPr children of the paragraph mark
+};
+// A table with the given grid column widths (twips) and rows of cells.
+std::string xml_table(const std::vector<int>& grid, const std::vector<std::vector<xml_cell>>& rows);
+
+// A complete .docx around `body` (w:body content; a section with an A4
+// page and 2 cm margins is added). `extra_root_attrs` go on w:document.
+std::string make_docx(const std::string& body, const std::string& extra_root_attrs = std::string());
+
+// The document as python-docx reads it (see docx_dump.py); an empty object
+// when the reader fails (the failure goes to the test's output).
+QJsonObject dump_docx(const QString& path);
+// Text of cell `cell` (merged cells counted once) of row `row` of the
+// `table`-th table, or "<missing>".
+QString cell_text(const QJsonObject& dump, int table, int row, int cell);
+QJsonArray cell_pictures(const QJsonObject& dump, int table, int row, int cell);
+// Body paragraphs and tables in order: "p" or "table".
+QJsonArray dump_blocks(const QJsonObject& dump);
+
+// Writes a small picture (a gradient, so that JPEG keeps its size) in
+// `format` ("JPEG" or "PNG").
+bool write_test_picture(const QString& path, int width, int height, const char* format);
