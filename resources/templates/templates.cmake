@@ -1,0 +1,46 @@
+# The four report templates, authored as XML sources here and zipped into
+# .docx files at build time by taqs_docx_pack (a small libzip tool). Each
+# template is one document.xml (<name>.xml) with the styles of its language
+# and the parts in common/. Included by resources/CMakeLists.txt; appends
+# the qrc lines to qrc_templates and the files to resource_inputs.
+pkg_check_modules(TEMPLATE_ZIP REQUIRED IMPORTED_TARGET libzip)
+add_executable(taqs_docx_pack ${CMAKE_CURRENT_LIST_DIR}/docx_pack.cpp)
+target_link_libraries(taqs_docx_pack PRIVATE taqs_options PkgConfig::TEMPLATE_ZIP)
+
+set(template_src ${CMAKE_CURRENT_LIST_DIR})
+set(template_common
+    "[Content_Types].xml"
+    _rels/.rels
+    word/_rels/document.xml.rels
+    word/settings.xml
+    word/fontTable.xml
+    docProps/core.xml
+    docProps/app.xml)
+set(template_dir ${CMAKE_CURRENT_BINARY_DIR}/templates)
+file(MAKE_DIRECTORY ${template_dir})
+set(qrc_templates "")
+
+# name → styles language: t and t_leak are the Chinese templates.
+foreach(entry IN ITEMS t:zh t_leak:zh t_en:en t_leak_en:en)
+    string(REPLACE ":" ";" entry ${entry})
+    list(GET entry 0 name)
+    list(GET entry 1 lang)
+    set(docx ${template_dir}/${name}.docx)
+    set(pack_args "")
+    set(pack_inputs "")
+    foreach(part IN LISTS template_common)
+        list(APPEND pack_args "${part}=${template_src}/common/${part}")
+        list(APPEND pack_inputs "${template_src}/common/${part}")
+    endforeach()
+    list(APPEND pack_args
+        "word/document.xml=${template_src}/${name}.xml"
+        "word/styles.xml=${template_src}/styles_${lang}.xml")
+    list(APPEND pack_inputs ${template_src}/${name}.xml ${template_src}/styles_${lang}.xml)
+    add_custom_command(OUTPUT ${docx}
+        COMMAND taqs_docx_pack ${docx} ${pack_args}
+        DEPENDS taqs_docx_pack ${pack_inputs}
+        COMMENT "Packing the report template ${name}.docx"
+        VERBATIM)
+    string(APPEND qrc_templates "    <file alias=\"${name}.docx\">${docx}</file>\n")
+    list(APPEND resource_inputs ${docx})
+endforeach()
