@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <new>
 
@@ -105,6 +106,49 @@ std::uint8_t* seek_picture(detail_work& w, double t)
     }
 }
 
+// Reads `count` frames from `start` as read_data_frames does, in up to four
+// ranges side by side: the frame reader keeps no shared state, and with the
+// index each range starts with one seek. The ranges join in order up to the
+// first one that came back short (the end of the file, or a frame the
+// reader refused), so the result is what one sequential call returns.
+// A header that does not read is left to one sequential call, which logs it
+// once.
+int read_frames(const std::wstring& file, int start, int count, std::vector<data_frame>& frames,
+                data_info& header)
+{
+    const int ranges = count >= 64 ? 4 : (count >= 32 ? 2 : 1);
+    data_info probe = header;
+    if (ranges == 1 || read_data_config(file, probe) != 0) {
+        bool end_of_file = false;
+        int read = count;
+        read_data_frames(file, start, read, frames, header, end_of_file);
+        return int(frames.size());
+    }
+    std::vector<std::vector<data_frame>> parts(static_cast<std::size_t>(ranges));
+    std::vector<data_info> headers(static_cast<std::size_t>(ranges), header);
+    std::vector<int> wanted(static_cast<std::size_t>(ranges)), got(static_cast<std::size_t>(ranges));
+#pragma omp parallel for num_threads(ranges) schedule(static, 1)
+    for (int r = 0; r < ranges; ++r) {
+        const int first = start + int((long long)count * r / ranges);
+        const int last = start + int((long long)count * (r + 1) / ranges);
+        int read = last - first;
+        wanted[std::size_t(r)] = read;
+        bool end_of_file = false;
+        read_data_frames(file, first, read, parts[std::size_t(r)], headers[std::size_t(r)], end_of_file);
+        got[std::size_t(r)] = int(parts[std::size_t(r)].size());
+    }
+    header = headers[0];
+    frames.clear();
+    frames.reserve(std::size_t(count));
+    for (int r = 0; r < ranges; ++r) {
+        std::vector<data_frame>& part = parts[std::size_t(r)];
+        frames.insert(frames.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+        if (got[std::size_t(r)] < wanted[std::size_t(r)])
+            break;
+    }
+    return int(frames.size());
+}
+
 } // namespace
 
 detail_work::~detail_work()
@@ -159,10 +203,8 @@ bool detail_load(data_info& r, int display_height, std::vector<data_frame>& fram
     int start = requested;
     if (r.frame_num - start < wanted)
         start = std::max(0, r.frame_num - wanted);
-    int count = wanted;
     data_info header = r;
-    bool end_of_file = false;
-    read_data_frames(data_file, start, count, frames, header, end_of_file);
+    const int count = read_frames(data_file, start, wanted, frames, header);
     log_printf("read_data_frames dd_start_frame_idx:%d,%d %d %d %d", r.dd_start_frame_idx, start,
                wanted, count, int(wanted == count));
 
@@ -314,7 +356,7 @@ void run_prpd_section(detail_work& w, const detail_context& c)
     for (const data_frame& f : frames)
         prpd_add_frame(w.prpd, f.samples.data(), int(f.samples.size()));
     prpd_scatter(w.prpd, c.phase_step, w.prpd_points);
-    prpd_classify(w.prpd.recog_rms.data(), int(w.prpd.recog_rms.size()), &w.discharge_type,
+    prpd_classify(prpd_history(w.prpd), w.prpd.history_length, &w.discharge_type,
                   &w.discharge_malfunction_grade, &w.discharge_acceptance, c.prpd_hnr,
                   c.prpd_peak_warning, c.prpd_peak_critical);
 }

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <limits>
 
-// log2(x) for float x, within about 2e-7 of the exact value plus the float
+// log2(x) for float x, within 4e-7 of the exact value plus the float
 // rounding of the exponent sum. 0 gives -inf, +inf gives +inf, negative
 // numbers and NaN give NaN, subnormals are exact like normal numbers.
-// The polynomial is the classic single-precision ln(1 + f) on
-// [sqrt(1/2) - 1, sqrt(2) - 1].
+// x = m * 2^e with m in [sqrt(1/2), sqrt(2)); log2(m) = f * q(f), f = m - 1,
+// q a degree-6 polynomial fitted to the minimax error on that range.
 inline float fast_log2f(float x)
 {
     const bool subnormal = x < 1.17549435e-38f;
@@ -26,23 +26,28 @@ inline float fast_log2f(float x)
     m = high ? m * 0.5f : m;
     e = high ? e + 1 : e;
     const float f = m - 1.0f;
-    const float z = f * f;
-    float y = 7.0376836292e-2f;
-    y = y * f - 1.1514610310e-1f;
-    y = y * f + 1.1676998740e-1f;
-    y = y * f - 1.2420140846e-1f;
-    y = y * f + 1.4249322787e-1f;
-    y = y * f - 1.6668057665e-1f;
-    y = y * f + 2.0000714765e-1f;
-    y = y * f - 2.4999993993e-1f;
-    y = y * f + 3.3333331174e-1f;
-    y = y * f * z - 0.5f * z;
-    float r = (f + y) * 1.44269504088896341f + float(e);
+    float q = 0.17062807083129883f;
+    q = q * f - 0.27269649505615234f;
+    q = q * f + 0.29726383090019226f;
+    q = q * f - 0.3589619994163513f;
+    q = q * f + 0.48046496510505676f;
+    q = q * f - 0.7213758826255798f;
+    q = q * f + 1.442699670791626f;
+    float r = q * f + float(e);
     r = x == 0.0f ? -std::numeric_limits<float>::infinity() : r;
     r = x > 3.40282347e38f ? std::numeric_limits<float>::infinity() : r;
     r = (x < 0.0f || x != x) ? std::numeric_limits<float>::quiet_NaN() : r;
     return r;
 }
+
+// The hot loops are compiled twice, for the x86-64 baseline and for AVX2
+// (chosen by the CPU's features), and the loader picks the one the
+// processor runs (glibc ifunc).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define TAQS_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define TAQS_VECTOR_CLONES
+#endif
 
 // log10(x) = log2(x) * log10(2).
 inline float fast_log10f(float x)

@@ -186,6 +186,64 @@ void amplitude_spectrum(int n, float* frame)
     frame[half] = std::fabs(fft_last_element(c, n));
 }
 
+namespace {
+
+// frame energy and dst = src * scale in one pass. The energy only sets the
+// rounding floor, so a float sum is precise enough.
+TAQS_VECTOR_CLONES
+float scale_copy(const float* src, int n, float scale, float* dst)
+{
+    float energy = 0.0f;
+#pragma omp simd reduction(+ : energy)
+    for (int i = 0; i < n; ++i) {
+        dst[i] = src[i] * scale;
+        energy += dst[i] * dst[i];
+    }
+    return energy;
+}
+
+// Levels in dB of bins lo … hi of the interleaved transform c of n samples,
+// held at `floor` (in the units of |X|^2), plus `offset`. Returns a probe
+// that is 0 when every level is finite and NaN otherwise (x - x).
+TAQS_VECTOR_CLONES
+float band_levels(const float* c, int n, int lo, int hi, float floor, float offset, float* level)
+{
+    const int half = n / 2;
+    // 10 * log10(p) = 10 * log10(2) * log2(p).
+    constexpr float db_per_octave = 3.0102999566398120f;
+    auto db = [&](float p) { return db_per_octave * fast_log2f(std::max(p, floor)) + offset; };
+    float probe = 0.0f;
+    int k0 = lo;
+    if (k0 == 0) {
+        level[0] = db(c[0] * c[0]);
+        probe += level[0] - level[0];
+        k0 = 1;
+    }
+    const int k1 = std::min(hi, half - 1);
+#pragma omp simd reduction(+ : probe)
+    for (int k = k0; k <= k1; ++k) {
+        const float re = c[2 * k], im = c[2 * k + 1];
+        level[k] = db(2.0f * (re * re + im * im));
+        probe += level[k] - level[k];
+    }
+    if (hi >= half && half >= k0) {
+        const float last = fft_last_element(c, n);
+        level[half] = db(2.0f * last * last);
+        probe += level[half] - level[half];
+    }
+    return probe;
+}
+
+TAQS_VECTOR_CLONES
+void average_levels(float* average, const float* level, int lo, int hi)
+{
+#pragma omp simd
+    for (int k = lo; k <= hi; ++k)
+        average[k] = (level[k] + 94.0f + 9.0f * average[k]) / 10.0f;
+}
+
+} // namespace
+
 void level_spectrum_db(int n, float* frame, int* /*table*/, float* work)
 {
     if (n < 1)
@@ -196,13 +254,7 @@ void level_spectrum_db(int n, float* frame, int* /*table*/, float* work)
     }
     const double energy = fft_frame_energy(frame, n);
     fft_r2c(n, frame, work);
-    const int half = n / 2;
-    scaled_bin_power(work, n, 0, half, frame);
-    fft_apply_floor(frame, 0, half, fft_power_floor(energy, n));
-    const float offset = float(-20.0 * std::log10(double(n)));
-#pragma omp simd
-    for (int k = 0; k <= half; ++k)
-        frame[k] = 10.0f * fast_log10f(frame[k]) + offset;
+    band_levels(work, n, 0, n / 2, fft_power_floor(energy, n), float(-20.0 * std::log10(double(n))), frame);
 }
 
 void power_spectrum(int n, float* frame, int* /*table*/, float* work)
@@ -257,36 +309,21 @@ void recording_level_spectrum(const std::vector<data_frame>& frames, int frame_c
     for (int f = 0; f < count; ++f) {
         const data_frame& frame = frames[std::size_t(f)];
         const int have = std::min<int>(n, int(frame.samples.size()));
-        const float* src = frame.samples.data();
-        double energy = 0.0;
-#pragma omp simd reduction(+ : energy)
-        for (int i = 0; i < have; ++i) {
-            work_frame[i] = src[i] * scale;
-            energy += double(work_frame[i]) * double(work_frame[i]);
-        }
+        const float energy = scale_copy(frame.samples.data(), have, scale, work_frame);
         std::fill(work_frame + have, work_frame + n, 0.0f);
 
         float* level = work_frame;  // the band's levels replace the samples
+        float probe;
         if (n == 1) {
             level[0] = 20.0f * std::log10(std::fabs(work_frame[0]));
+            probe = level[0] - level[0];
         } else {
             fft_r2c(n, work_frame, work);
-            scaled_bin_power(work, n, k_start, k_end, level);
-            fft_apply_floor(level, k_start, k_end, fft_power_floor(energy, n));
-#pragma omp simd
-            for (int k = k_start; k <= k_end; ++k)
-                level[k] = 10.0f * fast_log10f(level[k]) + offset;
+            probe = band_levels(work, n, k_start, k_end, fft_power_floor(energy, n), offset, level);
         }
-        // x - x is 0 for every finite x and NaN for an infinity or a NaN.
-        float probe = 0.0f;
-#pragma omp simd reduction(+ : probe)
-        for (int k = k_start; k <= k_end; ++k)
-            probe += level[k] - level[k];
         if (probe != 0.0f)
             break;
-#pragma omp simd
-        for (int k = k_start; k <= k_end; ++k)
-            average[k] = (level[k] + 94.0f + 9.0f * average[k]) / 10.0f;
+        average_levels(average, level, k_start, k_end);
     }
 
     series.reserve(series.size() + (k_end - k_start + 1));

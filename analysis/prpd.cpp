@@ -1,5 +1,6 @@
 #include "analysis/prpd.h"
 
+#include "analysis/fast_math.h"
 #include "analysis/fft.h"
 #include "core/log.h"
 #include "recording/data_info.h"
@@ -60,27 +61,64 @@ void store_bin(prpd_state& s, float e)
     s.written = std::min(total, s.written + 1);
 }
 
-double window_rms(const float* x, int n)
+// Peak absolute value of each of `bins` consecutive runs of `width` samples.
+// The width is a compile-time constant for the standard rates (20 samples),
+// which lets the compiler unroll each run into whole vectors.
+template <int fixed>
+TAQS_VECTOR_CLONES
+void bin_peaks_of(const float* x, int bins, int width, float* out)
 {
-    double sum = 0.0;
-#pragma omp simd reduction(+ : sum)
-    for (int i = 0; i < n; ++i)
-        sum += double(x[i]) * double(x[i]);
-    return std::sqrt(sum / n);
+    const int w = fixed > 0 ? fixed : width;
+    for (int b = 0; b < bins; ++b) {
+        const float* run = x + std::size_t(b) * w;
+        float e = 0.0f;
+#pragma omp simd reduction(max : e)
+        for (int j = 0; j < w; ++j)
+            e = std::max(e, std::fabs(run[j]));
+        out[b] = e;
+    }
 }
 
-// Appends `count` RMS values to the history, dropping as many of the oldest.
+void bin_peaks(const float* x, int bins, int width, float* out)
+{
+    if (width == 20)
+        bin_peaks_of<20>(x, bins, width, out);
+    else
+        bin_peaks_of<0>(x, bins, width, out);
+}
+
+// Sums of squares of consecutive runs of `hop` samples, the last run
+// holding what is left of `length`.
+TAQS_VECTOR_CLONES
+void hop_energies(const float* x, int length, int hop, double* out)
+{
+    const int runs = (length + hop - 1) / hop;
+    for (int h = 0; h < runs; ++h) {
+        const float* run = x + std::size_t(h) * hop;
+        const int n = std::min(hop, length - h * hop);
+        double sum = 0.0;
+#pragma omp simd reduction(+ : sum)
+        for (int j = 0; j < n; ++j)
+            sum += double(run[j]) * double(run[j]);
+        out[h] = sum;
+    }
+}
+
+// Appends `count` RMS values to the history. The history is the last
+// `history_length` values of a buffer twice as long, so appending never
+// shifts more than once per history length.
 void push_rms(prpd_state& s, const double* values, int count)
 {
-    const int length = int(s.recog_rms.size());
-    if (length == 0 || count <= 0)
+    const int length = s.history_length;
+    if (length == 0)
         return;
-    if (count >= length) {
-        std::copy(values + (count - length), values + count, s.recog_rms.begin());
-        return;
+    for (int i = 0; i < count; ++i) {
+        if (s.rms_fill == 2 * length) {
+            std::copy(s.recog_rms.begin() + length, s.recog_rms.end(), s.recog_rms.begin());
+            s.rms_fill = length;
+        }
+        s.recog_rms[std::size_t(s.rms_fill++)] = values[i];
     }
-    std::copy(s.recog_rms.begin() + count, s.recog_rms.end(), s.recog_rms.begin());
-    std::copy(values, values + count, s.recog_rms.end() - count);
 }
 
 } // namespace
@@ -112,11 +150,15 @@ void prpd_reset(prpd_state& s, double cycle_s, double mains_s, int fs, int rows,
     s.rms_hop = std::max(1, s.rms_window / 2);
     s.rms_per_frame = samples_per_frame / s.rms_hop;
     const int history = std::max(0, whole(fs * history_s / s.rms_hop));
-    ok = assign_logged(s.recog_rms, std::size_t(history), 0.0, "malloc recog_rms %d errno:%d") && ok;
+    s.history_length = history;
+    s.rms_fill = history;
+    ok = assign_logged(s.recog_rms, 2 * std::size_t(history), 0.0, "malloc recog_rms %d errno:%d") && ok;
     if (!ok) {
         // A state with any buffer missing folds nothing.
         s.prpds.clear();
         s.recog_rms.clear();
+        s.history_length = 0;
+        s.rms_fill = 0;
     }
 }
 
@@ -126,19 +168,10 @@ void prpd_add_frame(prpd_state& s, const float* samples, int count)
         return;
 
     // Phase bins: the running peak continues a bin left partial by the
-    // previous frame.
+    // previous frame; whole bins go through the vector kernel.
     const int spb = s.samples_per_bin;
     int i = 0;
-    while (i < count) {
-        if (s.bin_fill == 0 && count - i >= spb) {
-            float e = 0.0f;
-#pragma omp simd reduction(max : e)
-            for (int j = 0; j < spb; ++j)
-                e = std::max(e, std::fabs(samples[i + j]));
-            store_bin(s, e);
-            i += spb;
-            continue;
-        }
+    while (i < count && s.bin_fill != 0) {
         s.bin_peak = std::max(s.bin_peak, std::fabs(samples[i]));
         ++i;
         if (++s.bin_fill == spb) {
@@ -146,6 +179,15 @@ void prpd_add_frame(prpd_state& s, const float* samples, int count)
             s.bin_peak = 0.0f;
             s.bin_fill = 0;
         }
+    }
+    const int whole_bins = (count - i) / spb;
+    s.scratch_peaks.resize(std::size_t(whole_bins));
+    bin_peaks(samples + i, whole_bins, spb, s.scratch_peaks.data());
+    for (float e : s.scratch_peaks)
+        store_bin(s, e);
+    for (i += whole_bins * spb; i < count; ++i) {
+        s.bin_peak = std::max(s.bin_peak, std::fabs(samples[i]));
+        ++s.bin_fill;
     }
 
     s.max = *std::max_element(s.prpds_maxs.begin(), s.prpds_maxs.end());
@@ -167,13 +209,28 @@ void prpd_add_frame(prpd_state& s, const float* samples, int count)
     }
     const int length = carried + count;
     const int values = length / hop;
-    std::vector<double> rms(std::size_t(std::max(0, values)));
+    // A window covers its own hop and the next, cut at the block's end.
+    s.scratch_energy.resize(std::size_t(values) + 1);
+    hop_energies(block, length, hop, s.scratch_energy.data());
+    s.scratch_energy.resize(std::size_t((length + hop - 1) / hop) + 1, 0.0);
+    const double* energy = s.scratch_energy.data();
+    const int extra = s.rms_window - 2 * hop;  // 1 for an odd window
+    s.scratch_rms.resize(std::size_t(std::max(0, values)));
     for (int v = 0; v < values; ++v) {
         const int start = v * hop;
-        rms[std::size_t(v)] = window_rms(block + start, std::min(s.rms_window, length - start));
+        const int end = std::min(start + s.rms_window, length);
+        double sum = energy[v] + (v + 1 < (length + hop - 1) / hop ? energy[v + 1] : 0.0);
+        if (extra > 0 && start + 2 * hop < length)
+            sum += double(block[start + 2 * hop]) * double(block[start + 2 * hop]);
+        s.scratch_rms[std::size_t(v)] = std::sqrt(sum / (end - start));
     }
-    push_rms(s, rms.data(), values);
+    push_rms(s, s.scratch_rms.data(), values);
     s.rms_carry.assign(block + std::size_t(values) * hop, block + length);
+}
+
+const double* prpd_history(const prpd_state& s)
+{
+    return s.recog_rms.data() + (s.rms_fill - s.history_length);
 }
 
 void prpd_scatter(prpd_state& s, double phase_step, QVector<QPointF>& out)

@@ -30,7 +30,12 @@ struct prpd_state {
     int rms_window = 0;         // samples (1 ms)
     int rms_hop = 0;            // samples (0.5 ms)
     int rms_per_frame = 0;      // for frames of the reset's length
-    std::vector<double> recog_rms;  // last second of RMS values, oldest first
+    int history_length = 0;     // RMS values in one second (2000)
+    // The RMS history: the last history_length values before rms_fill,
+    // oldest first (prpd_history); the buffer is twice as long so that
+    // appending moves the history only once per history_length values.
+    std::vector<double> recog_rms;
+    int rms_fill = 0;
 
     // Stream state carried from one frame into the next: a frame whose
     // length is not a multiple of the phase-bin width or of the RMS hop
@@ -42,6 +47,10 @@ struct prpd_state {
     float bin_peak = 0;
     int bin_fill = 0;
     std::vector<float> rms_carry;
+
+    // Per-frame work arrays, kept to avoid allocating for every frame.
+    std::vector<float> scratch_peaks;
+    std::vector<double> scratch_energy, scratch_rms;
 };
 
 // Prepares the state for a new request (every buffer zeroed or set to its
@@ -53,6 +62,10 @@ void prpd_reset(prpd_state& s, double cycle_s, double mains_s, int fs, int rows,
 // Folds one frame of samples (sample units as stored) into the peak ring and
 // the RMS history.
 void prpd_add_frame(prpd_state& s, const float* samples, int count);
+
+// The RMS history, history_length values, oldest first (zeros before the
+// first frame's values when less than a second was folded).
+const double* prpd_history(const prpd_state& s);
 
 // Appends the scatter (x degrees = phase bin * phase_step, y 0 … 1) to out;
 // each (phase bin, row) cell yields at most one point. Ring entries never

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -57,6 +59,8 @@ void free_segment_buffers(stft_work& w)
     delete[] w.accum;
     delete[] w.window;
     delete[] w.scratch;
+    delete[] w.exponents;
+    w.exponents = nullptr;
     w.table = nullptr;
     w.fft_work = nullptr;
     w.segment = w.smoothed = w.accum = w.window = w.scratch = nullptr;
@@ -72,7 +76,8 @@ bool alloc_segment_buffers(stft_work& w, int nf)
     w.accum = new (std::nothrow) float[n]();
     w.window = new (std::nothrow) float[n];
     w.scratch = new (std::nothrow) float[n];
-    if (!w.segment || !w.smoothed || !w.accum || !w.window || !w.scratch) {
+    w.exponents = new (std::nothrow) int[n]();
+    if (!w.segment || !w.smoothed || !w.accum || !w.window || !w.scratch || !w.exponents) {
         free_segment_buffers(w);
         return false;
     }
@@ -99,9 +104,10 @@ bool resize_buffer(std::vector<T>& v, std::size_t size, bool zero)
     }
 }
 
-// Column-major (columns x rows) to row-major (rows x columns), in tiles so
-// both sides stay in cache.
-void transpose(const float* src, int rows, int columns, float* dst)
+// The first `rows` rows of a column-major matrix (columns of `stride`
+// elements) to row-major (rows x columns), in tiles so both sides stay in
+// cache.
+void transpose(const float* src, int rows, int columns, std::size_t stride, float* dst)
 {
     constexpr int tile = 32;
     for (int c0 = 0; c0 < columns; c0 += tile) {
@@ -110,9 +116,123 @@ void transpose(const float* src, int rows, int columns, float* dst)
             const int r1 = std::min(rows, r0 + tile);
             for (int c = c0; c < c1; ++c)
                 for (int r = r0; r < r1; ++r)
-                    dst[std::size_t(r) * columns + c] = src[std::size_t(c) * rows + r];
+                    dst[std::size_t(r) * columns + c] = src[std::size_t(c) * stride + r];
         }
     }
+}
+
+// out = x * window over n samples; returns the energy of out (a float sum:
+// it only sets the rounding floor).
+TAQS_VECTOR_CLONES
+float window_segment(const float* x, const float* window, int n, float* out)
+{
+    float energy = 0.0f;
+#pragma omp simd reduction(+ : energy)
+    for (int i = 0; i < n; ++i) {
+        out[i] = x[i] * window[i];
+        energy += out[i] * out[i];
+    }
+    return energy;
+}
+
+// Exponent sums that mark a power of zero (-inf in the log) and one that
+// is not finite; far outside any sum of four real exponents.
+constexpr int k_zero_mark = -(1 << 24);
+constexpr int k_bad_mark = 1 << 26;
+
+// log2 split of a non-negative float p: p = m * 2^e with m in [1, 2);
+// p = 0 gives the zero mark, an infinity or NaN the bad mark (m = 1).
+inline void split_log2(float p, float& m, int& e)
+{
+    std::uint32_t u;
+    std::memcpy(&u, &p, sizeof u);
+    const bool subnormal = u < 0x00800000u;
+    const float scaled = subnormal ? p * 8388608.0f : p;
+    std::uint32_t v;
+    std::memcpy(&v, &scaled, sizeof v);
+    const std::uint32_t field = (u >> 23) & 0xffu;
+    const std::uint32_t mbits = (u == 0 || field == 0xffu) ? 0x3f800000u : ((v & 0x007fffffu) | 0x3f800000u);
+    std::memcpy(&m, &mbits, sizeof m);
+    e = int((v >> 23) & 0xffu) - 127 - (subnormal ? 23 : 0);
+    e = u == 0 ? k_zero_mark : e;
+    e = field == 0xffu ? k_bad_mark : e;
+}
+
+// One segment's bins lo … hi-1 (lo >= 1): the power (held at `floor`), the
+// smoothed power P, and P folded into the group's log accumulator. The
+// group keeps log10 of the product of its P as a mantissa product and an
+// exponent sum, so a group of four takes one logarithm per bin, not four.
+template <bool first, bool group_start>
+TAQS_VECTOR_CLONES
+void segment_bins(const float* c, int lo, int hi, float inv_nn, float floor, float* smoothed,
+                  float* mantissa, int* exponent)
+{
+#pragma omp simd
+    for (int k = lo; k < hi; ++k) {
+        const float re = c[2 * k], im = c[2 * k + 1];
+        const float p = std::max(2.0f * (re * re + im * im) * inv_nn, floor);
+        const float s = first ? p : (9.0f * smoothed[k] + p) / 10.0f;
+        smoothed[k] = s;
+        float m;
+        int e;
+        split_log2(s, m, e);
+        mantissa[k] = group_start ? m : mantissa[k] * m;
+        exponent[k] = group_start ? e : exponent[k] + e;
+    }
+}
+
+// The same for the DC bin, whose power has no factor 2.
+void segment_dc(const float* c, float inv_nn, float floor, bool first, bool group_start,
+                float* smoothed, float* mantissa, int* exponent)
+{
+    const float p = std::max(c[0] * c[0] * inv_nn, floor);
+    const float s = first ? p : (9.0f * smoothed[0] + p) / 10.0f;
+    smoothed[0] = s;
+    float m;
+    int e;
+    split_log2(s, m, e);
+    mantissa[0] = group_start ? m : mantissa[0] * m;
+    exponent[0] = group_start ? e : exponent[0] + e;
+}
+
+void segment_update(const float* c, int lo, int hi, float inv_nn, float floor, bool first,
+                    bool group_start, float* smoothed, float* mantissa, int* exponent)
+{
+    if (lo == 0) {
+        segment_dc(c, inv_nn, floor, first, group_start, smoothed, mantissa, exponent);
+        lo = 1;
+    }
+    if (first)
+        segment_bins<true, true>(c, lo, hi, inv_nn, floor, smoothed, mantissa, exponent);
+    else if (group_start)
+        segment_bins<false, true>(c, lo, hi, inv_nn, floor, smoothed, mantissa, exponent);
+    else
+        segment_bins<false, false>(c, lo, hi, inv_nn, floor, smoothed, mantissa, exponent);
+}
+
+// Column values A / group for bins lo … hi-1 into out[lo … hi-1], folding
+// the finite ones into *vmin / *vmax. A power of exactly zero (a silent
+// segment) gives -inf and paints as the lowest colour instead of
+// flattening the whole scale.
+TAQS_VECTOR_CLONES
+void group_column(const float* mantissa, const int* exponent, int lo, int hi, int group, float* out,
+                  float* vmin, float* vmax)
+{
+    const float scale = 0.30102999566398120f / float(group);
+    float low = *vmin, high = *vmax;
+#pragma omp simd reduction(min : low) reduction(max : high)
+    for (int k = lo; k < hi; ++k) {
+        const int e = exponent[k];
+        float v = (fast_log2f(mantissa[k]) + float(e)) * scale;
+        v = e < k_zero_mark / 2 ? -std::numeric_limits<float>::infinity() : v;
+        v = e > k_bad_mark / 2 ? std::numeric_limits<float>::quiet_NaN() : v;
+        out[k] = v;
+        const bool finite = e >= k_zero_mark / 2 && e <= k_bad_mark / 2;
+        low = std::min(low, finite ? v : low);
+        high = std::max(high, finite ? v : high);
+    }
+    *vmin = low;
+    *vmax = high;
 }
 
 } // namespace
@@ -128,7 +248,14 @@ const unsigned char* stft_colormap()
     return table.rgb;
 }
 
-int stft_reduce_rows(float* values, int rows, int columns, int target)
+namespace {
+
+// Row reduction by maxima on a matrix whose element (r, c) is at
+// values[r * row_stride + c * column_stride]. Source rows are never above
+// the output row (the ratio is above 1), so each output row is read before
+// anything overwrites it.
+int reduce_rows(float* values, int rows, int columns, int target, std::size_t row_stride,
+                std::size_t column_stride)
 {
     if (!(target > 0 && target < rows))
         return rows;
@@ -136,20 +263,35 @@ int stft_reduce_rows(float* values, int rows, int columns, int target)
     for (int r = 0; r < target; ++r) {
         const int first = int(std::lround(r * ratio));
         const int last = std::min(rows - 1, int(std::lround((r + 1) * ratio)));
-        float* out = values + std::size_t(r) * columns;
-        // Source rows are never above the output row (ratio > 1), so each
-        // output row is read before anything overwrites it.
-        if (first != r)
-            std::copy(values + std::size_t(first) * columns,
-                      values + std::size_t(first + 1) * columns, out);
-        for (int s = first + 1; s <= last; ++s) {
-            const float* in = values + std::size_t(s) * columns;
+        if (column_stride == 1) {
+            float* out = values + std::size_t(r) * row_stride;
+            if (first != r)
+                std::copy(values + std::size_t(first) * row_stride,
+                          values + std::size_t(first) * row_stride + columns, out);
+            for (int s = first + 1; s <= last; ++s) {
+                const float* in = values + std::size_t(s) * row_stride;
 #pragma omp simd
-            for (int c = 0; c < columns; ++c)
-                out[c] = std::max(out[c], in[c]);
+                for (int c = 0; c < columns; ++c)
+                    out[c] = std::max(out[c], in[c]);
+            }
+        } else {
+            for (int c = 0; c < columns; ++c) {
+                float* column = values + std::size_t(c) * column_stride;
+                float m = column[std::size_t(first) * row_stride];
+                for (int s = first + 1; s <= last; ++s)
+                    m = std::max(m, column[std::size_t(s) * row_stride]);
+                column[std::size_t(r) * row_stride] = m;
+            }
         }
     }
     return target;
+}
+
+} // namespace
+
+int stft_reduce_rows(float* values, int rows, int columns, int target)
+{
+    return reduce_rows(values, rows, columns, target, std::size_t(columns), 1);
 }
 
 void stft_paint(const float* values, int rows, int columns, float min, float max,
@@ -232,10 +374,6 @@ int stft_compute(const std::vector<data_frame>& frames, int frame_count, int fs,
     }
 
     float* const seg = work.segment;
-    const float* const win = work.window;
-    float* const power = work.scratch;
-    float* const p_smooth = work.smoothed;
-    float* const acc = work.accum;
     const float inv_nn = float(1.0 / (double(nf) * double(nf)));
     float vmin = std::numeric_limits<float>::max();
     float vmax = -std::numeric_limits<float>::max();
@@ -243,60 +381,16 @@ int stft_compute(const std::vector<data_frame>& frames, int frame_count, int fs,
     int col = 0;
 
     auto process = [&](const float* a, int na, const float* b) {
-        double energy = 0.0;
-#pragma omp simd reduction(+ : energy)
-        for (int i = 0; i < na; ++i) {
-            seg[i] = a[i] * win[i];
-            energy += double(seg[i]) * double(seg[i]);
-        }
-        const int nb = nf - na;
-#pragma omp simd reduction(+ : energy)
-        for (int i = 0; i < nb; ++i) {
-            seg[na + i] = b[i] * win[na + i];
-            energy += double(seg[na + i]) * double(seg[na + i]);
-        }
+        float energy = window_segment(a, work.window, na, seg);
+        energy += window_segment(b, work.window + na, nf - na, seg + na);
         fft_r2c(nf, seg, work.fft_work);
-        const float* c = work.fft_work;
-        int k0 = k_start;
-        if (k0 == 0) {
-            power[0] = c[0] * c[0] * inv_nn;
-            k0 = 1;
-        }
-#pragma omp simd
-        for (int k = k0; k < k_end; ++k)
-            power[k] = 2.0f * (c[2 * k] * c[2 * k] + c[2 * k + 1] * c[2 * k + 1]) * inv_nn;
-        fft_apply_floor(power, k_start, k_end - 1, fft_power_floor(energy, nf) * inv_nn);
-
-        if (seg_index == 0) {
-            std::copy(power + k_start, power + k_end, p_smooth + k_start);
-        } else {
-#pragma omp simd
-            for (int k = k_start; k < k_end; ++k)
-                p_smooth[k] = (9.0f * p_smooth[k] + power[k]) / 10.0f;
-        }
         const int in_group = int(seg_index % group);
-        if (in_group == 0)
-            std::fill(acc + k_start, acc + k_end, 0.0f);
-#pragma omp simd
-        for (int k = k_start; k < k_end; ++k)
-            acc[k] += fast_log10f(p_smooth[k]);
+        segment_update(work.fft_work, k_start, k_end, inv_nn, fft_power_floor(energy, nf) * inv_nn,
+                       seg_index == 0, in_group == 0, work.smoothed, work.accum, work.exponents);
         if (in_group == group - 1 && col < columns) {
-            float* out = work.columns.data() + std::size_t(col) * rows;
-            const float g = float(group);
-            float lo = vmin, hi = vmax;
-#pragma omp simd reduction(min : lo) reduction(max : hi)
-            for (int k = k_start; k < k_end; ++k) {
-                const float v = acc[k] / g;
-                out[k_end - 1 - k] = v;
-                // A power of exactly zero (float rounding in a bin far
-                // below the signal) gives -inf; it paints as the lowest
-                // colour instead of flattening the whole scale.
-                const bool finite = v - v == 0.0f;
-                lo = std::min(lo, finite ? v : lo);
-                hi = std::max(hi, finite ? v : hi);
-            }
-            vmin = lo;
-            vmax = hi;
+            group_column(work.accum, work.exponents, k_start, k_end, group, work.scratch, &vmin, &vmax);
+            std::reverse_copy(work.scratch + k_start, work.scratch + k_end,
+                              work.columns.data() + std::size_t(col) * rows);
             ++col;
         }
         ++seg_index;
@@ -321,8 +415,10 @@ int stft_compute(const std::vector<data_frame>& frames, int frame_count, int fs,
     std::fill(work.columns.begin() + std::ptrdiff_t(col) * rows,
               work.columns.begin() + std::ptrdiff_t(cells), vmin);
 
-    transpose(work.columns.data(), rows, columns, work.values.data());
-    const int out_rows = stft_reduce_rows(work.values.data(), rows, columns, display_height);
+    // Reduced while still in columns (contiguous maxima), then turned into
+    // rows: the transposition only moves the rows that are kept.
+    const int out_rows = reduce_rows(work.columns.data(), rows, columns, display_height, 1, std::size_t(rows));
+    transpose(work.columns.data(), out_rows, columns, std::size_t(rows), work.values.data());
     log_printf("stft min:%.3f max:%.3f", vmin, vmax);
     stft_paint(work.values.data(), out_rows, columns, vmin, vmax, work.image.data());
 

@@ -24,9 +24,10 @@ struct stft_work {
     int nf = 0;
     float* segment = nullptr;
     float* smoothed = nullptr;   // P
-    float* accum = nullptr;      // A
+    float* accum = nullptr;      // A, as the product of its P's mantissas …
+    int* exponents = nullptr;    // … and the sum of their exponents
     float* window = nullptr;
-    float* scratch = nullptr;    // one segment's power
+    float* scratch = nullptr;    // one column in bin order
     int* table = nullptr;
     float* fft_work = nullptr;
 

@@ -270,32 +270,40 @@ TEST(detail_processor, broken_recordings_are_logged_and_give_what_was_read)
     struct broken_case {
         sample_broken kind;
         int family;
+        int frames_in_file;
         const char* line;
         bool frames;
     };
     const broken_case cases[] = {
         // Family 1 has no tail, so a cut last frame leaves the rest readable.
-        {sample_broken::last_frame_cut, 1, "read_data_frames dd_start_frame_idx:0,0 12 11 0", true},
-        {sample_broken::last_frame_cut, 0, "read_data_frames read_data_config err:-3", false},
-        {sample_broken::frame_too_long, 0, "read_data_frames dd_start_frame_idx:0,0 12 6 0", true},
-        {sample_broken::zero_tail_size, 3, "update_data frames.empty()", false},
-        {sample_broken::header_not_json, 0, "update_data frames.empty()", false},
-        {sample_broken::header_size_past_end, 0, "update_data frames.empty()", false},
+        {sample_broken::last_frame_cut, 1, 12, "read_data_frames dd_start_frame_idx:0,0 12 11 0", true},
+        {sample_broken::last_frame_cut, 0, 12, "read_data_frames read_data_config err:-3", false},
+        {sample_broken::frame_too_long, 0, 12, "read_data_frames dd_start_frame_idx:0,0 12 6 0", true},
+        // 80 frames are read in four ranges; those after a short one drop,
+        // so the result is that of one sequential read.
+        {sample_broken::frame_too_long, 0, 80, "read_data_frames dd_start_frame_idx:0,0 80 40 0", true},
+        {sample_broken::frame_too_long, 1, 80, "read_data_frames dd_start_frame_idx:0,0 80 40 0", true},
+        {sample_broken::last_frame_cut, 1, 80, "read_data_frames dd_start_frame_idx:0,0 80 79 0", true},
+        {sample_broken::zero_tail_size, 3, 12, "update_data frames.empty()", false},
+        {sample_broken::header_not_json, 0, 12, "update_data frames.empty()", false},
+        {sample_broken::header_size_past_end, 0, 12, "update_data frames.empty()", false},
     };
     int empty = 0;
     for (const broken_case& c : cases) {
         SCOPED_TRACE(c.line);
-        sample_spec spec = tone(c.family, 6000, 12);
+        sample_spec spec = tone(c.family, 6000, c.frames_in_file);
         spec.broken = c.kind;
-        const std::wstring folder = home.recording("broken" + std::to_string(int(c.kind)), spec);
+        const std::string name = "broken" + std::to_string(int(c.kind)) + "_" + std::to_string(c.family)
+            + "_" + std::to_string(c.frames_in_file);
+        const std::wstring folder = home.recording(name, spec);
         // The record as a catalogue listing gives it: no header read here.
         data_info r;
         r.data_path = folder;
-        r.dir_name = L"broken" + std::to_wstring(int(c.kind));
+        r.dir_name = QString::fromStdString(name).toStdWString();
         r.device_family = c.family;
         r.fs = 192000;
-        r.frame_num = 12;
-        r.analysis_frame_count = 12;
+        r.frame_num = c.frames_in_file;
+        r.analysis_frame_count = c.frames_in_file;
         r.picture_count = 6;
         const detail_signals s = h.run({r});
         EXPECT_NE(home.log().find(c.line), std::string::npos);
@@ -304,6 +312,6 @@ TEST(detail_processor, broken_recordings_are_logged_and_give_what_was_read)
         empty += c.frames ? 0 : 1;
     }
     EXPECT_EQ(home.log_count("update_data frames.empty()"), empty);
-    EXPECT_EQ(home.log_count("update_data finish"), 2);
+    EXPECT_EQ(home.log_count("update_data finish"), 5);
     EXPECT_EQ(home.log_count("update_data b:"), int(std::size(cases)));
 }

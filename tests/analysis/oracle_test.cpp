@@ -82,8 +82,8 @@ void check_against_numpy(analysis_home& home, const oracle_case& c, data_info* o
     ASSERT_TRUE(write_raw(dir + "/image.rgb", w.stft.image.data(), cells * 3));
     doc["stft"] = stft;
     QJsonArray history;
-    for (double v : w.prpd.recog_rms)
-        history.append(v);
+    for (int i = 0; i < w.prpd.history_length; ++i)
+        history.append(prpd_history(w.prpd)[i]);
     doc["prpd"] = QJsonObject{{"points", points_json(w.prpd_points)}, {"history", history},
                               {"type", w.discharge_type}, {"grade", w.discharge_malfunction_grade},
                               {"acceptance", w.discharge_acceptance}};

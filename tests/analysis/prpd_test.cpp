@@ -55,7 +55,7 @@ TEST(prpd, reset_sizes_follow_the_sample_rate)
         EXPECT_EQ(s.rms_window, c.window);
         EXPECT_EQ(s.rms_hop, c.hop);
         EXPECT_EQ(s.rms_per_frame, c.per_frame);
-        EXPECT_EQ(int(s.recog_rms.size()), c.history);
+        EXPECT_EQ(s.history_length, c.history);
         EXPECT_EQ(s.prpds.size(), std::size_t(c.bins * 20));
         EXPECT_EQ(s.grid.size(), std::size_t(c.bins * 120));
         EXPECT_EQ(s.prpds_mins[0], 3.4028235e38f);
@@ -99,11 +99,24 @@ TEST(prpd, frames_of_any_length_fold_as_one_continuous_signal)
         expect.push_back(std::sqrt(sum / (end - start)));
     }
     ASSERT_EQ(values, 480);
-    const std::vector<double>& h = split.recog_rms;
+    const std::vector<double> h(prpd_history(split), prpd_history(split) + split.history_length);
+    ASSERT_EQ(h.size(), 2000u);
     for (int v = 0; v < values; ++v)
         ASSERT_NEAR(h[h.size() - std::size_t(values) + std::size_t(v)], expect[std::size_t(v)], 1e-9) << v;
     for (std::size_t i = 0; i + std::size_t(values) < h.size(); ++i)
         ASSERT_EQ(h[i], 0.0);
+    // Past a second the history holds the newest 2000 values, oldest first.
+    const std::vector<float> y = noisy_stream(3840 * 60, 6);
+    const prpd_state longer = fold(y, std::vector<int>(60, 3840));
+    const double* newest = prpd_history(longer);
+    for (int w = 0; w < 2000; ++w) {
+        const int index = 60 * 40 - 2000 + w;  // 40 windows per frame
+        const int start = index * 96, end = std::min(start + 192, (index / 40 + 1) * 3840);
+        double sum = 0;
+        for (int i = start; i < end; ++i)
+            sum += double(y[std::size_t(i)]) * y[std::size_t(i)];
+        ASSERT_NEAR(newest[w], std::sqrt(sum / (end - start)), 1e-9) << w;
+    }
 }
 
 TEST(prpd, scatter_places_each_cell_once_and_only_written_entries_in_range)
