@@ -27,23 +27,53 @@ int coloured_pixels(const QImage& image)
 
 TEST(resources, pictures_load_from_the_resource)
 {
-    struct picture_case { const char* path; QSize size; };
-    const picture_case cases[] = {
-        {":/TAqsViewer/Resources/close.png", {24, 24}},
-        {":/TAqsViewer/Resources/close@2x.png", {48, 48}},
-        {":/TAqsViewer/Resources/app_logo.png", {48, 48}},
-        {":/TAqsViewer/Resources/app_logo@2x.png", {96, 96}},
-        {":/TAqsViewer/Resources/msg_info.svg", {96, 96}},
-        {":/TAqsViewer/Resources/msg_warn.svg", {96, 96}},
-        {":/TAqsViewer/Resources/msg_question.svg", {96, 96}},
-        {":/TAqsViewer/Resources/msg_critical.svg", {96, 96}},
+    // Widgets stretch or centre these pictures in boxes of a fixed size, so a
+    // picture drawn at another size would show blurred or misplaced.
+    struct picture_case { const char* name; QSize size; };
+    const picture_case rendered[] = {
+        {"close", {24, 24}},
+        {"app_logo", {48, 48}},
+        {"navigation_bar_logo", {40, 40}},
+        {"setting", {24, 24}},
+        {"maximize", {24, 24}},
+        {"folder", {36, 36}},
+        {"dataset", {24, 24}},
+        {"path_explorer", {32, 32}},
+        {"search", {20, 20}},
+        {"up0", {16, 16}},
+        {"down0", {16, 16}},
+        {"device_box_down_arrow", {18, 18}},
+        {"test_purpose_up", {16, 16}},
+        {"left_page2", {32, 32}},
+        {"right_page2", {32, 32}},
+        {"preview_play", {50, 50}},
+        {"preview_list_background", {320, 220}},
+        {"import_success", {96, 96}},
+        {"battery0", {48, 24}},
+        {"battery1", {48, 24}},
+        {"battery2", {48, 24}},
+        {"battery3", {48, 24}},
+        {"battery4", {48, 24}},
     };
+    for (const auto& c : rendered) {
+        for (const int scale : {1, 2}) {
+            const QString path = QStringLiteral(":/TAqsViewer/Resources/%1%2.png")
+                                     .arg(QLatin1String(c.name), scale == 2 ? QStringLiteral("@2x") : QString());
+            SCOPED_TRACE(path.toStdString());
+            const QImage image(path);
+            ASSERT_FALSE(image.isNull());
+            EXPECT_EQ(image.size(), c.size * scale);
+            EXPECT_GT(coloured_pixels(image), 0);
+        }
+    }
+
+    const char* svg[] = {"msg_info", "msg_warn", "msg_question", "msg_critical"};
     ASSERT_TRUE(QImageReader::supportedImageFormats().contains("svg"));
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.path);
-        const QImage image(QString::fromLatin1(c.path));
+    for (const char* name : svg) {
+        SCOPED_TRACE(name);
+        const QImage image(QStringLiteral(":/TAqsViewer/Resources/%1.svg").arg(QLatin1String(name)));
         ASSERT_FALSE(image.isNull());
-        EXPECT_EQ(image.size(), c.size);
+        EXPECT_EQ(image.size(), QSize(96, 96));
         EXPECT_GT(coloured_pixels(image), 0);
     }
 }
