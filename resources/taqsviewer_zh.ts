@@ -238,6 +238,21 @@
     </message>
 </context>
 <context>
+    <name>report_plot_obj</name>
+    <message>
+        <source>Frequency (Hz)</source>
+        <translation>频率 (Hz)</translation>
+    </message>
+    <message>
+        <source>Amplitude (dB)</source>
+        <translation>幅值 (dB)</translation>
+    </message>
+    <message>
+        <source>Phase</source>
+        <translation>相位</translation>
+    </message>
+</context>
+<context>
     <name>report_progress_widget</name>
     <message>
         <source>Generate report</source>

@@ -1,0 +1,16 @@
+// What the GUI thread hands to a running report task once a recording's
+// charts are saved: the discharge classification that came with them and
+// the charts-saved flag. The task clears the flag with an atomic exchange
+// before each recording and polls it; the GUI thread writes the three
+// results first and sets the flag last, so that the task sees them
+// complete once it sees the flag.
+#pragma once
+
+#include <atomic>
+
+struct report_chart_exchange {
+    std::atomic<bool> charts_saved{false};
+    int discharge_type = 0;
+    int discharge_malfunction_grade = 0;
+    double discharge_acceptance = 0;
+};

@@ -1,0 +1,36 @@
+#include "report/report_chart_handshake.h"
+
+#include "report/report_chart_exchange.h"
+#include "report/report_plot_obj.h"
+
+report_chart_handshake::report_chart_handshake(report_plot_obj* plot, report_chart_exchange* exchange,
+                                               QObject* parent)
+    : QObject(parent), exchange_(exchange)
+{
+    connect(plot, &report_plot_obj::update_one_plot, this, &report_chart_handshake::report_update_one_plot);
+    connect(plot, &report_plot_obj::save_report_plot_finish, this, &report_chart_handshake::save_report_plot_finish);
+    connect(this, &report_chart_handshake::save_report_plot, plot, &report_plot_obj::save_report_plot);
+}
+
+void report_chart_handshake::report_one_new_data(data_info d)
+{
+    record_ = std::move(d);
+    plot_count_ = 0;
+}
+
+void report_chart_handshake::report_update_one_plot()
+{
+    if (++plot_count_ >= 2)
+        emit save_report_plot(record_.data_path);
+}
+
+void report_chart_handshake::save_report_plot_finish(int discharge_type, int discharge_malfunction_grade,
+                                                     double discharge_acceptance)
+{
+    if (!exchange_)
+        return;
+    exchange_->discharge_type = discharge_type;
+    exchange_->discharge_malfunction_grade = discharge_malfunction_grade;
+    exchange_->discharge_acceptance = discharge_acceptance;
+    exchange_->charts_saved.exchange(true);
+}
