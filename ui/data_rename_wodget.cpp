@@ -1,0 +1,99 @@
+#include "ui/data_rename_wodget.h"
+
+#include "catalogue/data_set_ops.h"
+#include "core/name_rule.h"
+#include "core/text_convert.h"
+#include "ui/data_list_box.h"
+#include "ui/frame_parts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int k_name_max_length = 30;
+}
+
+data_rename_wodget::data_rename_wodget(const QString& name, QWidget* parent)
+    : t_aqs_widget(parent)
+    , initial_name_(name)
+{
+    setFixedSize(670, 170);
+    setStyleSheet(QString::fromLatin1(k_style_window_bordered));
+    setWindowTitle(tr("Data set renaming"));
+
+    const title_bar_parts bar =
+        make_title_bar(this, tr("Data set renaming"), k_style_title_bar, k_style_title_label_borderless);
+    connect(bar.close, &QPushButton::clicked, this, &data_rename_wodget::on_close_clicked);
+
+    auto* input = new QHBoxLayout;
+    input->setSpacing(0);
+    input->addSpacing(16);
+    auto* label = new QLabel(tr("Please enter the data name:"), this);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setStyleSheet(QStringLiteral("QLabel{font:16px;padding-left:32px;border:none;}"));
+    input->addWidget(label);
+    name_edit_ = new QLineEdit(name, this);
+    name_edit_->setObjectName(QStringLiteral("name_edit"));
+    name_edit_->setStyleSheet(QStringLiteral(
+        "QLineEdit{font-size: 16px;border-radius:4px;border: 2px solid #4778c7;padding-left:2px;height:32px}"));
+    name_edit_->setMaxLength(k_name_max_length);
+    input->addWidget(name_edit_);
+    input->addSpacing(16);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(0);
+    buttons->addStretch();
+    QPushButton* ok = make_push_button(this, tr("Confirm"));
+    ok->setObjectName(QStringLiteral("ok_btn"));
+    connect(ok, &QPushButton::clicked, this, &data_rename_wodget::on_ok_clicked);
+    buttons->addWidget(ok);
+    buttons->addSpacing(12);
+    QPushButton* cancel = make_push_button(this, tr("Cancel"));
+    cancel->setObjectName(QStringLiteral("cancle_btn"));
+    connect(cancel, &QPushButton::clicked, this, &data_rename_wodget::on_cancle_clicked);
+    buttons->addWidget(cancel);
+    buttons->addSpacing(36);
+
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    page->addWidget(bar.bar);
+    page->addStretch();
+    page->addLayout(input);
+    page->addStretch();
+    page->addLayout(buttons);
+    page->addSpacing(18);
+}
+
+void data_rename_wodget::on_ok_clicked()
+{
+    const QString text = name_edit_->text();
+    const std::string local = local_from_utf8(text.toUtf8().toStdString());
+    QString refusal;
+    if (text.isEmpty())
+        refusal = tr("The data name cannot be empty!");
+    else if (!is_valid_name(local))
+        refusal = tr("Illegal characters found in the data name! Please modify it.");
+    else if (data_set_name_exists(local))
+        refusal = tr("Dataset name already exists! Please modify it.");
+    if (!refusal.isEmpty()) {
+        show_data_list_warning(this, tr("Warning"), refusal);
+        return;
+    }
+    if (text != initial_name_)
+        emit data_naw_name(text);
+    close();
+}
+
+void data_rename_wodget::on_cancle_clicked()
+{
+    close();
+}
+
+void data_rename_wodget::on_close_clicked()
+{
+    close();
+}

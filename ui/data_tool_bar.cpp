@@ -1,0 +1,209 @@
+#include "ui/data_tool_bar.h"
+
+#include "catalogue/data_set_ops.h"
+#include "core/log.h"
+#include "core/text_convert.h"
+#include "ui/frame_parts.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOption>
+
+namespace {
+
+constexpr int k_discharge_family = 2;
+constexpr int k_unfiltered_family = 1;
+
+} // namespace
+
+data_tool_bar::data_tool_bar(QWidget* parent, data_detail_func_obj* detail)
+    : QWidget(parent)
+    , detail_(detail)
+{
+    setStyleSheet(QStringLiteral("background:white;height:60px;"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    row->addSpacing(32);
+
+    auto add_box = [this, row](const QString& text, const char* name) {
+        auto* box = new QCheckBox(text, this);
+        box->setObjectName(QString::fromLatin1(name));
+        row->addWidget(box);
+        return box;
+    };
+    select_all_ = add_box(tr("Select all"), "select_all_box");
+    normal_ = add_box(tr("Normal"), "normal_box");
+    check_ = add_box(tr("Check"), "check_box");
+    general_defect_ = add_box(tr("General Defect"), "general_defect_box");
+    severe_defect_ = add_box(tr("Severe Defect"), "severe_defect_box");
+    critical_defects_ = add_box(tr("Critical Defects"), "critical_defects_box");
+    favorite_ = add_box(tr("Favorite"), "favorite_box");
+    connect(select_all_, &QCheckBox::stateChanged, this, &data_tool_bar::on_select_all_state_changed);
+    for (QCheckBox* box : {normal_, check_, general_defect_, severe_defect_, critical_defects_, favorite_}) {
+        connect(box, &QCheckBox::stateChanged, this, &data_tool_bar::on_select_filter_state_changed);
+        box->hide();
+    }
+
+    row->addSpacing(12);
+    auto add_button = [this, row](const QString& text, const char* name) {
+        QPushButton* button = make_push_button(this, text, k_toolbar_button_size, k_style_push_button);
+        button->setObjectName(QString::fromLatin1(name));
+        row->addWidget(button);
+        return button;
+    };
+    delete_btn_ = add_button(tr("Delete"), "delete_btn");
+    remove_btn_ = add_button(tr("Remove"), "remove_btn");
+    report_btn_ = add_button(tr("Report"), "gen_report_btn");
+    connect(delete_btn_, &QPushButton::clicked, this, &data_tool_bar::on_delete_btn_clicked);
+    connect(remove_btn_, &QPushButton::clicked, this, &data_tool_bar::on_remove_btn_clicked);
+    connect(report_btn_, &QPushButton::clicked, this, &data_tool_bar::on_gen_report_btn_clicked);
+    report_btn_->hide();
+    row->addStretch();
+
+    search_edit_ = new QLineEdit(this);
+    search_edit_->setObjectName(QStringLiteral("search_edit"));
+    search_edit_->setPlaceholderText(tr("Search data"));
+    search_edit_->setStyleSheet(QStringLiteral(
+        "QLineEdit{width:233px;height:36px;border-radius:18px;border: 2px solid #999999;font-size: "
+        "14px;padding-left:8px;padding-right: 50px;}"));
+    search_btn_ = new QPushButton(search_edit_);
+    search_btn_->setObjectName(QStringLiteral("search_btn"));
+    search_btn_->setStyleSheet(QStringLiteral(
+        "QPushButton{image: url(:/TAqsViewer/Resources/search.png);background-color:transparent}"));
+    search_btn_->setCursor(Qt::PointingHandCursor);
+    // The field keeps the keyboard focus when its button is pressed.
+    search_btn_->setFocusPolicy(Qt::NoFocus);
+    search_btn_->setFixedSize(36, 32);
+    auto* inner = new QHBoxLayout(search_edit_);
+    inner->setContentsMargins(0, 0, 8, 0);
+    inner->addStretch();
+    inner->addWidget(search_btn_);
+    connect(search_btn_, &QPushButton::clicked, this, &data_tool_bar::on_serach_btn_clicked);
+    connect(search_edit_, &QLineEdit::editingFinished, this, &data_tool_bar::on_serach_btn_clicked);
+    row->addWidget(search_edit_);
+    row->addSpacing(24);
+}
+
+void data_tool_bar::set_device_family(int family)
+{
+    if (family < 0 || family > 9)
+        return;
+    if (family != family_)
+        uncheck_filters();
+    family_ = family;
+    const bool discharge = family == k_discharge_family;
+    const bool classified = family == 0 || discharge;
+    normal_->setVisible(classified);
+    check_->setVisible(classified);
+    check_->setText(discharge ? tr("Attention") : tr("Check"));
+    general_defect_->setVisible(discharge);
+    severe_defect_->setVisible(discharge);
+    critical_defects_->setVisible(discharge);
+    favorite_->setVisible(family != k_unfiltered_family);
+    report_btn_->setVisible(family != k_unfiltered_family);
+}
+
+void data_tool_bar::uncheck_filters()
+{
+    for (QCheckBox* box : {normal_, check_, general_defect_, severe_defect_, critical_defects_}) {
+        const QSignalBlocker quiet(box);
+        box->setChecked(false);
+    }
+}
+
+void data_tool_bar::clear_search_results()
+{
+    std::vector<data_info>().swap(results_);
+}
+
+void data_tool_bar::search_again()
+{
+    search_btn_->click();
+}
+
+bool data_tool_bar::select_all_checked() const
+{
+    return select_all_->isChecked();
+}
+
+class_filter data_tool_bar::filter_state() const
+{
+    class_filter f;
+    f.normal = normal_->isChecked();
+    f.check = check_->isChecked();
+    f.general_defect = general_defect_->isChecked();
+    f.severe_defect = severe_defect_->isChecked();
+    f.critical_defects = critical_defects_->isChecked();
+    f.favorite = favorite_->isChecked();
+    return f;
+}
+
+bool data_tool_bar::filters_by_discharge() const
+{
+    return !general_defect_->isHidden();
+}
+
+void data_tool_bar::on_gen_report_btn_clicked()
+{
+    emit gen_report_btn_clicked();
+}
+
+void data_tool_bar::on_delete_btn_clicked()
+{
+    emit delete_btn_clicked(true);
+}
+
+void data_tool_bar::on_remove_btn_clicked()
+{
+    emit delete_btn_clicked(false);
+}
+
+void data_tool_bar::on_select_all_state_changed(int state)
+{
+    emit select_all_state_changed(state == Qt::Checked);
+}
+
+void data_tool_bar::on_select_filter_state_changed(int)
+{
+    emit select_filter_state_changed();
+}
+
+void data_tool_bar::on_select_reverse_state_changed(int state)
+{
+    emit select_reverse_state_changed(state == Qt::Checked);
+}
+
+void data_tool_bar::on_serach_btn_clicked()
+{
+    // Leaving the field ends the edit as well; only Return or the button
+    // searches.
+    if (sender() == search_edit_ && !search_edit_->hasFocus())
+        return;
+    const std::string word = local_from_utf8(search_edit_->text().toUtf8().toStdString());
+    const class_filter boxes = filter_state();
+
+    std::vector<import_data_info> data_sets;
+    list_data_sets(data_sets);
+    if (data_sets.empty())
+        return;
+
+    clear_search_results();
+    const bool by_discharge = filters_by_discharge();
+    search_recordings_filtered(word, by_discharge, boxes, results_);
+    log_printf("data_tool_bar::on_serach_btn_clicked %d %d", by_discharge ? 1 : 0, static_cast<int>(results_.size()));
+    emit search_result_change(&results_);
+}
+
+void data_tool_bar::paintEvent(QPaintEvent*)
+{
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+}

@@ -1,0 +1,114 @@
+#include "ui/mywidget.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+mywidget::mywidget(QWidget* parent, int mode)
+    : QWidget(parent)
+    , mode_(mode)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void mywidget::set_mode(int mode)
+{
+    mode_ = mode;
+    scaled_ = QImage();
+    update();
+}
+
+bool mywidget::load_from(QImageReader& reader, int decode_width)
+{
+    const QSize stored = reader.size();
+    if (decode_width > 0 && stored.isValid() && stored.width() > decode_width) {
+        const int height = std::max(1, static_cast<int>(std::lround(double(stored.height()) * decode_width /
+                                                                     stored.width())));
+        reader.setScaledSize(QSize(decode_width, height));
+    }
+    QImage decoded;
+    if (!reader.read(&decoded)) {
+        set_image(QImage());
+        return false;
+    }
+    set_image(decoded);
+    if (stored.isValid())
+        source_size_ = stored;
+    return true;
+}
+
+bool mywidget::load_image(const QString& path, int decode_width)
+{
+    QImageReader reader(path);
+    return load_from(reader, decode_width);
+}
+
+bool mywidget::load_image_data(const unsigned char* data, int size, int decode_width)
+{
+    if (!data || size <= 0) {
+        set_image(QImage());
+        return false;
+    }
+    // The bytes stay the caller's; the reader only needs them while it runs.
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), size);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return load_from(reader, decode_width);
+}
+
+void mywidget::set_image(const QImage& image)
+{
+    image_ = image;
+    source_size_ = image.isNull() ? QSize() : image.size();
+    scaled_ = QImage();
+    update();
+}
+
+void mywidget::fill_grey()
+{
+    image_.fill(QColor(240, 240, 240));
+    scaled_ = QImage();
+    update();
+}
+
+QRect mywidget::drawing_rect() const
+{
+    if (mode_ != fit)
+        return rect();
+    const double scale = std::min(double(width()) / image_.width(), double(height()) / image_.height());
+    const int w = static_cast<int>(std::floor(image_.width() * scale));
+    const int h = static_cast<int>(std::floor(image_.height() * scale));
+    return QRect((width() - w) / 2, (height() - h) / 2, w, h);
+}
+
+void mywidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const bool opaque = testAttribute(Qt::WA_OpaquePaintEvent);
+    if (image_.isNull() || image_.width() <= 0 || image_.height() <= 0) {
+        // An opaque widget that draws nothing would show stale pixels.
+        if (opaque)
+            painter.fillRect(rect(), palette().window());
+        return;
+    }
+    const QRect target = drawing_rect();
+    if (opaque && target != rect())
+        painter.fillRect(rect(), palette().window());
+    if (target.isEmpty())
+        return;
+    const qreal ratio = devicePixelRatioF();
+    if (scaled_.isNull() || target != last_rect_ || !qFuzzyCompare(scaled_.devicePixelRatio(), ratio)) {
+        const QSize pixels(static_cast<int>(std::lround(target.width() * ratio)),
+                           static_cast<int>(std::lround(target.height() * ratio)));
+        scaled_ = image_.size() == pixels ? image_
+                                          : image_.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        scaled_.setDevicePixelRatio(ratio);
+        last_rect_ = target;
+    }
+    painter.drawImage(target.topLeft(), scaled_);
+}

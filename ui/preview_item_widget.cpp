@@ -1,0 +1,190 @@
+#include "ui/preview_item_widget.h"
+
+#include "core/file_ops.h"
+#include "core/log.h"
+#include "core/text_convert.h"
+#include "platform/folder_opener.h"
+#include "recording/data_frame.h"
+#include "recording/data_reader.h"
+#include "recording/recording_files.h"
+#include "ui/mywidget.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr int k_play_mark_size = 50;
+
+// "2023-05-06 07:08:09.123" reads "2023/05/06 07:08:09".
+QString preview_time_text(const std::string& time)
+{
+    if (time.empty())
+        return {};
+    std::string text = time.size() > 4 ? time.substr(0, time.size() - 4) : std::string();
+    if (text.size() > 4)
+        text[4] = '/';
+    if (text.size() > 7)
+        text[7] = '/';
+    return QString::fromStdString(text);
+}
+
+// Decoded for the item's width on the densest screen, so a picture is never
+// enlarged and a camera photo is never decoded at full size.
+int picture_decode_width()
+{
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    return static_cast<int>(std::ceil(k_preview_picture_width * std::max<qreal>(1.0, ratio)));
+}
+
+} // namespace
+
+preview_item_widget::preview_item_widget(QWidget* parent, std::vector<data_info>* records, int index,
+                                         data_detail_func_obj* detail)
+    : QWidget(parent)
+    , records_(records)
+    , index_(index)
+    , detail_(detail)
+{
+    if (records_ && index_ >= 0 && static_cast<std::size_t>(index_) < records_->size())
+        record_ = (*records_)[static_cast<std::size_t>(index_)];
+    else
+        log_printf("preview_item_widget index:%d out of range", index_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    picture_ = new mywidget(this, mywidget::stretch);
+    picture_->setObjectName(QStringLiteral("preview_picture"));
+    picture_->installEventFilter(this);
+    picture_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
+
+    name_box_ = new QCheckBox(this);
+    name_box_->setObjectName(QStringLiteral("preview_name_box"));
+    time_label_ = new QLabel(this);
+    time_label_->setObjectName(QStringLiteral("preview_time_label"));
+    time_label_->setStyleSheet(QStringLiteral("QLabel{color:gray}"));
+    time_label_->setText(preview_time_text(record_.time));
+
+    load_picture();
+
+    const QString name = QString::fromStdWString(record_.data_name);
+    name_box_->setText(name);
+    name_box_->setToolTip(name);
+
+    layout->addWidget(picture_);
+    layout->addWidget(name_box_);
+    layout->addWidget(time_label_);
+
+    menu_ = new QMenu(this);
+    QAction* open_folder_action = menu_->addAction(tr("Open folder location"));
+    open_folder_action->setObjectName(QStringLiteral("explorer_action"));
+    connect(open_folder_action, &QAction::triggered, this, &preview_item_widget::exporer_folder_action_triggered);
+
+    if (record_.data_type == 0) {
+        play_mark_ = new QLabel(this);
+        play_mark_->setObjectName(QStringLiteral("play_mark"));
+        play_mark_->setFixedSize(k_play_mark_size, k_play_mark_size);
+        play_mark_->setStyleSheet(QStringLiteral(
+            "border:none;border-image:url(:/TAqsViewer/Resources/preview_play.png) 0 0 0 0 stretch "
+            "stretch;background:transparent;"));
+        // The mark only shows; clicks and the context menu go to the item.
+        play_mark_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        play_mark_->raise();
+    }
+}
+
+void preview_item_widget::load_picture()
+{
+    const std::wstring& folder = record_.data_path;
+    if (folder.empty())
+        return;
+    // The grab photo follows the naming of Data.dat: both prefixed with
+    // "<dir_name>_" in older recordings, both plain otherwise.
+    const std::wstring prefixed_data = prefixed_file_path(folder, record_.dir_name, k_data_file_name);
+    const bool prefixed = !record_.dir_name.empty() && path_exists(prefixed_data);
+    const std::wstring data_file = prefixed ? prefixed_data : join_path(folder, k_data_file_name);
+    const std::wstring grab_file = prefixed ? prefixed_file_path(folder, record_.dir_name, k_grab_file_name)
+                                            : join_path(folder, k_grab_file_name);
+
+    const int decode_width = picture_decode_width();
+    if (path_exists(grab_file)) {
+        picture_->load_image(QString::fromStdWString(grab_file), decode_width);
+    } else {
+        int count = 1;
+        bool end_of_file = false;
+        std::vector<data_frame> frames;
+        data_info header;
+        if (read_data_frames(data_file, 0, count, frames, header, end_of_file) == 0 && !frames.empty()) {
+            // The frame's own picture; family 0 may carry only the camera's.
+            const std::vector<unsigned char>& jpeg =
+                frames[0].frame_jpeg.empty() ? frames[0].camera_jpeg : frames[0].frame_jpeg;
+            picture_->load_image_data(jpeg.data(), static_cast<int>(jpeg.size()), decode_width);
+        }
+    }
+    const QSize source = picture_->source_size();
+    if (!picture_->image().isNull() && source.height() > 0)
+        aspect_ratio_ = double(source.width()) / source.height();
+}
+
+void preview_item_widget::place_play_mark()
+{
+    if (!play_mark_)
+        return;
+    const QRect area = picture_->geometry();
+    play_mark_->move(area.x() + area.width() / 2 - k_play_mark_size / 2,
+                     area.y() + area.height() / 2 - k_play_mark_size / 2);
+}
+
+bool preview_item_widget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == picture_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        place_play_mark();
+    return QWidget::eventFilter(watched, event);
+}
+
+void preview_item_widget::contextMenuEvent(QContextMenuEvent* event)
+{
+    menu_->popup(event->globalPos());
+    event->accept();
+}
+
+void preview_item_widget::paintEvent(QPaintEvent*)
+{
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+}
+
+void preview_item_widget::data_detail_data_name_change(int index, std::wstring name)
+{
+    emit data_name_change(index, name);
+}
+
+void preview_item_widget::data_detail_data_time_change(int index, std::string time)
+{
+    emit data_time_change(index, time);
+}
+
+void preview_item_widget::data_detail_select_filter_state_changed()
+{
+    emit select_filter_state_changed();
+}
+
+void preview_item_widget::exporer_folder_action_triggered(bool)
+{
+    log_printf("preview_item_widget::exporer_folder_action_triggered %s", utf8_from_wide(record_.data_path).c_str());
+    open_folder(normalise_separators(record_.data_path));
+}
