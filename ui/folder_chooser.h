@@ -1,0 +1,18 @@
+// The folder chooser of the forms and panels: the desktop's directory
+// dialog (directories only), replaceable as a whole so that tests answer it
+// instead of a native dialog blocking them. GUI thread only.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// The chosen folder, or an empty text when the user cancelled.
+using folder_chooser_fn =
+    std::function<QString(QWidget* parent, const QString& caption, const QString& start)>;
+
+QString choose_folder(QWidget* parent, const QString& caption, const QString& start);
+
+// Replaces the chooser; an empty function restores the desktop's dialog.
+void set_folder_chooser(folder_chooser_fn chooser);

@@ -1,0 +1,23 @@
+#include "ui/settings_form_parts.h"
+
+#include "ui/t_aqs_msg_box.h"
+
+#include <QComboBox>
+#include <QListView>
+
+QComboBox* make_form_combo(QWidget* parent)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setStyleSheet(QString::fromLatin1(k_style_combo));
+    auto* list = new QListView(combo);
+    list->setStyleSheet(QString::fromLatin1(k_style_combo_list));
+    combo->setView(list);
+    return combo;
+}
+
+void show_form_warning(QWidget* form, const QString& title, const QString& text)
+{
+    auto* box = new t_aqs_msg_box(form, title, text, msg_icon_warning, 1);
+    box->setWindowModality(Qt::WindowModal);
+    box->show();
+}

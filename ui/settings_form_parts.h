@@ -1,0 +1,23 @@
+// Pieces shared by the settings and report forms: the combo box in its
+// house look (with its drop-down list), the field labels and editors, and
+// the warning box the forms open over themselves. GUI thread only.
+#pragma once
+
+#include <QString>
+
+class QComboBox;
+class QWidget;
+
+inline constexpr char k_style_combo[] =
+    "QComboBox{font-size: 16px;border-radius:4px;border: 2px solid #999999;height:30px;padding-left:4px;}"
+    "QComboBox::drop-down{background-color:transparent;width:30px}"
+    "QComboBox::down-arrow{image: url(:/TAqsViewer/Resources/test_purpose_up.png);width:16px;height:16px;}";
+inline constexpr char k_style_combo_list[] =
+    "QListView{font-size: 16px;height:16px}QListView::item:selected{border:none;background:#4778C7;}";
+
+// A combo box of `parent` in the house look, its drop-down a list view.
+QComboBox* make_form_combo(QWidget* parent);
+
+// A window-modal box over `form` with the warning icon and Confirm only;
+// the caller passes the translated title ("Warning" or "Prompt").
+void show_form_warning(QWidget* form, const QString& title, const QString& text);
