@@ -7,17 +7,6 @@
 
 #include <QMutexLocker>
 
-#include <chrono>
-
-namespace {
-
-double seconds_now()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-} // namespace
-
 data_detail_func_obj::data_detail_func_obj() : work_(std::make_unique<detail_work>())
 {
     qRegisterMetaType<QVector<QPointF>>("QVector<QPointF>");
@@ -56,7 +45,7 @@ void data_detail_func_obj::data_detail_close()
 void data_detail_func_obj::update_data(int func)
 {
     log_printf("data_detail_func_obj::update_data0");
-    const double start = seconds_now();
+    const double start = detail_clock();
 
     data_info request;
     int display_height = 0;
@@ -137,6 +126,6 @@ void data_detail_func_obj::update_data(int func)
     }
 
     frames.clear();
-    log_printf("update_data finish %.3f f:%.3f s:%.3f p:%.3f w:%.3f p:%.3f", seconds_now() - start,
+    log_printf("update_data finish %.3f f:%.3f s:%.3f p:%.3f w:%.3f p:%.3f", detail_clock() - start,
                w.time_spectrum, w.time_stft, w.time_prpd, w.time_wave, w.time_pictures);
 }

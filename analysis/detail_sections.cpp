@@ -25,16 +25,11 @@ namespace {
 
 constexpr float k_float_max = std::numeric_limits<float>::max();
 
-double seconds_now()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 struct section_timer {
     double& out;
-    double start = seconds_now();
+    double start = detail_clock();
     explicit section_timer(double& target) : out(target) {}
-    ~section_timer() { out = seconds_now() - start; }
+    ~section_timer() { out = detail_clock() - start; }
 };
 
 void free_spectrum_area(detail_work& w)
@@ -150,6 +145,11 @@ int read_frames(const std::wstring& file, int start, int count, std::vector<data
 }
 
 } // namespace
+
+double detail_clock()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 detail_work::~detail_work()
 {
@@ -303,11 +303,12 @@ void run_spectrum_section(detail_work& w, const detail_context& c)
         if (n > 0) {
             w.spectrum_frame = new (std::nothrow) float[std::size_t(n)];
             w.spectrum_average = new (std::nothrow) float[std::size_t(n)];
-            if (!w.spectrum_frame || !w.spectrum_average) {
+            if (w.spectrum_frame && w.spectrum_average)
+                fft_buffers_alloc(n, &w.spectrum_table, &w.spectrum_fft);
+            if (!w.spectrum_frame || !w.spectrum_average || !w.spectrum_fft) {
                 log_printf("frame_signal_copy fft_point fft_mem alloc %d", n);
                 free_spectrum_area(w);
             } else {
-                fft_buffers_alloc(n, &w.spectrum_table, &w.spectrum_fft);
                 w.spectrum_n = n;
                 log_printf("frame_signal_copy fft_point fft_mem alloc");
             }
@@ -397,18 +398,19 @@ void run_picture_section(detail_work& w, const detail_context& c)
     const bool video = is_camera_family(c.family);
     std::uint8_t* first = nullptr;
     if (video) {
-        if (w.video_path != c.video_path || !w.video) {
-            if (w.video_path != c.video_path) {
-                close_detail_video(w);
-                w.video_info = video_stream_info();
-                w.video_info.want_video = 1;
-                const std::string path = local_from_utf8(utf8_from_wide(c.video_path));
-                w.video_open_result = videoDemuxOpen(&w.video, path.c_str(), &w.video_info);
-                w.video_path = c.video_path;
-                if (!w.video)
-                    log_printf("videoDemuxOpen:%llu err:%d,%s", 0ULL, w.video_open_result,
-                               utf8_from_wide(c.video_path).c_str());
-            }
+        // The file stays open across requests for the same recording; a
+        // file that failed to open is not tried again until the path
+        // changes or data_detail_close() forgets it.
+        if (w.video_path != c.video_path) {
+            close_detail_video(w);
+            w.video_info = video_stream_info();
+            w.video_info.want_video = 1;
+            const std::string path = local_from_utf8(utf8_from_wide(c.video_path));
+            w.video_open_result = videoDemuxOpen(&w.video, path.c_str(), &w.video_info);
+            w.video_path = c.video_path;
+            if (!w.video)
+                log_printf("videoDemuxOpen:%llu err:%d,%s", 0ULL, w.video_open_result,
+                           utf8_from_wide(c.video_path).c_str());
         }
         if (w.video)
             first = seek_picture(w, c.start_requested * 0.04);

@@ -88,6 +88,9 @@ struct detail_work {
     double time_spectrum = 0, time_stft = 0, time_prpd = 0, time_wave = 0, time_pictures = 0;
 };
 
+// Monotonic seconds, for the section times.
+double detail_clock();
+
 // Pa per sample unit of a recording of `family` whose header is `header`;
 // `distance` (m) corrects family 0 when the header enables it.
 float detail_pressure_scale(int family, const data_info& header, double distance);

@@ -13,6 +13,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <new>
 #include <utility>
 
 namespace {
@@ -38,9 +39,13 @@ fftwf_plan make_plan(int n, bool unaligned)
     // Estimated plans take milliseconds to make; measured ones take up to a
     // second per length and run hardly faster at the frame lengths here.
     const unsigned flags = FFTW_ESTIMATE | (unaligned ? FFTW_UNALIGNED : 0u);
-    fftwf_plan plan = fftwf_plan_dft_r2c_1d(n, in, out, flags);
+    fftwf_plan plan = in && out ? fftwf_plan_dft_r2c_1d(n, in, out, flags) : nullptr;
     fftwf_free(in);
     fftwf_free(out);
+    if (!plan) {
+        log_printf("fft plan n:%d failed", n);
+        return nullptr;
+    }
     cache.emplace(std::make_pair(n, unaligned), plan);
     return plan;
 }
@@ -48,7 +53,6 @@ fftwf_plan make_plan(int n, bool unaligned)
 // The last plan each thread used, so the steady state takes no lock.
 struct plan_memo {
     int n = 0;
-    bool unaligned = false;
     fftwf_plan plan = nullptr;
 };
 
@@ -60,7 +64,6 @@ fftwf_plan plan_for(int n, bool unaligned)
         return m.plan;
     m.plan = make_plan(n, unaligned);
     m.n = n;
-    m.unaligned = unaligned;
     return m.plan;
 }
 
@@ -126,8 +129,13 @@ void fft_r2c(int n, const float* in, float* out)
 {
     const bool unaligned = fftwf_alignment_of(const_cast<float*>(in)) != 0
                            || fftwf_alignment_of(out) != 0;
-    fftwf_execute_dft_r2c(plan_for(n, unaligned), const_cast<float*>(in),
-                          reinterpret_cast<fftwf_complex*>(out));
+    fftwf_plan plan = plan_for(n, unaligned);
+    if (!plan) {
+        // Out of memory for the plan: an all-zero transform reads as silence.
+        std::memset(out, 0, 2 * (std::size_t(n) / 2 + 1) * sizeof(float));
+        return;
+    }
+    fftwf_execute_dft_r2c(plan, const_cast<float*>(in), reinterpret_cast<fftwf_complex*>(out));
 }
 
 void fft_buffers_alloc(int n, int** table, float** work)
@@ -137,9 +145,17 @@ void fft_buffers_alloc(int n, int** table, float** work)
         *work = nullptr;
         return;
     }
-    *table = new int[std::size_t(n) + 15]();
-    (*table)[0] = n;
+    *table = new (std::nothrow) int[std::size_t(n) + 15]();
     *work = fftwf_alloc_real(2 * std::size_t(n) + 15);
+    if (!*table || !*work) {
+        // Both or neither: the callers check the pair and log.
+        delete[] *table;
+        fftwf_free(*work);
+        *table = nullptr;
+        *work = nullptr;
+        return;
+    }
+    (*table)[0] = n;
     std::memset(*work, 0, (2 * std::size_t(n) + 15) * sizeof(float));
 }
 
@@ -177,6 +193,10 @@ void amplitude_spectrum(int n, float* frame)
     // One work area per thread, kept until a call comes with another n.
     thread_local aligned_area work;
     float* c = work.get(2 * n + 15);
+    if (!c) {
+        std::fill(frame, frame + n / 2 + 1, 0.0f);
+        return;
+    }
     fft_r2c(n, frame, c);
     const int half = n / 2;
     frame[0] = std::fabs(c[0]);

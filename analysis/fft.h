@@ -15,7 +15,8 @@
 struct data_frame;
 
 // Work area of a transform of length n: a factor table of n + 15 ints and a
-// work array of 2n + 15 floats (aligned for SIMD). Both are null for n < 1.
+// work array of 2n + 15 floats (aligned for SIMD). Both are null for n < 1
+// or when the memory is not there.
 void fft_buffers_alloc(int n, int** table, float** work);
 // Either may be null.
 void fft_buffers_free(int* table, float* work);

@@ -82,6 +82,10 @@ bool alloc_segment_buffers(stft_work& w, int nf)
         return false;
     }
     fft_buffers_alloc(nf, &w.table, &w.fft_work);
+    if (!w.fft_work) {
+        free_segment_buffers(w);
+        return false;
+    }
     analysis_window(w.window, nf);
     w.nf = nf;
     return true;
