@@ -209,17 +209,18 @@ void prpd_add_frame(prpd_state& s, const float* samples, int count)
     }
     const int length = carried + count;
     const int values = length / hop;
-    // A window covers its own hop and the next, cut at the block's end.
-    s.scratch_energy.resize(std::size_t(values) + 1);
+    // A window covers its own hop and the next (the block's last run may
+    // be partial, and past the end there is nothing: a zero entry).
+    const int runs = (length + hop - 1) / hop;
+    s.scratch_energy.assign(std::size_t(runs) + 1, 0.0);
     hop_energies(block, length, hop, s.scratch_energy.data());
-    s.scratch_energy.resize(std::size_t((length + hop - 1) / hop) + 1, 0.0);
     const double* energy = s.scratch_energy.data();
     const int extra = s.rms_window - 2 * hop;  // 1 for an odd window
-    s.scratch_rms.resize(std::size_t(std::max(0, values)));
+    s.scratch_rms.resize(std::size_t(values));
     for (int v = 0; v < values; ++v) {
         const int start = v * hop;
         const int end = std::min(start + s.rms_window, length);
-        double sum = energy[v] + (v + 1 < (length + hop - 1) / hop ? energy[v + 1] : 0.0);
+        double sum = energy[v] + energy[v + 1];
         if (extra > 0 && start + 2 * hop < length)
             sum += double(block[start + 2 * hop]) * double(block[start + 2 * hop]);
         s.scratch_rms[std::size_t(v)] = std::sqrt(sum / (end - start));
