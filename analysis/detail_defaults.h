@@ -3,10 +3,10 @@
 // requests they queue (analysis_frame_count, picture_count).
 #pragma once
 
-// Frames analysed per request: 50 frames are one second at the cameras'
-// 20 ms frames, so the discharge classification sees a full one-second RMS
-// history (a shorter window leaves the front of it at zero) and the
-// spectrogram gets 48 columns. The report asks for its own 25.
+// Frames analysed per request: 50 frames of 20 ms (longer frames give more)
+// are at least one second, so the discharge classification sees a full
+// one-second RMS history (a shorter window leaves its front at zero) and
+// the spectrogram gets 48 columns or more. The report asks for its own 25.
 constexpr int k_detail_frame_count = 50;
 
 // Pictures delivered per request: the detail window's thumbnail strip shows
