@@ -5,7 +5,6 @@
 #include "app/msg_box_test_hook.h"
 #include "app/quit_signals.h"
 #include "app/startup_texts.h"
-#include "app/startup_window.h"
 
 #include "core/app_config.h"
 #include "core/app_context.h"
@@ -13,6 +12,7 @@
 #include "platform/app_startup.h"
 #include "platform/display_scale.h"
 #include "platform/instance_lock.h"
+#include "ui/main_window.h"
 #include "ui/t_aqs_msg_box.h"
 
 #include <QApplication>
@@ -81,7 +81,7 @@ int main(int argc, char** argv)
         log_printf("instance_lock err:%d", lock_rc);
 
     {
-        startup_window main_window;
+        TAqsViewer main_window;
         window = &main_window;
         main_window.show();
         QApplication::exec();

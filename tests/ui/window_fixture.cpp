@@ -133,7 +133,7 @@ std::string window_test::log_text() const
     return read_test_file(QString::fromStdWString(app_ctx().log_path)).toStdString();
 }
 
-bool window_test::wait_until(const std::function<bool()>& done)
+bool wait_until(const std::function<bool()>& done)
 {
     QDeadlineTimer deadline(k_wait_limit_ms);
     while (!done() && !deadline.hasExpired())

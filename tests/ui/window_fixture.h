@@ -34,10 +34,6 @@ protected:
     std::string log_text() const;
     std::wstring path(const std::wstring& relative) const { return home.wpath() + L"/" + relative; }
 
-    // Runs the event loop until `done` holds; false after the time limit
-    // (only a hung worker gets there).
-    static bool wait_until(const std::function<bool()>& done);
-
     // Answers the next folder chooser with `folder` (empty: cancelled) and
     // records what it was asked.
     void answer_chooser(const QString& folder);
@@ -48,3 +44,7 @@ protected:
     test_home home;
     seam_guard seam;
 };
+
+// Runs the event loop until `done` holds; false after the time limit (only
+// a hung worker gets there).
+bool wait_until(const std::function<bool()>& done);

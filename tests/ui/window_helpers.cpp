@@ -1,0 +1,81 @@
+#include "tests/ui/window_helpers.h"
+
+#include "tests/ui/window_fixture.h"
+#include "ui/data_list_widget.h"
+#include "ui/main_window.h"
+#include "ui/preview_item_widget.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+TAqsViewer* open_window()
+{
+    auto* w = new TAqsViewer;
+    w->showNormal();
+    w->resize(1600, 900);
+    QCoreApplication::processEvents();
+    return w;
+}
+
+bool open_data_set(TAqsViewer* w, const std::wstring& name)
+{
+    QListWidget* list = w->data_list()->list_widget();
+    if (!list)
+        return false;
+    for (int row = 0; row < list->count(); ++row) {
+        QListWidgetItem* item = list->item(row);
+        if (item->text() != QString::fromStdWString(name))
+            continue;
+        list->scrollToItem(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(item).center());
+        return wait_for_page(w) &&
+               w->current_data_set().name == name;
+    }
+    return false;
+}
+
+std::vector<std::wstring> visible_names(TAqsViewer* w)
+{
+    std::vector<std::wstring> names;
+    for (int row = 0; row < w->preview_list()->count(); ++row)
+        if (preview_item_widget* item = w->preview_item(row))
+            names.push_back(item->name_check_box()->text().toStdWString());
+    return names;
+}
+
+void check_item(TAqsViewer* w, int row)
+{
+    preview_item_widget* item = w->preview_item(row);
+    ASSERT_NE(item, nullptr);
+    w->preview_list()->scrollToItem(w->preview_list()->item(row));
+    QCoreApplication::processEvents();
+    QTest::mouseClick(item->name_check_box(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(6, item->name_check_box()->height() / 2));
+    ASSERT_TRUE(item->name_check_box()->isChecked());
+}
+
+void wheel_notch(TAqsViewer* w, bool up)
+{
+    QWidget* viewport = w->preview_list()->viewport();
+    const QPoint at = viewport->rect().center();
+    QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, up ? 120 : -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(viewport, &event);
+    QCoreApplication::processEvents();
+}
+
+void scroll_to_edge(TAqsViewer* w, bool bottom)
+{
+    QScrollBar* bar = w->preview_list()->verticalScrollBar();
+    bar->setValue(bottom ? bar->maximum() : bar->minimum());
+    QCoreApplication::processEvents();
+}
+
+bool wait_for_page(TAqsViewer* w)
+{
+    return wait_until([w] { return !w->page_loading(); });
+}

@@ -1,0 +1,320 @@
+// TAqsViewer: construction, layout, the workers and their threads, the
+// window-level events and the teardown.
+#include "ui/main_window.h"
+
+#include "analysis/data_detail_func_obj.h"
+#include "catalogue/catalogue_db.h"
+#include "core/app_context.h"
+#include "core/log.h"
+#include "core/text_convert.h"
+#include "platform/crash_handler.h"
+#include "tasks/aqs_func_obj.h"
+#include "ui/data_list_widget.h"
+#include "ui/data_tool_bar.h"
+#include "ui/lang_setting_widget.h"
+#include "ui/path_setting_forms.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QThread>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace {
+
+const char k_style_setting_menu[] =
+    "QMenu{background:rgba(255, 255, 255, 1);border:none;}"
+    "QMenu::item{color:rgba(0x99, 0x99, 0x99, 1);font-size:14px;padding:2px 16px 6px 6px;}"
+    "QMenu::item:hover{background-color:#409CE1;}QMenu::item:selected{background-color:#409CE1;}";
+const char k_style_preview_scroll_bar[] =
+    "QScrollBar{ background: white; width:12px ;margin-top:20px;margin-bottom:20px;margin-right:2px;}"
+    "QScrollBar::handle:vertical{width:12px;background:#E6E6E6;min-height:40px}"
+    "QScrollBar::sub-line:vertical{width:12px;height:16px;margin-right:2px;subcontrol-position:top;"
+    "subcontrol-origin:margin;border-image: url(:/TAqsViewer/Resources/up0.png);}"
+    "QScrollBar::add-line:vertical{width:12px;height:16px;margin-right:2px;subcontrol-position:bottom;"
+    "subcontrol-origin:margin;border-image: url(:/TAqsViewer/Resources/down0.png);}";
+
+QPalette filled_palette(QWidget* w, const QColor& colour)
+{
+    QPalette palette = w->palette();
+    palette.setColor(QPalette::Window, colour);
+    return palette;
+}
+
+// Quits a worker thread and waits for it; the running task ends first.
+void stop_thread(QThread* thread)
+{
+    if (thread)
+        thread->wait();
+}
+
+} // namespace
+
+TAqsViewer::TAqsViewer(QWidget* parent)
+    : QMainWindow(parent)
+{
+    const app_context& ctx = app_ctx();
+    setWindowIcon(QIcon(QStringLiteral(":/TAqsViewer/Resources/app_logo.png")));
+    log_printf("%s ver:%s complie:%s %s", ctx.app_title.c_str(), ctx.version_text.c_str(), __DATE__, __TIME__);
+    log_printf("app_root %s", utf8_from_wide(ctx.app_dir).c_str());
+
+    const std::uintptr_t previous = install_crash_handler(ctx.log_path, ctx.data_dir + L"log");
+    log_printf("lptop:%lx", static_cast<unsigned long>(previous));
+
+    const int catalogue_rc = catalogue_prepare();
+    if (catalogue_rc != 0)
+        log_printf("catalogue_prepare err:%d", catalogue_rc);
+
+    QString title = QString::fromStdString(ctx.app_title);
+    if (!ctx.version_text.empty())
+        title += QStringLiteral(" V") + QString::fromStdString(ctx.version_text);
+    setWindowTitle(title);
+
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("central_widget"));
+    central->setPalette(filled_palette(central, QColor(0xE2, 0xE2, 0xE2)));
+    central->setAutoFillBackground(true);
+    central->setContentsMargins(20, 20, 20, 0);
+    auto* main_layout = new QVBoxLayout(central);
+    main_layout->setSpacing(0);
+    main_layout->setContentsMargins(0, 0, 0, 0);
+    setCentralWidget(central);
+
+    build_navigation_bar(central);
+    main_layout->addWidget(navigation_bar_);
+    main_layout->addSpacing(20);
+    build_content_row(central);
+    main_layout->addSpacing(8);
+
+    context_menu_ = new QMenu(this);
+    QAction* lang_action = context_menu_->addAction(tr("Language setting"));
+    connect(lang_action, &QAction::triggered, this, &TAqsViewer::lang_action_triggered);
+    installEventFilter(this);
+
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (QScreen* screen : screens)
+        connect(screen, &QScreen::logicalDotsPerInchChanged, this, &TAqsViewer::logical_dots_per_inch_changed);
+    const QScreen* shown_on = QGuiApplication::screenAt(geometry().center());
+    log_printf("screen_num:%d current_screen:%d %d*%d", static_cast<int>(screens.size()),
+               shown_on ? static_cast<int>(screens.indexOf(const_cast<QScreen*>(shown_on))) : 0, width(),
+               height());
+
+    create_workers();
+    showMaximized();
+}
+
+void TAqsViewer::build_navigation_bar(QWidget* central)
+{
+    navigation_bar_ = new QWidget(central);
+    navigation_bar_->setObjectName(QStringLiteral("navigation_bar"));
+    navigation_bar_->setFixedHeight(80);
+    navigation_bar_->setPalette(filled_palette(navigation_bar_, QColor(0x47, 0x78, 0xC7)));
+    navigation_bar_->setAutoFillBackground(true);
+    auto* row = new QHBoxLayout(navigation_bar_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addSpacing(20);
+    if (k_branding != 0) {
+        const QPixmap logo(QStringLiteral(":/TAqsViewer/Resources/navigation_bar_logo.png"));
+        auto* label = new QLabel(navigation_bar_);
+        label->setPixmap(logo.scaledToHeight(40, Qt::SmoothTransformation));
+        row->addWidget(label);
+    }
+    row->addStretch();
+
+    setting_btn_ = new QPushButton(QIcon(QStringLiteral(":/TAqsViewer/Resources/setting.png")), tr("Setting"),
+                                   navigation_bar_);
+    setting_btn_->setObjectName(QStringLiteral("setting_btn"));
+    setting_btn_->setIconSize(QSize(24, 24));
+    QPalette palette = setting_btn_->palette();
+    palette.setColor(QPalette::ButtonText, Qt::white);
+    setting_btn_->setPalette(palette);
+    QFont font = setting_btn_->font();
+    font.setPixelSize(14);
+    setting_btn_->setFont(font);
+    setting_btn_->setStyleSheet(QStringLiteral(
+        "QPushButton{background-color:transparent;border:none;text-align:left;padding-left:0px}"));
+    setting_btn_->setContentsMargins(0, 0, 0, 0);
+    // The camera settings live behind this button; it stays hidden in this
+    // configuration.
+    setting_btn_->hide();
+    connect(setting_btn_, &QPushButton::clicked, this, &TAqsViewer::navigation_bar_setting_btn_show_menu);
+    row->addWidget(setting_btn_);
+    row->addSpacing(20);
+
+    setting_menu_ = new QMenu(navigation_bar_);
+    setting_menu_->setStyleSheet(QString::fromLatin1(k_style_setting_menu));
+    QAction* save_root = setting_menu_->addAction(tr("Default save path"));
+    connect(save_root, &QAction::triggered, this, &TAqsViewer::navigation_bar_setting_btn_action_save_root_triggr);
+}
+
+void TAqsViewer::build_content_row(QWidget* central)
+{
+    auto* content = new QHBoxLayout;
+    content->setSpacing(0);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->addSpacing(20);
+
+    data_list_ = new data_list_widget(central);
+    data_list_->setObjectName(QStringLiteral("data_list_widget"));
+    connect(data_list_, &data_list_widget::data_list_widget_clicked, this, &TAqsViewer::data_list_widget_clicked);
+    connect(data_list_, &data_list_widget::import_data_btn_clicked, this, &TAqsViewer::on_import_data_btn_clicked);
+    connect(data_list_, &data_list_widget::start_import_local_data, this, &TAqsViewer::start_import_local_data);
+    content->addWidget(data_list_);
+    content->addSpacing(4);
+
+    // The toolbar and the preview items hand the processor to the detail
+    // window, so it exists before them; it moves to its thread later.
+    detail_ = new data_detail_func_obj;
+
+    auto* right = new QWidget(central);
+    right->setObjectName(QStringLiteral("right_column"));
+    auto* column = new QVBoxLayout(right);
+    column->setSpacing(0);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    tool_bar_ = new data_tool_bar(right, detail_);
+    tool_bar_->setObjectName(QStringLiteral("data_tool_bar"));
+    connect(tool_bar_, &data_tool_bar::gen_report_btn_clicked, this, &TAqsViewer::on_gen_report_btn_clicked);
+    connect(tool_bar_, &data_tool_bar::delete_btn_clicked, this, &TAqsViewer::on_delete_btn_clicked);
+    connect(tool_bar_, &data_tool_bar::select_reverse_state_changed, this,
+            &TAqsViewer::select_reverse_state_changed);
+    connect(tool_bar_, &data_tool_bar::select_all_state_changed, this, &TAqsViewer::select_all_state_changed);
+    connect(tool_bar_, &data_tool_bar::select_filter_state_changed, this,
+            &TAqsViewer::select_filter_state_changed);
+    connect(tool_bar_, &data_tool_bar::search_result_change, this,
+            &TAqsViewer::data_tool_bar_search_result_change);
+    column->addWidget(tool_bar_);
+
+    auto* line = new QFrame(right);
+    line->setFrameShape(QFrame::HLine);
+    line->setStyleSheet(QStringLiteral("background:#E2E2E2;height:1px;border:none"));
+    column->addWidget(line);
+
+    preview_list_ = new QListWidget(right);
+    preview_list_->setObjectName(QStringLiteral("preview_list"));
+    preview_list_->setViewMode(QListView::IconMode);
+    preview_list_->setResizeMode(QListView::Adjust);
+    preview_list_->setMovement(QListView::Static);
+    preview_list_->setSpacing(20);
+    preview_list_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // Wheel events reach the viewport, not the list itself.
+    preview_list_->installEventFilter(this);
+    preview_list_->viewport()->installEventFilter(this);
+    preview_list_->verticalScrollBar()->setStyleSheet(QString::fromLatin1(k_style_preview_scroll_bar));
+    connect_preview_scroll_bar();
+    column->addWidget(preview_list_);
+    set_records_loaded();
+
+    content->addWidget(right);
+    content->addSpacing(20);
+    static_cast<QBoxLayout*>(central->layout())->addLayout(content);
+}
+
+void TAqsViewer::connect_preview_scroll_bar()
+{
+    QScrollBar* bar = preview_list_->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, &TAqsViewer::preview_list_scroll_value_change);
+    connect(bar, &QScrollBar::rangeChanged, this, &TAqsViewer::preview_list_scroll_range_change);
+    connect(bar, &QScrollBar::actionTriggered, this, &TAqsViewer::preview_list_scroll_action);
+}
+
+void TAqsViewer::create_workers()
+{
+    task_worker_ = new aqs_func_obj(k_page_size, detail_);
+    task_thread_ = new QThread(this);
+    task_worker_->moveToThread(task_thread_);
+    connect(task_thread_, &QThread::finished, task_thread_, &QObject::deleteLater);
+    connect(task_thread_, &QThread::finished, task_worker_, &QObject::deleteLater);
+
+    connect(task_worker_, &aqs_func_obj::read_one_data_finish, this, &TAqsViewer::read_one_data_finish);
+    connect(task_worker_, &aqs_func_obj::read_one_page_finish, this, &TAqsViewer::read_one_page_finish);
+    connect(this, &TAqsViewer::delete_data_signal, task_worker_, &aqs_func_obj::delete_data);
+    connect(task_worker_, &aqs_func_obj::delete_data_finish, this, &TAqsViewer::delete_data_finish);
+    connect(this, &TAqsViewer::read_local_data, task_worker_, &aqs_func_obj::read_local_data);
+    connect(this, &TAqsViewer::import_local_data, task_worker_, &aqs_func_obj::import_local_data);
+    connect(task_worker_, &aqs_func_obj::import_local_data_finish, this, &TAqsViewer::import_local_data_finish);
+    task_thread_->start(QThread::InheritPriority);
+
+    detail_thread_ = new QThread(this);
+    detail_->moveToThread(detail_thread_);
+    connect(detail_thread_, &QThread::finished, detail_thread_, &QObject::deleteLater);
+    connect(detail_thread_, &QThread::finished, detail_, &QObject::deleteLater);
+    detail_thread_->start(QThread::InheritPriority);
+}
+
+TAqsViewer::~TAqsViewer()
+{
+    log_line("ready exit");
+    // Each thread ends its running task first; the workers go with their
+    // threads (finished() deletes them there).
+    task_thread_->quit();
+    detail_thread_->quit();
+    stop_thread(task_thread_);
+    stop_thread(detail_thread_);
+    log_line("exit");
+    log_close();
+}
+
+bool TAqsViewer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == this && event->type() == QEvent::ContextMenu) {
+        context_menu_->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
+    if (preview_list_ && (watched == preview_list_ || watched == preview_list_->viewport())
+        && event->type() == QEvent::Wheel) {
+        const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
+        if (delta != 0)
+            page_gesture(delta > 0);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TAqsViewer::closeEvent(QCloseEvent* event)
+{
+    log_line("user exit");
+    QMainWindow::closeEvent(event);
+}
+
+void TAqsViewer::navigation_bar_setting_btn_show_menu()
+{
+    setting_menu_->exec(navigation_bar_->mapToGlobal(setting_btn_->geometry().bottomLeft()));
+}
+
+void TAqsViewer::navigation_bar_setting_btn_action_save_root_triggr()
+{
+    auto* form = new set_default_export_path_widget(this);
+    form->setWindowModality(Qt::WindowModal);
+    form->show();
+}
+
+void TAqsViewer::lang_action_triggered(bool)
+{
+    auto* form = new lang_setting_widget(this);
+    form->setWindowModality(Qt::WindowModal);
+    connect(form, &lang_setting_widget::lang_change, this, &TAqsViewer::ui_exit);
+    form->show();
+}
+
+void TAqsViewer::ui_exit()
+{
+    close();
+}
+
+void TAqsViewer::logical_dots_per_inch_changed(qreal dpi)
+{
+    const QString scale = QString::asprintf("%.2f", dpi / 96.0);
+    log_printf("logical_dots_per_inch_changed %.3f %s", dpi, scale.toUtf8().constData());
+}

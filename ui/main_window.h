@@ -1,0 +1,162 @@
+// The application's one top-level window: the navigation bar, the data-set
+// panel, the toolbar and the preview grid, and the switchboard between them
+// and the workers. It owns the task worker and the detail processor, each in
+// its own QThread, and reaches them only by queued signals; results come back
+// the same way. It keeps the current records (a data set's listing or a
+// search result) and shows them a page of 100 at a time, and it runs the
+// local task flows (deletion, removal, local import, the report forms).
+// GUI thread only. Destruction quits and waits for every worker thread, then
+// closes the log.
+#pragma once
+
+#include "recording/data_info.h"
+
+#include <QMainWindow>
+#include <string>
+#include <vector>
+
+class QListWidget;
+class QListWidgetItem;
+class QMenu;
+class QPushButton;
+class QThread;
+class aqs_func_obj;
+class data_detail_func_obj;
+class data_list_widget;
+class data_tool_bar;
+class preview_item_widget;
+
+class TAqsViewer : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int k_page_size = 100;
+    // Consecutive gestures at an edge of the preview list before the page
+    // turns: the sixth one turns it.
+    static constexpr int k_edge_threshold = 5;
+
+    explicit TAqsViewer(QWidget* parent = nullptr);
+    ~TAqsViewer() override;
+
+    // State the tests and the flows look at.
+    int total_num() const { return total_num_; }
+    int page_num() const { return page_num_; }
+    int page_num_max() const { return page_num_max_; }
+    bool page_ready() const { return page_ready_; }
+    // A page request is on its way (also one made by a paging gesture).
+    bool page_loading() const { return pages_pending_ > 0; }
+    bool search_mode() const { return search_mode_; }
+    int device_family() const { return device_family_; }
+    const import_data_info& current_data_set() const { return current_data_set_; }
+    const std::vector<data_info>& current_records() const { return records_; }
+    const std::vector<int>& report_selection() const { return report_list_; }
+    const std::vector<int>& delete_selection() const { return delete_list_; }
+    aqs_func_obj* task_worker() const { return task_worker_; }
+    data_detail_func_obj* detail_processor() const { return detail_; }
+    data_list_widget* data_list() const { return data_list_; }
+    data_tool_bar* tool_bar() const { return tool_bar_; }
+    QListWidget* preview_list() const { return preview_list_; }
+    // The item widget of a row of the visible page; null outside the page.
+    preview_item_widget* preview_item(int row) const;
+
+signals:
+    void read_local_data(int total_num, int page_num);
+    void delete_data_signal(std::vector<data_info>* records, std::vector<int>* list, bool rm);
+    void import_local_data(std::vector<std::wstring> root_vec);
+
+public slots:
+    // Data sets and records.
+    void data_list_widget_clicked(import_data_info data_set);
+    void data_tool_bar_search_result_change(std::vector<data_info>* result);
+    void select_filter_state_changed();
+    void select_all_state_changed(bool on);
+    void select_reverse_state_changed(bool on);
+
+    // Paging.
+    void read_one_data_finish(int idx);
+    void read_one_page_finish();
+    void preview_list_scroll_value_change(int value);
+    void preview_list_scroll_range_change(int min, int max);
+    void preview_list_scroll_action(int action);
+
+    // Edits made in the detail window, passed on by the preview items.
+    void data_detail_data_name_change(int idx, std::wstring name);
+    void data_detail_data_time_change(int idx, std::string time);
+
+    // Task flows.
+    void on_import_data_btn_clicked();
+    void on_import_operate_local_data();
+    void start_import_local_data(std::vector<std::wstring> root_vec);
+    void import_local_data_finish(bool success, std::string info);
+    void import_local_data_abort();
+    void on_delete_btn_clicked(bool rm);
+    void start_delete_data();
+    void delete_data_finish(bool success, std::string info, bool delete_dateset_flag);
+    void abort_delete_data();
+    void on_gen_report_btn_clicked();
+    void start_gen_report();
+
+    // Setting menu, context menu, language, screens.
+    void navigation_bar_setting_btn_show_menu();
+    void navigation_bar_setting_btn_action_save_root_triggr();
+    void lang_action_triggered(bool checked);
+    void ui_exit();
+    void logical_dots_per_inch_changed(qreal dpi);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void build_navigation_bar(QWidget* central);
+    void build_content_row(QWidget* central);
+    void create_workers();
+    void connect_preview_scroll_bar();
+
+    // Paging.
+    void clear_preview_list();
+    void set_records_loaded();
+    void request_page();
+    void page_gesture(bool up);
+    // The rows of the checked preview items as indexes into the current
+    // records (empty when nothing is checked).
+    std::vector<int> checked_record_indexes() const;
+    void show_box(const QString& title, const QString& text, int icon);
+
+    // Workers and their threads; the threads are children of the window.
+    data_detail_func_obj* detail_ = nullptr;
+    aqs_func_obj* task_worker_ = nullptr;
+    QThread* detail_thread_ = nullptr;
+    QThread* task_thread_ = nullptr;
+
+    // Widgets.
+    QWidget* navigation_bar_ = nullptr;
+    QPushButton* setting_btn_ = nullptr;
+    QMenu* setting_menu_ = nullptr;
+    QMenu* context_menu_ = nullptr;
+    data_list_widget* data_list_ = nullptr;
+    data_tool_bar* tool_bar_ = nullptr;
+    QListWidget* preview_list_ = nullptr;
+
+    // Data-set and paging state.
+    import_data_info current_data_set_;
+    std::vector<data_info> records_;
+    std::vector<data_info>* search_result_ = nullptr;
+    int total_num_ = 0;
+    int page_num_ = 0;
+    int page_num_max_ = 0;
+    bool page_ready_ = true;
+    // Page requests sent and not yet ended: a data-set click waits for all.
+    int pages_pending_ = 0;
+    bool search_mode_ = false;
+    int device_family_ = 10;
+    int scroll_value_ = 0;
+    int scroll_min_ = 0;
+    int scroll_max_ = 0;
+    int top_edge_count_ = 0;
+    int bottom_edge_count_ = 0;
+
+    // Task state: selections are indexes into records_, empty for all.
+    std::vector<int> report_list_;
+    std::vector<int> delete_list_;
+    bool delete_rm_ = false;
+};
