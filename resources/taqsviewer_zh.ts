@@ -27,6 +27,58 @@
         <source>Data Export and Management</source>
         <translation>数据导出与管理</translation>
     </message>
+    <message>
+        <source>Language setting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Setting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Default save path</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Local data import</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select the data you want to delete/remove!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirm deletion of a dataset? The dataset is not recoverable after deletion!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirm to remove data from dataset?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Deleting a dataset</source>
+        <translation type="unfinished">删除数据集</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>Data search cannot be used for report generation!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Data selection is required for report generation!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select the data you want to generate a report for!</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>aqs_func_obj</name>
@@ -46,6 +98,148 @@
         <source>No data available for import!</source>
         <translation>没有可导入的数据！</translation>
     </message>
+    <message>
+        <source>Failed to create export directory.Error code:%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 of %2 reports could not be written</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>colormap_label</name>
+    <message>
+        <source>Time (sec)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Frequency (Hz)</source>
+        <translation type="unfinished">频率 (Hz)</translation>
+    </message>
+</context>
+<context>
+    <name>data_detail_widget</name>
+    <message>
+        <source>Data Details</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Time:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SPL:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Distance:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Leak Rate:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Leak Level:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Engery Cost:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type of Discharge:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Severity:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Notes:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation type="unfinished">正常</translation>
+    </message>
+    <message>
+        <source>check</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>General Defect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Severe Defect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Critical Defects</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Favorite</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Data name already exists! Please modify the data name.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the catalogue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to write %1. The changes were not saved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Time (sec)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Amplitude (Pa)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Frequency (Hz)</source>
+        <translation type="unfinished">频率 (Hz)</translation>
+    </message>
+    <message>
+        <source>Amplitude (dB)</source>
+        <translation type="unfinished">幅值 (dB)</translation>
+    </message>
+    <message>
+        <source>Phase</source>
+        <translation type="unfinished">相位</translation>
+    </message>
 </context>
 <context>
     <name>data_list_widget</name>
@@ -60,6 +254,152 @@
     <message>
         <source>The directory overlaps the directory of the existing dataset &quot;%1&quot;!</source>
         <translation>该目录与已有数据集“%1”的目录重叠！</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>重命名</translation>
+    </message>
+    <message>
+        <source>Remove from list</source>
+        <translation>从列表中移除</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Open folder location</source>
+        <translation>打开文件夹位置</translation>
+    </message>
+    <message>
+        <source>Datasets</source>
+        <translation>数据集</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>导入</translation>
+    </message>
+    <message>
+        <source>A directory named &quot;%1&quot; already exists next to the dataset directory! Please modify the data name.</source>
+        <translation>数据集目录旁已存在名为“%1”的目录！请修改数据名称。</translation>
+    </message>
+    <message>
+        <source>The dataset directory could not be renamed: %1</source>
+        <translation>无法重命名数据集目录：%1</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>The dataset could not be renamed in the catalogue!</source>
+        <translation>无法在数据库中重命名数据集！</translation>
+    </message>
+    <message>
+        <source>Confirm deletion of a dataset? The dataset is not recoverable after deletion!</source>
+        <translation>确认删除数据集？删除后数据集将无法恢复！</translation>
+    </message>
+    <message>
+        <source>Confirm to delete a dataset from the list?</source>
+        <translation>确认从列表中删除数据集？</translation>
+    </message>
+    <message>
+        <source>Deleting a dataset</source>
+        <translation>删除数据集</translation>
+    </message>
+    <message>
+        <source>Select the data root directory</source>
+        <translation>选择数据根目录</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+</context>
+<context>
+    <name>data_rename_wodget</name>
+    <message>
+        <source>Data set renaming</source>
+        <translation>数据集重命名</translation>
+    </message>
+    <message>
+        <source>Please enter the data name:</source>
+        <translation>请输入数据名称：</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>The data name cannot be empty!</source>
+        <translation>数据名称不能为空！</translation>
+    </message>
+    <message>
+        <source>Illegal characters found in the data name! Please modify it.</source>
+        <translation>数据名称中含有非法字符！请修改。</translation>
+    </message>
+    <message>
+        <source>Dataset name already exists! Please modify it.</source>
+        <translation>数据集名称已存在！请修改。</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+</context>
+<context>
+    <name>data_tool_bar</name>
+    <message>
+        <source>Select all</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>正常</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>检查</translation>
+    </message>
+    <message>
+        <source>General Defect</source>
+        <translation>一般缺陷</translation>
+    </message>
+    <message>
+        <source>Severe Defect</source>
+        <translation>严重缺陷</translation>
+    </message>
+    <message>
+        <source>Critical Defects</source>
+        <translation>危急缺陷</translation>
+    </message>
+    <message>
+        <source>Favorite</source>
+        <translation>收藏</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>移除</translation>
+    </message>
+    <message>
+        <source>Report</source>
+        <translation>报告</translation>
+    </message>
+    <message>
+        <source>Search data</source>
+        <translation>搜索数据</translation>
+    </message>
+    <message>
+        <source>Attention</source>
+        <translation>注意</translation>
     </message>
 </context>
 <context>
@@ -136,6 +476,41 @@
     <message>
         <source>Confirm to terminate the import?</source>
         <translation>确定要终止导入吗？</translation>
+    </message>
+</context>
+<context>
+    <name>lang_setting_widget</name>
+    <message>
+        <source>Language setting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Language:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Chinese</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation type="unfinished">确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished">取消</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>Language setting success,please restart the software.Click &quot;Confirm&quot; to exit the software.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -238,6 +613,71 @@
     </message>
 </context>
 <context>
+    <name>path_setting_form</name>
+    <message>
+        <source>Warning</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>preview_item_widget</name>
+    <message>
+        <source>Open folder location</source>
+        <translation>打开文件夹位置</translation>
+    </message>
+</context>
+<context>
+    <name>report_info_widget</name>
+    <message>
+        <source>Report generation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Inspection purpose:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Inspection location:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Temperature:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Operating conditions:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Humidity:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Responsible person:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Weather:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Test results:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recommendation:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation type="unfinished">确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished">取消</translation>
+    </message>
+</context>
+<context>
     <name>report_plot_obj</name>
     <message>
         <source>Frequency (Hz)</source>
@@ -265,6 +705,48 @@
     <message>
         <source>Confirm termination of report generation?</source>
         <translation>确定要终止生成报告吗？</translation>
+    </message>
+</context>
+<context>
+    <name>set_default_export_path_widget</name>
+    <message>
+        <source>Import data save path</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The data save directory cannot be empty!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Setting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation type="unfinished">确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished">取消</translation>
+    </message>
+</context>
+<context>
+    <name>set_report_path_widget</name>
+    <message>
+        <source>Report generation directory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The report generation directory cannot be empty!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Setting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation type="unfinished">确定</translation>
     </message>
 </context>
 <context>
