@@ -1,0 +1,54 @@
+// Renders the detail window for a family-0 discharge recording, a family-2
+// recording and a family-3 video recording, in English and Chinese, to PNG
+// files under <build>/screenshots, so the look can be checked by eye.
+#include "tests/ui/detail_fixture.h"
+
+#include "ui/data_detail_widget.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTranslator>
+
+TEST_F(detail_test, screenshots_of_the_three_families)
+{
+    ASSERT_TRUE(QDir().mkpath(TAQS_SCREENSHOT_DIR));
+    const QFont saved = QApplication::font();
+    QFont font = saved;
+    font.setPointSize(9);
+    QApplication::setFont(font);
+
+    sample_spec discharge = detail_spec(0, 0, 60);
+    discharge.signal.kind = sample_signal::discharge_narrow;
+    discharge.signal.amplitude = 0.8;
+    discharge.signal.background = 0.05;
+    sample_spec audiomap = detail_spec(2, 0, 60);
+    audiomap.signal.kind = sample_signal::discharge_wide;
+    audiomap.signal.background = 0.002;
+    audiomap.signal.phase = 60;
+    audiomap.prpd_peak_warning = -100;
+    sample_spec video = detail_spec(3, 0, 60);
+    video.signal.kind = sample_signal::noise;
+    video.signal.amplitude = 0.05;
+    video.signal.extra_tones = {{9000, 0.4, 0}};
+    struct shot { const char* name; sample_spec spec; };
+    const shot shots[] = {{"detail_family0_discharge", discharge}, {"detail_family2", audiomap},
+                          {"detail_family3_video", video}};
+
+    QTranslator zh;
+    ASSERT_TRUE(zh.load(":/TAqsViewer/taqsviewer_zh.qm"));
+    int n = 0;
+    for (const char* suffix : {"", "_zh"}) {
+        if (*suffix)
+            QCoreApplication::installTranslator(&zh);
+        for (const shot& s : shots) {
+            std::vector<data_info> records = add_data_set("set_" + std::to_string(n++), {s.spec});
+            data_detail_widget* window = open(records, 0);
+            const QImage image = window->grab().toImage();
+            ASSERT_FALSE(image.isNull());
+            EXPECT_TRUE(image.save(QStringLiteral(TAQS_SCREENSHOT_DIR "/") + s.name + suffix + ".png"));
+            close(window);
+        }
+    }
+    QCoreApplication::removeTranslator(&zh);
+    QApplication::setFont(saved);
+}

@@ -1,0 +1,387 @@
+// The detail window on real recordings, a real catalogue and the real
+// processor in its thread: stepping through records and frames, the
+// coalescing timer, Apply's comparisons and saving, and what each family
+// shows.
+#include "tests/ui/detail_fixture.h"
+
+#include "analysis/leak.h"
+#include "analysis/prpd.h"
+#include "core/file_ops.h"
+#include "recording/data_note.h"
+#include "ui/data_detail_widget.h"
+#include "ui/previw_label.h"
+
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+void click(QWidget* window, const char* name)
+{
+    auto* button = child<QPushButton>(window, name);
+    ASSERT_NE(button, nullptr) << name;
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+std::string last_request_path(const std::string& log)
+{
+    const std::string key = "update_data b:";
+    const std::size_t at = log.rfind(key);
+    if (at == std::string::npos)
+        return {};
+    return log.substr(at + key.size(), log.find('\n', at) - at - key.size());
+}
+
+QTimer* switch_timer(QWidget* window)
+{
+    return window->findChild<QTimer*>();
+}
+
+} // namespace
+
+TEST_F(detail_test, previous_on_first_and_next_on_last_queue_nothing)
+{
+    std::vector<data_info> records = add_data_set("set_a", {detail_spec(0, 0), detail_spec(0, 1)});
+    ASSERT_EQ(records.size(), 2u);
+    struct step_case { int index; const char* button; };
+    const step_case cases[] = {{0, "previous_btn"}, {1, "next_btn"}};
+    for (const step_case& c : cases) {
+        SCOPED_TRACE(c.button);
+        data_detail_widget* window = open(records, c.index);
+        const int queued = log_count("data_detail_handle_add ");
+        click(window, c.button);
+        EXPECT_EQ(window->current_index(), c.index);
+        EXPECT_EQ(log_count("data_detail_handle_add "), queued);
+        EXPECT_EQ(log_count("switch_data "), 0);
+        EXPECT_FALSE(switch_timer(window)->isActive());
+        close(window);
+    }
+}
+
+TEST_F(detail_test, quick_clicks_on_next_make_one_run_for_the_last_record)
+{
+    std::vector<sample_spec> specs;
+    for (int i = 0; i < 4; ++i)
+        specs.push_back(detail_spec(0, i));
+    std::vector<data_info> records = add_data_set("set_a", specs);
+    data_detail_widget* window = open(records, 0);
+    ASSERT_EQ(runs(), 1);
+    for (int i = 0; i < 3; ++i)
+        click(window, "next_btn");
+    EXPECT_EQ(window->current_index(), 3);
+    ASSERT_TRUE(wait_runs(2));
+    EXPECT_FALSE(switch_timer(window)->isActive());
+    EXPECT_EQ(log_count("update_data finish"), 2);
+    EXPECT_EQ(log_count("data_detail_func_obj::update_data empty"), 0);
+    EXPECT_EQ(QString::fromStdString(last_request_path(log_text())).toStdWString(), records[3].data_path);
+    EXPECT_EQ(child<QLineEdit>(window, "input_data_name")->text().toStdWString(), records[3].data_name);
+    close(window);
+    EXPECT_EQ(log_count("data_detail_widget::~data_detail_widget"), 1);
+}
+
+TEST_F(detail_test, frame_window_moves_by_buttons_and_thumbnails_and_stops_at_the_last_frame)
+{
+    std::vector<data_info> records = add_data_set("set_a", {detail_spec(0, 0, 20)});
+    records[0].dd_start_frame_idx = 10;
+    data_detail_widget* window = open(records, 0);
+    auto* picture = child<previw_label>(window, "preview_label");
+    ASSERT_TRUE(picture->strip_visible());
+    EXPECT_FALSE(picture->thumbnail(5).isNull());
+
+    QTest::mouseClick(child<QWidget>(window, "thumbnail_2"), Qt::LeftButton);
+    EXPECT_EQ(window->frame_index(), 12);
+    click(window, "right_page_btn");
+    EXPECT_EQ(window->frame_index(), 18);
+    click(window, "right_page_btn");
+    EXPECT_EQ(window->frame_index(), 19);
+    const int queued = log_count("data_detail_handle_add ");
+    click(window, "right_page_btn");
+    EXPECT_EQ(window->frame_index(), 19);
+    EXPECT_EQ(log_count("data_detail_handle_add "), queued);
+    click(window, "left_page_btn");
+    EXPECT_EQ(window->frame_index(), 13);
+    ASSERT_TRUE(wait_runs(2));
+    EXPECT_NE(log_text().find("read_data_frames dd_start_frame_idx:13,"), std::string::npos);
+    close(window);
+}
+
+TEST_F(detail_test, apply_without_a_change_writes_nothing)
+{
+    struct unchanged_case {
+        const char* what;
+        int family;
+        std::string datetime;
+        double spl, distance;
+        bool leak;
+    };
+    const unchanged_case cases[] = {
+        {"family 0, off-grid level and distance", 0, "2024-03-18 09:41:27.614", 72.347, 2.56, false},
+        {"time without milliseconds", 0, "2024-03-18 09:41:27", 61.25, 0.4, false},
+        {"leak recording", 0, "2024-03-18 09:41:27.614", 80.05, 3.5, true},
+        {"family 2", 2, "2024-03-18 09:41:27.614", 55.55, 12.49, false},
+        {"family 3 video", 3, "2024-03-18 09:41:27.614", 66.666, 1.5, false},
+    };
+    int n = 0;
+    for (const unchanged_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sample_spec spec = detail_spec(c.family, 0);
+        spec.datetime = c.datetime;
+        spec.spl = c.spl;
+        spec.distance = c.distance;
+        spec.leak = c.leak;
+        const std::string set = "set_" + std::to_string(n++);
+        std::vector<data_info> records = add_data_set(set, {spec});
+        const auto files = snapshot(records[0].data_path);
+        const QByteArray catalogue = catalogue_bytes();
+        data_detail_widget* window = open(records, 0);
+        QSignalSpy names(window, &data_detail_widget::data_name_change);
+        QSignalSpy filters(window, &data_detail_widget::select_filter_state_changed);
+        click(window, "apply_btn");
+        EXPECT_EQ(snapshot(records[0].data_path), files);
+        EXPECT_EQ(catalogue_bytes(), catalogue);
+        EXPECT_EQ(names.count(), 0);
+        EXPECT_EQ(filters.count(), 0);
+        close(window);
+    }
+}
+
+TEST_F(detail_test, edited_distance_name_and_time_show_after_reopening)
+{
+    std::vector<data_info> records = add_data_set("set_a", {detail_spec(0, 0), detail_spec(0, 1)});
+    data_detail_widget* window = open(records, 0);
+    std::vector<std::pair<int, std::wstring>> names;
+    std::vector<std::pair<int, std::string>> times;
+    QObject::connect(window, &data_detail_widget::data_name_change,
+                     [&names](int i, std::wstring name) { names.emplace_back(i, name); });
+    QObject::connect(window, &data_detail_widget::data_time_change,
+                     [&times](int i, std::string time) { times.emplace_back(i, time); });
+    child<QSpinBox>(window, "input_data_distance")->setValue(7);
+    child<QLineEdit>(window, "input_data_name")->setText(QStringLiteral("Pump 4 \u6cf5"));
+    child<QDateTimeEdit>(window, "input_data_time")
+        ->setDateTime(QDateTime::fromString("2025-01-02 03:04:05", "yyyy-MM-dd HH:mm:ss"));
+    child<QTextEdit>(window, "input_data_note")->setPlainText(QStringLiteral("Loose bolt"));
+    click(window, "apply_btn");
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0].first, 0);
+    EXPECT_EQ(names[0].second, L"Pump 4 \u6cf5");
+    ASSERT_EQ(times.size(), 1u);
+    EXPECT_EQ(times[0].second, "2025-01-02 03:04:05.000");
+    const std::string id = records[0].data_import_id;
+    const std::wstring dir = records[0].dir_name;
+    close(window);
+
+    std::vector<data_info> listed = list_again(id, 0);
+    ASSERT_EQ(listed.size(), 2u);
+    // The new time is the newest: the edited recording is listed first.
+    ASSERT_EQ(listed[0].dir_name, dir);
+    EXPECT_EQ(listed[0].time, "2025-01-02 03:04:05.000");
+    EXPECT_EQ(listed[0].data_name, L"Pump 4 \u6cf5");
+    window = open(listed, 0);
+    EXPECT_EQ(child<QSpinBox>(window, "input_data_distance")->value(), 7);
+    EXPECT_EQ(child<QLineEdit>(window, "input_data_name")->text(), QStringLiteral("Pump 4 \u6cf5"));
+    EXPECT_EQ(child<QDateTimeEdit>(window, "input_data_time")->text(), QStringLiteral("2025-01-02 03:04:05"));
+    EXPECT_EQ(child<QTextEdit>(window, "input_data_note")->toPlainText(), QStringLiteral("Loose bolt"));
+    EXPECT_EQ(read_test_file(QString::fromStdWString(listed[0].data_path + L"/" + dir + L"_Notes.txt")),
+              QByteArray("Loose bolt"));
+    // Applying again without a touch now writes nothing either.
+    const auto files = snapshot(listed[0].data_path);
+    click(window, "apply_btn");
+    EXPECT_EQ(snapshot(listed[0].data_path), files);
+    close(window);
+}
+
+TEST_F(detail_test, favourite_alone_is_saved_and_refreshes_the_grid)
+{
+    std::vector<data_info> records = add_data_set("set_a", {detail_spec(0, 0)});
+    data_detail_widget* window = open(records, 0);
+    QSignalSpy filters(window, &data_detail_widget::select_filter_state_changed);
+    auto* favorite = child<QCheckBox>(window, "favorite_box");
+    ASSERT_TRUE(favorite->isVisible());
+    EXPECT_FALSE(favorite->isChecked());
+    favorite->setChecked(true);
+    click(window, "apply_btn");
+    EXPECT_EQ(filters.count(), 1);
+    data_info note;
+    ASSERT_EQ(read_data_note(join_path(records[0].data_path, L"note.json").c_str(), note), 0);
+    EXPECT_EQ(note.favorite, 1);
+    EXPECT_NE(read_test_file(QString::fromStdWString(records[0].data_path + L"/note.json")).indexOf("gps"), -1);
+    EXPECT_EQ(list_again(records[0].data_import_id, 0)[0].favorite, 1);
+    close(window);
+}
+
+TEST_F(detail_test, other_families_show_no_boxes_and_keep_their_class)
+{
+    const int families[] = {1, 2, 3};
+    int n = 0;
+    for (int family : families) {
+        SCOPED_TRACE(family);
+        sample_spec spec = detail_spec(family, 0);
+        spec.note.discharge = 3;
+        spec.note.valid_type = 1;
+        spec.note.favorite = 1;
+        spec.favorite = 1;
+        std::vector<data_info> records = add_data_set("set_" + std::to_string(n++), {spec});
+        data_detail_widget* window = open(records, 0);
+        for (const char* name : {"normal_box", "check_box", "general_defect_box", "severe_defect_box",
+                                 "critical_defects_box", "favorite_box"})
+            EXPECT_FALSE(child<QCheckBox>(window, name)->isVisible()) << name;
+        QSignalSpy filters(window, &data_detail_widget::select_filter_state_changed);
+        child<QLineEdit>(window, "input_data_name")->setText(QStringLiteral("Renamed"));
+        click(window, "apply_btn");
+        EXPECT_EQ(filters.count(), 0);
+        const data_info row = list_again(records[0].data_import_id, family)[0];
+        EXPECT_EQ(row.data_name, L"Renamed");
+        EXPECT_EQ(row.discharge, 3);
+        EXPECT_EQ(row.valid_type, 1);
+        EXPECT_EQ(row.favorite, 1);
+        data_info note;
+        ASSERT_EQ(read_data_note(join_path(records[0].data_path, L"note.json").c_str(), note), 0);
+        EXPECT_EQ(note.discharge, 3);
+        EXPECT_EQ(note.favorite, 1);
+        close(window);
+    }
+}
+
+TEST_F(detail_test, duplicate_name_is_refused_only_within_the_data_set)
+{
+    std::vector<data_info> first = add_data_set("set_a", {detail_spec(0, 0), detail_spec(0, 1)});
+    std::vector<data_info> second = add_data_set("set_b", {detail_spec(0, 5)});
+    ASSERT_EQ(first.size(), 2u);
+    const std::wstring taken = first[1].data_name;
+    ASSERT_NE(taken, first[0].data_name);
+
+    data_detail_widget* window = open(first, 0);
+    const auto files = snapshot(first[0].data_path);
+    const QByteArray catalogue = catalogue_bytes();
+    t_aqs_msg_box::set_next_answer(msg_answer::ok);
+    child<QLineEdit>(window, "input_data_name")->setText(QString::fromStdWString(taken));
+    click(window, "apply_btn");
+    EXPECT_EQ(t_aqs_msg_box::last_answered().text,
+              QStringLiteral("Data name already exists! Please modify the data name."));
+    EXPECT_EQ(snapshot(first[0].data_path), files);
+    EXPECT_EQ(catalogue_bytes(), catalogue);
+    close(window);
+
+    window = open(second, 0);
+    child<QLineEdit>(window, "input_data_name")->setText(QString::fromStdWString(taken));
+    click(window, "apply_btn");
+    EXPECT_EQ(list_again(second[0].data_import_id, 0)[0].data_name, taken);
+    close(window);
+    run_deferred_deletes();
+}
+
+TEST_F(detail_test, unwritable_side_file_warns_and_leaves_everything_as_it_was)
+{
+    // A folder in the place of a file makes its replacement fail for every
+    // user, root included.
+    const wchar_t* blocked[] = {L"data_edit.json", L"note.json", L"rec_00_Notes.txt"};
+    int n = 0;
+    for (const wchar_t* name : blocked) {
+        SCOPED_TRACE(QString::fromWCharArray(name).toStdString());
+        std::vector<data_info> records = add_data_set("set_" + std::to_string(n++), {detail_spec(0, 0)});
+        const std::wstring target = join_path(records[0].data_path, name);
+        delete_file(target);
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdWString(target)));
+        const auto files = snapshot(records[0].data_path);
+        const QByteArray catalogue = catalogue_bytes();
+
+        data_detail_widget* window = open(records, 0);
+        QSignalSpy names(window, &data_detail_widget::data_name_change);
+        QSignalSpy filters(window, &data_detail_widget::select_filter_state_changed);
+        child<QLineEdit>(window, "input_data_name")->setText(QStringLiteral("Renamed"));
+        child<QCheckBox>(window, "favorite_box")->setChecked(true);
+        t_aqs_msg_box::set_next_answer(msg_answer::ok);
+        click(window, "apply_btn");
+        const msg_box_record box = t_aqs_msg_box::last_answered();
+        EXPECT_EQ(box.title, QStringLiteral("Warning"));
+        EXPECT_TRUE(box.text.contains(QString::fromWCharArray(name))) << box.text.toStdString();
+        EXPECT_EQ(snapshot(records[0].data_path), files);
+        EXPECT_EQ(catalogue_bytes(), catalogue);
+        EXPECT_EQ(names.count(), 0);
+        EXPECT_EQ(filters.count(), 0);
+        close(window);
+    }
+}
+
+TEST_F(detail_test, leak_recording_shows_rate_level_and_cost_with_units)
+{
+    sample_spec spec = detail_spec(0, 0);
+    spec.leak = true;
+    // Absolute pressure in Pa and temperature in K, as the estimate takes them.
+    spec.header_extras = {{"leak_pressure", "687500"}, {"leak_temperature", "296.75"}};
+    std::vector<data_info> records = add_data_set("set_a", {spec});
+    data_detail_widget* window = open(records, 0);
+    auto* rate = child<QDoubleSpinBox>(window, "input_leak_rate");
+    auto* level = child<QDoubleSpinBox>(window, "input_leak_level");
+    auto* cost = child<QDoubleSpinBox>(window, "input_energy_cost");
+    ASSERT_TRUE(rate->isVisible());
+    EXPECT_TRUE(level->isVisible());
+    EXPECT_TRUE(cost->isVisible());
+
+    data_info expected = window->current_record();
+    double flow = 0, money = 0, grade = 0;
+    std::wstring flow_unit, cost_unit;
+    leak_estimate(expected, &flow, &money, &grade, &flow_unit, &cost_unit);
+    EXPECT_EQ(rate->suffix(), QStringLiteral(" ") + QString::fromStdWString(flow_unit));
+    EXPECT_EQ(cost->suffix(), QStringLiteral(" ") + QString::fromStdWString(cost_unit));
+    EXPECT_TRUE(cost->suffix().endsWith(QStringLiteral("/Year")));
+    EXPECT_NEAR(rate->value(), flow, 0.005);
+    EXPECT_NEAR(cost->value(), money, 0.5);
+    EXPECT_EQ(level->value(), grade);
+    EXPECT_EQ(child<QSpinBox>(window, "input_data_distance")->value(), int(std::lround(expected.leak_distance)));
+
+    // A louder leak is a larger one.
+    child<QDoubleSpinBox>(window, "input_data_spl")->setValue(expected.spl + 10);
+    click(window, "apply_btn");
+    EXPECT_GT(rate->value(), flow);
+    close(window);
+
+    std::vector<data_info> plain = add_data_set("set_b", {detail_spec(0, 0)});
+    window = open(plain, 0);
+    EXPECT_FALSE(child<QDoubleSpinBox>(window, "input_leak_rate")->isVisible());
+    close(window);
+}
+
+TEST_F(detail_test, family_2_shows_the_processor_discharge_texts)
+{
+    // Narrow bursts twice per mains cycle over a full second of frames, and
+    // a warning threshold every level passes: a moderate surface discharge.
+    sample_spec spec = detail_spec(2, 0, 60);
+    spec.signal.kind = sample_signal::discharge_narrow;
+    spec.signal.amplitude = 0.8;
+    spec.signal.phase = 60;
+    spec.signal.background = 0.002;
+    spec.prpd_peak_warning = -100;
+    spec.prpd_peak_critical = 200;
+    std::vector<data_info> records = add_data_set("set_a", {spec});
+    data_detail_widget* window = open(records, 0);
+    auto* type = child<QLineEdit>(window, "input_discharge_type");
+    auto* severity = child<QLineEdit>(window, "input_severity");
+    ASSERT_TRUE(type->isVisible());
+    ASSERT_TRUE(severity->isVisible());
+    data_info texts;
+    texts.discharge_type = last_type;
+    texts.discharge_malfunction_grade = last_grade;
+    discharge_result_texts(texts);
+    EXPECT_GT(last_grade, 0);
+    EXPECT_EQ(severity->text().toStdWString(), texts.discharge_grade_text);
+    EXPECT_EQ(type->text().toStdWString(), texts.discharge_type_text);
+    EXPECT_FALSE(type->text().isEmpty());
+    close(window);
+
+    std::vector<data_info> other = add_data_set("set_b", {detail_spec(0, 0)});
+    window = open(other, 0);
+    EXPECT_FALSE(child<QLineEdit>(window, "input_discharge_type")->isVisible());
+    close(window);
+}

@@ -1,0 +1,107 @@
+#include "ui/colormap_label.h"
+
+#include "core/log.h"
+
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+
+#include <cmath>
+
+namespace {
+
+// Plot rectangle margins in pixels.
+constexpr int k_left = 65;
+constexpr int k_top = 12;
+constexpr int k_right = 20;
+constexpr int k_bottom = 42;
+// Text placement unit in pixels.
+constexpr int k_unit = 10;
+constexpr int k_ticks = 5;
+
+} // namespace
+
+colormap_label::colormap_label(QWidget* parent, double freq_top, double freq_bottom)
+    : QWidget(parent), f0_(freq_bottom), f1_(freq_top)
+{
+    setStyleSheet(QStringLiteral("QWidget{background: white;border: 2px solid #999999;}"));
+}
+
+colormap_label::~colormap_label()
+{
+    log_printf("colormap_label::~colormap_label");
+}
+
+void colormap_label::clear_image()
+{
+    image_ = QImage();
+    update();
+}
+
+void colormap_label::update_stft(QImage image, int, int, double t0, double t1, double f0, double f1)
+{
+    // The processor's buffer is reused by its next request: keep a deep copy.
+    image_ = image.copy();
+    t0_ = t0;
+    t1_ = t1;
+    f0_ = f0;
+    f1_ = f1;
+    update();
+}
+
+void colormap_label::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QStyleOption option;
+    option.initFrom(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+
+    QFont font = painter.font();
+    font.setPointSize(10);
+    painter.setFont(font);
+
+    const int plot_w = width() - (k_left + k_right);
+    const int plot_h = height() - (k_top + k_bottom);
+    if (plot_w <= 0 || plot_h <= 0)
+        return;
+    const QRect plot(k_left, k_top, plot_w, plot_h);
+
+    if (!image_.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.drawImage(QRectF(plot), image_);
+    }
+
+    const QPen grid_pen(QColor(204, 204, 204));
+    const QPen text_pen(Qt::black);
+    painter.setPen(grid_pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(plot);
+
+    const int bottom = k_top + plot_h;
+    for (int i = 0; i < k_ticks; ++i) {
+        const int x = k_left + int(std::lround(double(i) * plot_w / (k_ticks - 1)));
+        const int y = k_top + int(std::lround(double(i) * plot_h / (k_ticks - 1)));
+        painter.setPen(grid_pen);
+        painter.drawLine(x, bottom, x, bottom + 5);
+        painter.drawLine(k_left - 5, y, k_left, y);
+
+        painter.setPen(text_pen);
+        const double t = t0_ + i * (t1_ - t0_) / (k_ticks - 1);
+        painter.drawText(QRect(x - 4 * k_unit, bottom + 6, 8 * k_unit, 2 * k_unit),
+                         Qt::AlignHCenter | Qt::AlignTop, QString::number(t, 'f', 2));
+        // Frequency labels run bottom to top: tick i from the top carries
+        // the value of step (4 - i).
+        const double f = (f0_ + (k_ticks - 1 - i) * (f1_ - f0_) / (k_ticks - 1)) / 1000.0;
+        painter.drawText(QRect(0, y - k_unit, k_left - 7, 2 * k_unit), Qt::AlignRight | Qt::AlignVCenter,
+                         QString::number(f, 'f', 0) + QLatin1Char('k'));
+    }
+
+    painter.setPen(text_pen);
+    painter.drawText(QRect(k_left, height() - 2 * k_unit - 2, plot_w, 2 * k_unit), Qt::AlignHCenter | Qt::AlignBottom,
+                     tr("Time (sec)"));
+    painter.save();
+    painter.translate(k_unit + 2, k_top + plot_h / 2.0);
+    painter.rotate(-90);
+    painter.drawText(QRectF(-plot_h / 2.0, -k_unit, plot_h, 2 * k_unit), Qt::AlignCenter, tr("Frequency (Hz)"));
+    painter.restore();
+}

@@ -1,0 +1,42 @@
+// The detail window's spectrogram view: draws the processor's RGB image
+// scaled into a plot rectangle with five-tick time and frequency axes
+// (time in seconds, frequency in kHz) and their titles. It only scales and
+// draws: the image is computed in the processor's thread. GUI thread only.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+class colormap_label : public QWidget {
+    Q_OBJECT
+public:
+    // The initial frequency axis runs from freq_bottom (Hz, lower edge) to
+    // freq_top (upper edge); the time axis from 0 to 1 s.
+    colormap_label(QWidget* parent, double freq_top, double freq_bottom);
+    ~colormap_label() override;
+
+    const QImage& image() const { return image_; }
+    double time_start() const { return t0_; }
+    double time_end() const { return t1_; }
+    double freq_bottom() const { return f0_; }
+    double freq_top() const { return f1_; }
+
+    // Fills the view white: no image, axes kept.
+    void clear_image();
+
+public slots:
+    // Takes a copy of the image (RGB888, width columns by height rows), the
+    // time range t0 … t1 (s) and the frequency range f0 (bottom) … f1 (top)
+    // in Hz, and repaints.
+    void update_stft(QImage image, int width, int height, double t0, double t1, double f0, double f1);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage image_;
+    double t0_ = 0;
+    double t1_ = 1.0;
+    double f0_ = 0;
+    double f1_ = 0;
+};

@@ -1,0 +1,454 @@
+#include "ui/data_detail_widget.h"
+
+#include "analysis/data_detail_func_obj.h"
+#include "analysis/detail_defaults.h"
+#include "analysis/leak.h"
+#include "core/log.h"
+#include "core/text_convert.h"
+#include "ui/colormap_label.h"
+#include "ui/data_detail_widget_charts.h"
+#include "ui/data_detail_widget_record.h"
+#include "ui/frame_parts.h"
+#include "ui/previw_label.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QDebug>
+#include <QDoubleSpinBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QSpinBox>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr char k_style_field_panel[] =
+    ".QWidget{border: 2px solid #999999;}QLabel{font:14px;height:36px;border:none;}"
+    "QLineEdit{font-size: 14px;border-radius:4px;border: 2px solid #999999;height:36px}";
+constexpr char k_style_maximum_button[] =
+    "QPushButton{border-image:url(:/TAqsViewer/Resources/maximize.png) 0 0 0 0 stretch stretch;outline:none}";
+constexpr int k_switch_interval_ms = 100;
+constexpr double k_picture_height_share = 0.6;
+
+// One label-and-editor row of the field panel. A QFrame, not a plain
+// QWidget: the panel's ".QWidget" border rule must not frame every row.
+QFrame* field_row(QWidget* panel, const QString& text, QWidget* editor, bool wrap = false,
+                  bool top = false)
+{
+    auto* row = new QFrame(panel);
+    row->setStyleSheet(QStringLiteral(".QFrame{border:none;}"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    auto* label = new QLabel(text, row);
+    label->setFixedWidth(90);
+    label->setWordWrap(wrap);
+    editor->setParent(row);
+    editor->setFixedWidth(150);
+    layout->addWidget(label, 0, top ? Qt::AlignTop : Qt::Alignment());
+    layout->addWidget(editor);
+    return row;
+}
+
+template <typename T>
+T* named(T* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+} // namespace
+
+data_detail_widget::data_detail_widget(QWidget* parent, std::vector<data_info>* records, int index,
+                                       data_detail_func_obj* processor)
+    : t_aqs_widget(parent), records_(records), index_(index), processor_(processor)
+{
+    log_printf("data_detail_widget::data_detail_widget");
+    // A window of its own (not a dialog), so that it can be maximised.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setStyleSheet(QString::fromLatin1(k_style_window_bordered));
+    setMinimumSize(normal_size_);
+    setWindowIcon(QIcon(QStringLiteral(":/TAqsViewer/Resources/app_logo.png")));
+    setWindowTitle(tr("Data Details"));
+    record_ = records_->at(std::size_t(index_));
+    box_family_ = record_.device_family;
+    frame_index_ = record_.dd_start_frame_idx;
+    load_record_files(record_);
+
+    build_title_bar();
+    picture_ = named(new previw_label(this), "preview_label");
+    picture_->setStyleSheet(QStringLiteral("border:none;"));
+    picture_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    stft_ = named(new colormap_label(this, record_.freqRangeEnd, record_.freqRangeStart), "stft_label");
+    build_charts();
+
+    auto* charts_column = new QVBoxLayout;
+    charts_column->setSpacing(2);
+    charts_column->addWidget(stft_, 1);
+    charts_column->addWidget(wave_, 1);
+
+    auto* upper = new QHBoxLayout;
+    upper->setSpacing(2);
+    upper->addSpacing(10);
+    upper->addWidget(picture_);
+    upper->addLayout(charts_column);
+    upper->addWidget(build_field_panel());
+    upper->addSpacing(10);
+
+    auto* lower = new QHBoxLayout;
+    lower->setSpacing(2);
+    lower->addSpacing(10);
+    lower->addWidget(fft_);
+    lower->addSpacing(8);
+    lower->addWidget(prpd_);
+    lower->addSpacing(10);
+
+    auto* page = new QVBoxLayout(this);
+    page->setSpacing(0);
+    page->setContentsMargins(1, 1, 1, 1);
+    page->addWidget(findChild<QWidget*>(QStringLiteral("title_bar")));
+    page->addSpacing(10);
+    page->addLayout(upper);
+    page->addSpacing(10);
+    page->addLayout(lower);
+    page->addSpacing(10);
+    page->addWidget(build_button_row());
+    page->addSpacing(10);
+
+    switch_timer_ = new QTimer(this);
+    switch_timer_->setInterval(k_switch_interval_ms);
+    connect_processor();
+
+    picture_->set_strip_visible(record_.data_type == 0);
+    show_record();
+    queue_request(frame_index_);
+    switch_timer_->start();
+    log_printf("data_detail_widget::data_detail_widget end");
+}
+
+data_detail_widget::~data_detail_widget()
+{
+    switch_timer_->stop();
+    emit exit();
+    log_printf("data_detail_widget::~data_detail_widget");
+}
+
+void data_detail_widget::build_title_bar()
+{
+    const title_bar_parts bar =
+        make_title_bar(this, tr("Data Details"), k_style_title_bar, k_style_title_label_borderless);
+    title_label_ = bar.label;
+    close_btn_ = bar.close;
+    maximum_btn_ = named(new QPushButton(bar.bar), "maximum_btn");
+    maximum_btn_->setFixedSize(24, 24);
+    maximum_btn_->setFocusPolicy(Qt::NoFocus);
+    maximum_btn_->setCursor(Qt::PointingHandCursor);
+    maximum_btn_->setStyleSheet(QString::fromLatin1(k_style_maximum_button));
+    auto* row = static_cast<QHBoxLayout*>(bar.bar->layout());
+    const int close_at = row->indexOf(close_btn_);
+    row->insertWidget(close_at, maximum_btn_);
+    row->insertSpacing(close_at + 1, 8);
+    connect(maximum_btn_, &QPushButton::clicked, this, &data_detail_widget::on_maximum_clicked);
+    connect(close_btn_, &QPushButton::clicked, this, &data_detail_widget::on_close_clicked);
+}
+
+QWidget* data_detail_widget::build_field_panel()
+{
+    auto* panel = named(new QWidget(this), "field_panel");
+    panel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    panel->setStyleSheet(QString::fromLatin1(k_style_field_panel));
+    auto* column = new QVBoxLayout(panel);
+    column->setSpacing(2);
+    column->setContentsMargins(4, 4, 4, 4);
+
+    name_edit_ = named(new QLineEdit, "input_data_name");
+    time_edit_ = named(new QDateTimeEdit, "input_data_time");
+    time_edit_->setDisplayFormat(QString::fromLatin1(k_shown_time_format));
+    // The 150-px editor holds the whole date and time only without the
+    // arrows; keys and the wheel still step the part under the cursor.
+    time_edit_->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    spl_box_ = named(new QDoubleSpinBox, "input_data_spl");
+    spl_box_->setRange(-500, 500);
+    spl_box_->setSuffix(QStringLiteral(" dB"));
+    spl_box_->setDecimals(1);
+    distance_box_ = named(new QSpinBox, "input_data_distance");
+    distance_box_->setRange(k_distance_min, k_distance_max);
+    distance_box_->setSuffix(QStringLiteral(" m"));
+    leak_rate_box_ = named(new QDoubleSpinBox, "input_leak_rate");
+    leak_rate_box_->setReadOnly(true);
+    leak_rate_box_->setRange(-10000000, 10000000);
+    leak_rate_box_->setDecimals(2);
+    leak_level_box_ = named(new QDoubleSpinBox, "input_leak_level");
+    leak_level_box_->setReadOnly(true);
+    leak_level_box_->setMaximum(10);
+    leak_level_box_->setDecimals(0);
+    energy_cost_box_ = named(new QDoubleSpinBox, "input_energy_cost");
+    energy_cost_box_->setReadOnly(true);
+    energy_cost_box_->setMaximum(10000000);
+    energy_cost_box_->setDecimals(0);
+    discharge_type_edit_ = named(new QLineEdit, "input_discharge_type");
+    severity_edit_ = named(new QLineEdit, "input_severity");
+    notes_edit_ = named(new QTextEdit, "input_data_note");
+
+    column->addWidget(field_row(panel, tr("Name:"), name_edit_));
+    column->addWidget(field_row(panel, tr("Time:"), time_edit_));
+    column->addWidget(field_row(panel, tr("SPL:"), spl_box_));
+    column->addWidget(field_row(panel, tr("Distance:"), distance_box_));
+    leak_rows_[0] = field_row(panel, tr("Leak Rate:"), leak_rate_box_);
+    leak_rows_[1] = field_row(panel, tr("Leak Level:"), leak_level_box_);
+    leak_rows_[2] = field_row(panel, tr("Engery Cost:"), energy_cost_box_);
+    discharge_rows_[0] = field_row(panel, tr("Type of Discharge:"), discharge_type_edit_, true);
+    discharge_rows_[1] = field_row(panel, tr("Severity:"), severity_edit_);
+    for (QWidget* row : leak_rows_)
+        column->addWidget(row);
+    for (QWidget* row : discharge_rows_)
+        column->addWidget(row);
+    column->addWidget(field_row(panel, tr("Notes:"), notes_edit_, false, true), 1);
+    return panel;
+}
+
+QWidget* data_detail_widget::build_button_row()
+{
+    auto* bar = named(new QFrame(this), "button_row");
+    bar->setStyleSheet(QStringLiteral("QFrame{border:none;}QCheckBox{border:none;}"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    row->addSpacing(10);
+    const char* names[] = {"normal_box", "check_box", "general_defect_box", "severe_defect_box",
+                           "critical_defects_box"};
+    const QString texts[] = {tr("Normal"), tr("check"), tr("General Defect"), tr("Severe Defect"),
+                             tr("Critical Defects")};
+    class_group_ = new QButtonGroup(this);
+    class_group_->setExclusive(true);
+    for (int i = 0; i < 5; ++i) {
+        class_boxes_[i] = named(new QCheckBox(texts[i], bar), names[i]);
+        class_group_->addButton(class_boxes_[i], i);
+        row->addWidget(class_boxes_[i]);
+    }
+    favorite_box_ = named(new QCheckBox(tr("Favorite"), bar), "favorite_box");
+    row->addWidget(favorite_box_);
+    row->addStretch();
+    previous_btn_ = named(make_push_button(bar, tr("Previous")), "previous_btn");
+    next_btn_ = named(make_push_button(bar, tr("Next")), "next_btn");
+    apply_btn_ = named(make_push_button(bar, tr("Apply"), k_dialog_button_size, k_style_push_button), "apply_btn");
+    row->addWidget(previous_btn_);
+    row->addWidget(next_btn_);
+    row->addWidget(apply_btn_);
+    row->addSpacing(36);
+    connect(previous_btn_, &QPushButton::clicked, this, &data_detail_widget::on_previous_next_clicked);
+    connect(next_btn_, &QPushButton::clicked, this, &data_detail_widget::on_previous_next_clicked);
+    connect(apply_btn_, &QPushButton::clicked, this, &data_detail_widget::on_apply_clicked);
+    return bar;
+}
+
+void data_detail_widget::connect_processor()
+{
+    using proc = data_detail_func_obj;
+    connect(this, &data_detail_widget::update_data, processor_, &proc::update_data);
+    connect(processor_, &proc::update_wave, this, &data_detail_widget::update_wave);
+    connect(processor_, &proc::update_wave_fft, this, &data_detail_widget::update_wave_fft);
+    connect(processor_, &proc::update_wave_prpd, this, &data_detail_widget::update_wave_prpd);
+    connect(processor_, &proc::update_stft, this, &data_detail_widget::update_stft);
+    connect(processor_, &proc::update_stft_clear, this, &data_detail_widget::update_stft_clear);
+    connect(processor_, &proc::update_pic, this, &data_detail_widget::update_pic);
+    connect(this, &data_detail_widget::exit, processor_, &proc::data_detail_close);
+    connect(picture_, &previw_label::move_frame_offset, this, &data_detail_widget::move_frame_offset);
+    connect(switch_timer_, &QTimer::timeout, this, &data_detail_widget::switch_data_timer_timeout);
+}
+
+void data_detail_widget::show_record()
+{
+    name_edit_->setText(QString::fromStdWString(record_.data_name));
+    const QDateTime time = parse_stored_time(record_.time);
+    if (time.isValid())
+        time_edit_->setDateTime(time);
+    time_text_at_show_ = time_edit_->text();
+    notes_edit_->setPlainText(QString::fromStdWString(record_.data_note));
+    spl_box_->setValue(record_.spl);
+    shown_spl_ = record_.spl;
+
+    if (record_.data_type == 1) {
+        const QImage image(QString::fromStdWString(picture_file_path(record_)));
+        if (!image.isNull()) {
+            set_aspect_from(image);
+            picture_->set_image(image);
+            if (picture_->strip_visible())
+                picture_->set_thumbnail(0, image);
+            fix_picture_size();
+        }
+    }
+
+    show_classification();
+
+    const bool discharge = box_family_ == 2;
+    for (QWidget* row : discharge_rows_)
+        row->setVisible(discharge);
+    const bool leak = is_leak_recording(record_);
+    for (QWidget* row : leak_rows_)
+        row->setVisible(leak);
+    if (leak)
+        update_leak(&record_);
+    distance_box_->setValue(shown_distance(stored_distance(record_)));
+}
+
+void data_detail_widget::show_classification()
+{
+    // Unchecking the checked box of an exclusive group is refused, so the
+    // exclusivity is lifted while every box is cleared.
+    class_group_->setExclusive(false);
+    for (QCheckBox* box : class_boxes_)
+        box->setChecked(false);
+    favorite_box_->setChecked(false);
+    class_group_->setExclusive(true);
+
+    const bool boxes = box_family_ == 0;
+    for (int i = 0; i < 5; ++i)
+        class_boxes_[i]->setVisible(boxes && i < 2);
+    favorite_box_->setVisible(boxes);
+    class_boxes_[1]->setText(boxes ? tr("Check") : tr("check"));
+
+    if (box_family_ == 2) {
+        if (record_.discharge >= 0 && record_.discharge < 5)
+            class_boxes_[record_.discharge]->setChecked(true);
+    } else if (box_family_ == 0) {
+        if (record_.valid_type == 0)
+            class_boxes_[0]->setChecked(true);
+        else if (record_.valid_type == 1)
+            class_boxes_[1]->setChecked(true);
+    }
+    favorite_box_->setChecked(record_.favorite == 1);
+}
+
+void data_detail_widget::update_leak(data_info* record)
+{
+    double flow = 0, cost = 0, level = 0;
+    std::wstring flow_unit, cost_unit;
+    leak_estimate(*record, &flow, &cost, &level, &flow_unit, &cost_unit);
+    leak_rate_box_->setSuffix(QStringLiteral(" ") + QString::fromStdWString(flow_unit));
+    leak_rate_box_->setValue(flow);
+    energy_cost_box_->setSuffix(QStringLiteral(" ") + QString::fromStdWString(cost_unit));
+    energy_cost_box_->setValue(cost);
+    leak_level_box_->setValue(level);
+}
+
+void data_detail_widget::queue_request(int frame)
+{
+    data_info request = record_;
+    request.dd_start_frame_idx = frame;
+    request.analysis_frame_count = k_detail_frame_count;
+    request.picture_count = k_detail_picture_count;
+    processor_->data_detail_handle_add(request);
+}
+
+void data_detail_widget::on_previous_next_clicked()
+{
+    const bool next = sender() == next_btn_;
+    const int target = next ? index_ + 1 : index_ - 1;
+    if (target < 0 || target >= int(records_->size()))
+        return;
+    log_printf("switch_data %d %d", target, next ? 1 : 0);
+    index_ = target;
+    record_ = records_->at(std::size_t(index_));
+    box_family_ = record_.device_family;
+    frame_index_ = record_.dd_start_frame_idx;
+    load_record_files(record_);
+    // The previous recording's pictures must not pass for this one's while
+    // the processor works on the new request.
+    picture_->clear_pictures();
+    picture_->set_strip_visible(record_.data_type == 0);
+    show_record();
+    log_printf("switch_data data_detail_handle_add");
+    queue_request(frame_index_);
+    switch_timer_->start();
+}
+
+void data_detail_widget::move_frame_offset(int n)
+{
+    const int last = std::max(0, record_.frame_num - 1);
+    const int frame = std::clamp(frame_index_ + n, 0, last);
+    if (frame == frame_index_)
+        return;
+    frame_index_ = frame;
+    queue_request(frame_index_);
+    switch_timer_->start();
+}
+
+void data_detail_widget::switch_data_timer_timeout()
+{
+    processor_->set_display_size(stft_->width(), stft_->height());
+    emit update_data(0);
+    switch_timer_->stop();
+}
+
+void data_detail_widget::update_pic(int index, QImage image, bool is_preview)
+{
+    if (image.isNull())
+        return;
+    set_aspect_from(image);
+    if (is_preview)
+        picture_->set_image(image);
+    if (picture_->strip_visible())
+        picture_->set_thumbnail(index, image);
+    fix_picture_size();
+}
+
+void data_detail_widget::update_spl(double spl, double, double)
+{
+    spl_box_->setValue(spl);
+    shown_spl_ = spl;
+}
+
+void data_detail_widget::set_aspect_from(const QImage& image)
+{
+    if (image.height() > 0)
+        aspect_ = double(image.width()) / image.height();
+}
+
+void data_detail_widget::fix_picture_size()
+{
+    if (picture_height_ <= 0)
+        return;
+    const QSize size(int(picture_height_ * aspect_), picture_height_);
+    if (picture_->minimumSize() != size || picture_->maximumSize() != size)
+        picture_->setFixedSize(size);
+}
+
+void data_detail_widget::resizeEvent(QResizeEvent* event)
+{
+    const QSize size = isMaximized() ? this->size() : normal_size_;
+    picture_height_ = int(size.height() * k_picture_height_share);
+    picture_->setFixedHeight(picture_height_);
+    fix_picture_size();
+    qDebug() << width() << "*" << height() << "data_detail_widget" << isMaximized() << event->type()
+             << picture_height_;
+    t_aqs_widget::resizeEvent(event);
+}
+
+void data_detail_widget::on_maximum_clicked()
+{
+    if (isMaximized())
+        showNormal();
+    else
+        showMaximized();
+}
+
+void data_detail_widget::on_close_clicked()
+{
+    log_printf("data_detail_widget::on_close_clicked");
+    close();
+}
+
+void data_detail_widget::on_cancle_clicked()
+{
+    log_printf("data_detail_widget::on_close_clicked");
+    close();
+}

@@ -1,0 +1,153 @@
+// The detail window: one recording of a record list in full (picture or
+// video frame with its thumbnail strip, spectrogram, waveform, spectrum,
+// discharge pattern, leak figures) with editable name, time, level,
+// distance, notes and classification, stepping through the list with
+// Previous / Next. All signal processing belongs to the detail processor:
+// the window queues requests with it (coalesced by a 100 ms timer) and draws
+// what it sends back. Apply saves the edits to the side files first and the
+// catalogue last, all or nothing; a failure is shown in a warning box.
+// Frameless, deleted on close, GUI thread only. The record list and the
+// processor belong to the opener and must outlive the window.
+#pragma once
+
+#include "recording/data_info.h"
+#include "ui/t_aqs_widget.h"
+
+#include <QImage>
+#include <QPointF>
+#include <QString>
+#include <QSize>
+#include <QVector>
+#include <string>
+#include <vector>
+
+class QButtonGroup;
+class QCheckBox;
+class QDateTimeEdit;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTextEdit;
+class QTimer;
+class colormap_label;
+class data_detail_func_obj;
+class previw_label;
+class detail_chart;
+
+class data_detail_widget : public t_aqs_widget {
+    Q_OBJECT
+public:
+    data_detail_widget(QWidget* parent, std::vector<data_info>* records, int index,
+                       data_detail_func_obj* processor);
+    ~data_detail_widget() override;
+
+    // Set by the toolbar's opener: renames are then not reported to the
+    // preview grid, whose items are not the search results.
+    void set_opened_from_search(bool on) { opened_from_search_ = on; }
+
+    int current_index() const { return index_; }
+    int frame_index() const { return frame_index_; }
+    const data_info& current_record() const { return record_; }
+
+signals:
+    void update_data(int func);
+    void data_name_change(int index, std::wstring name);
+    void data_time_change(int index, std::string time);
+    void select_filter_state_changed();
+    void exit();
+
+public slots:
+    void on_previous_next_clicked();
+    void on_apply_clicked();
+    void on_maximum_clicked();
+    void on_close_clicked();
+    void on_cancle_clicked();
+
+    void update_wave(QVector<QPointF> points, double x0, double x1, double y0, double y1);
+    void update_wave_fft(QVector<QPointF> points, double x0, double x1, double y0, double y1);
+    void update_wave_prpd(QVector<QPointF> points, double x0, double x1, double y0, double y1,
+                          int discharge_type, int discharge_malfunction_grade, double discharge_acceptance);
+    void update_stft(QImage stft_qimage, int width, int height, double t0, double t1, double f0, double f1);
+    void update_stft_clear();
+    void update_pic(int index, QImage image, bool is_preview);
+    // The processor declares no such signal (the window computes level and
+    // leak figures itself); kept for callers that have a level to show.
+    void update_spl(double spl, double leak, double leak_cost);
+    void move_frame_offset(int n);
+    void switch_data_timer_timeout();
+    void update_leak(data_info* record);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void build_title_bar();
+    QWidget* build_field_panel();
+    void build_charts();
+    QWidget* build_button_row();
+    void connect_processor();
+
+    void show_record();
+    void show_classification();
+    void queue_request(int frame);
+    void set_aspect_from(const QImage& image);
+    void fix_picture_size();
+
+    // Apply's steps (data_detail_widget_apply.cpp).
+    struct edit_state;
+    edit_state compare_editors(const data_info& stored) const;
+    // The picture area's image as JPEG when the data file holds the chosen frame.
+    bool frame_picture_jpeg(const data_info& stored, std::string& jpeg) const;
+    // The opener's list entry of the shown recording; null when the list
+    // no longer holds it at this index.
+    data_info* list_entry() const;
+
+    std::vector<data_info>* records_;
+    int index_;
+    data_info record_;
+    data_detail_func_obj* processor_;
+    int frame_index_ = 0;
+    double shown_spl_ = 0;
+    // The time box's text after showing: the stored value as shown when the
+    // stored time cannot be read.
+    QString time_text_at_show_;
+    double aspect_ = 1.0;
+    int picture_height_ = 0;
+    QSize normal_size_{1320, 729};
+    QTimer* switch_timer_ = nullptr;
+    bool opened_from_search_ = false;
+    // The family the main window stored in the record: it chooses the
+    // classification boxes (the header's own family may differ).
+    int box_family_ = 0;
+
+    QLabel* title_label_ = nullptr;
+    QPushButton* maximum_btn_ = nullptr;
+    QPushButton* close_btn_ = nullptr;
+    previw_label* picture_ = nullptr;
+    colormap_label* stft_ = nullptr;
+    detail_chart* wave_ = nullptr;
+    detail_chart* fft_ = nullptr;
+    detail_chart* prpd_ = nullptr;
+
+    QLineEdit* name_edit_ = nullptr;
+    QDateTimeEdit* time_edit_ = nullptr;
+    QDoubleSpinBox* spl_box_ = nullptr;
+    QSpinBox* distance_box_ = nullptr;
+    QDoubleSpinBox* leak_rate_box_ = nullptr;
+    QDoubleSpinBox* leak_level_box_ = nullptr;
+    QDoubleSpinBox* energy_cost_box_ = nullptr;
+    QLineEdit* discharge_type_edit_ = nullptr;
+    QLineEdit* severity_edit_ = nullptr;
+    QTextEdit* notes_edit_ = nullptr;
+    QWidget* leak_rows_[3] = {};
+    QWidget* discharge_rows_[2] = {};
+
+    QCheckBox* class_boxes_[5] = {};
+    QCheckBox* favorite_box_ = nullptr;
+    QButtonGroup* class_group_ = nullptr;
+    QPushButton* previous_btn_ = nullptr;
+    QPushButton* next_btn_ = nullptr;
+    QPushButton* apply_btn_ = nullptr;
+};

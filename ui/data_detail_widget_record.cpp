@@ -1,0 +1,81 @@
+#include "ui/data_detail_widget_record.h"
+
+#include "core/file_ops.h"
+#include "recording/data_info.h"
+#include "recording/data_note.h"
+#include "recording/data_reader.h"
+#include "recording/recording_files.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The side-file readers take a folder in the place of a file for a file of
+// unbounded size; such a path is left unread.
+bool is_plain_file(const std::wstring& path)
+{
+    return path_exists(path) && !is_directory(path);
+}
+
+} // namespace
+
+void load_record_files(data_info& record)
+{
+    const std::wstring older = prefixed_file_path(record.data_path, record.dir_name, k_data_file_name);
+    const bool older_layout = !record.dir_name.empty() && path_exists(older);
+    read_data_config(older_layout ? older : join_path(record.data_path, k_data_file_name), record);
+    const std::wstring notes_text = prefixed_file_path(record.data_path, record.dir_name, k_notes_text_name);
+    const std::wstring note_json = join_path(record.data_path, k_note_json_name);
+    if (older_layout && is_plain_file(notes_text))
+        read_notes_text(notes_text, record);
+    else if (is_plain_file(note_json))
+        read_data_note(note_json.c_str(), record);
+    if (is_plain_file(join_path(record.data_path, k_data_edit_name)))
+        read_data_edit(record);
+    if (record.data_name.empty())
+        record.data_name = record.dir_name;
+}
+
+std::wstring data_file_path(const data_info& record)
+{
+    return recording_file_path(record.data_path, record.dir_name, k_data_file_name);
+}
+
+std::wstring picture_file_path(const data_info& record)
+{
+    return recording_file_path(record.data_path, record.dir_name, k_grab_file_name);
+}
+
+bool is_leak_recording(const data_info& record)
+{
+    return record.freq_select == 1;
+}
+
+double stored_distance(const data_info& record)
+{
+    return is_leak_recording(record) ? record.leak_distance : record.distance;
+}
+
+QDateTime parse_stored_time(const std::string& time)
+{
+    const QString text = QString::fromStdString(time);
+    QDateTime parsed = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    if (!parsed.isValid())
+        parsed = QDateTime::fromString(text, QString::fromLatin1(k_shown_time_format));
+    return parsed;
+}
+
+double shown_spl(double spl)
+{
+    // QDoubleSpinBox keeps its value rounded to its decimals.
+    const double rounded = QString::number(spl, 'f', 1).toDouble();
+    return std::clamp(rounded, k_spl_min, k_spl_max);
+}
+
+int shown_distance(double distance)
+{
+    if (!std::isfinite(distance))
+        return k_distance_min;
+    return std::clamp(int(std::lround(std::clamp(distance, -1e6, 1e6))), k_distance_min, k_distance_max);
+}
