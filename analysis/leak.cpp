@@ -57,7 +57,9 @@ const char* const k_currencies[] = {
     QT_TRANSLATE_NOOP("leak", "Russian Ruble"),
 };
 
-std::wstring tr(const char* text)
+// A text of the tables above (marked for lupdate where it stands),
+// translated at use.
+std::wstring table_text(const char* text)
 {
     return QCoreApplication::translate("leak", text).toStdWString();
 }
@@ -114,7 +116,7 @@ void leak_estimate(data_info& r, double* flow_out, double* cost_out, double* lev
         const crack_row& row = k_cracks[r.leak_crack];
         if (row.cd >= 0)
             cd = row.cd;
-        r.leak_crack_text = tr(row.text);
+        r.leak_crack_text = table_text(row.text);
     }
 
     double molar_mass = r.leak_gas_mw;
@@ -123,9 +125,9 @@ void leak_estimate(data_info& r, double* flow_out, double* cost_out, double* lev
         const gas_row& gas = k_gases[r.leak_gas_type];
         molar_mass = gas.molar_mass;
         k = gas.k;
-        r.leak_gas_text = tr(gas.text);
+        r.leak_gas_text = table_text(gas.text);
     } else if (r.leak_gas_type == 8) {
-        r.leak_gas_text = tr(k_other_gas);
+        r.leak_gas_text = table_text(k_other_gas);
     }
 
     const double flow = leak_flow(r.spl, r.leak_distance, r.leak_pressure, r.leak_temperature,
@@ -135,39 +137,40 @@ void leak_estimate(data_info& r, double* flow_out, double* cost_out, double* lev
     const double level = leak_level(flow);
 
     if (r.leak_currency >= 0 && r.leak_currency < int(std::size(k_currencies)))
-        r.leak_currency_text = tr(k_currencies[r.leak_currency]);
-    const std::wstring year = tr(QT_TRANSLATE_NOOP("leak", "Year"));
+        r.leak_currency_text = table_text(k_currencies[r.leak_currency]);
+    const std::wstring year = QCoreApplication::translate("leak", "Year").toStdWString();
 
     const bool cfm = r.leak_power_flow_unit == 1;
     r.leak_flow_value = cfm ? flow * k_cfm_per_l_min : flow;
-    r.leak_flow_unit = cfm ? tr(QT_TRANSLATE_NOOP("leak", "CFM")) : tr(QT_TRANSLATE_NOOP("leak", "L/min"));
+    r.leak_flow_unit = (cfm ? QCoreApplication::translate("leak", "CFM")
+                            : QCoreApplication::translate("leak", "L/min")).toStdWString();
     r.leak_cost_value = cost;
     r.leak_cost_unit = r.leak_currency_text + L"/" + year;
     r.leak_level = level;
 
     if (r.leak_pressure_unit == 1) {
         r.leak_pressure_display = r.leak_pressure / 100000.0;
-        r.leak_pressure_display_unit = tr(QT_TRANSLATE_NOOP("leak", "bar"));
+        r.leak_pressure_display_unit = QCoreApplication::translate("leak", "bar").toStdWString();
     } else {
         r.leak_pressure_display = r.leak_pressure / 1000000.0;
-        r.leak_pressure_display_unit = tr(QT_TRANSLATE_NOOP("leak", "MPa"));
+        r.leak_pressure_display_unit = QCoreApplication::translate("leak", "MPa").toStdWString();
     }
     const double celsius = r.leak_temperature - 273.15;
     if (r.leak_temperature_unit == 1) {
         r.leak_temperature_display = celsius * 9.0 / 5.0 + 32.0;
-        r.leak_temperature_display_unit = tr(QT_TRANSLATE_NOOP("leak", "\u00b0F"));
+        r.leak_temperature_display_unit = QCoreApplication::translate("leak", "°F").toStdWString();
     } else {
         r.leak_temperature_display = celsius;
-        r.leak_temperature_display_unit = tr(QT_TRANSLATE_NOOP("leak", "\u00b0C"));
+        r.leak_temperature_display_unit = QCoreApplication::translate("leak", "°C").toStdWString();
     }
     if (cfm) {
         r.leak_power_flow_display = r.leak_power_flow_ratio * 3.048 * 3.048 * 3.048;
-        r.leak_power_flow_display_unit = tr(QT_TRANSLATE_NOOP("leak", "kw for Each CFM"));
+        r.leak_power_flow_display_unit = QCoreApplication::translate("leak", "kw for Each CFM").toStdWString();
     } else {
         r.leak_power_flow_display = r.leak_power_flow_ratio * 100.0;
-        r.leak_power_flow_display_unit = tr(QT_TRANSLATE_NOOP("leak", "kw for Each 100 l/min"));
+        r.leak_power_flow_display_unit = QCoreApplication::translate("leak", "kw for Each 100 l/min").toStdWString();
     }
-    r.leak_hours_text = tr(QT_TRANSLATE_NOOP("leak", "Hour")) + L"/" + year;
+    r.leak_hours_text = QCoreApplication::translate("leak", "Hour").toStdWString() + L"/" + year;
 
     if (flow_out)
         *flow_out = r.leak_flow_value;

@@ -29,55 +29,55 @@
     </message>
     <message>
         <source>Language setting</source>
-        <translation type="unfinished"></translation>
+        <translation>语言设置</translation>
     </message>
     <message>
         <source>Setting</source>
-        <translation type="unfinished"></translation>
+        <translation>设置</translation>
     </message>
     <message>
         <source>Default save path</source>
-        <translation type="unfinished"></translation>
+        <translation>默认保存路径</translation>
     </message>
     <message>
         <source>Local data import</source>
-        <translation type="unfinished"></translation>
+        <translation>本地数据导入</translation>
     </message>
     <message>
         <source>Warning</source>
-        <translation type="unfinished"></translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>Please select the data you want to delete/remove!</source>
-        <translation type="unfinished"></translation>
+        <translation>请先勾选要删除或移除的数据！</translation>
     </message>
     <message>
         <source>Confirm deletion of a dataset? The dataset is not recoverable after deletion!</source>
-        <translation type="unfinished"></translation>
+        <translation>确定要删除所选数据吗？删除后将无法恢复！</translation>
     </message>
     <message>
         <source>Confirm to remove data from dataset?</source>
-        <translation type="unfinished"></translation>
+        <translation>确定要将所选数据从数据集中移除吗？</translation>
     </message>
     <message>
         <source>Deleting a dataset</source>
-        <translation type="unfinished">删除数据集</translation>
+        <translation>删除数据</translation>
     </message>
     <message>
         <source>Prompt</source>
-        <translation type="unfinished">提示</translation>
+        <translation>提示</translation>
     </message>
     <message>
         <source>Data search cannot be used for report generation!</source>
-        <translation type="unfinished"></translation>
+        <translation>搜索结果不能用于生成报告！</translation>
     </message>
     <message>
         <source>Data selection is required for report generation!</source>
-        <translation type="unfinished"></translation>
+        <translation>当前没有可用于生成报告的数据！</translation>
     </message>
     <message>
         <source>Please select the data you want to generate a report for!</source>
-        <translation type="unfinished"></translation>
+        <translation>请先勾选要生成报告的数据！</translation>
     </message>
 </context>
 <context>
@@ -482,35 +482,35 @@
     <name>lang_setting_widget</name>
     <message>
         <source>Language setting</source>
-        <translation type="unfinished"></translation>
+        <translation>语言设置</translation>
     </message>
     <message>
         <source>Language:</source>
-        <translation type="unfinished"></translation>
+        <translation>语言：</translation>
     </message>
     <message>
         <source>English</source>
-        <translation type="unfinished"></translation>
+        <translation>English</translation>
     </message>
     <message>
         <source>Chinese</source>
-        <translation type="unfinished"></translation>
+        <translation>简体中文</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished">确定</translation>
+        <translation>确定</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">取消</translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>Prompt</source>
-        <translation type="unfinished">提示</translation>
+        <translation>提示</translation>
     </message>
     <message>
         <source>Language setting success,please restart the software.Click &quot;Confirm&quot; to exit the software.</source>
-        <translation type="unfinished"></translation>
+        <translation>语言设置成功，需重启软件后生效。点击“确定”退出软件。</translation>
     </message>
 </context>
 <context>
@@ -611,12 +611,52 @@
         <source>Russian Ruble</source>
         <translation>俄罗斯卢布</translation>
     </message>
+    <message>
+        <source>Year</source>
+        <translation>年</translation>
+    </message>
+    <message>
+        <source>CFM</source>
+        <translation>CFM</translation>
+    </message>
+    <message>
+        <source>L/min</source>
+        <translation>L/min</translation>
+    </message>
+    <message>
+        <source>bar</source>
+        <translation>bar</translation>
+    </message>
+    <message>
+        <source>MPa</source>
+        <translation>MPa</translation>
+    </message>
+    <message>
+        <source>°F</source>
+        <translation>°F</translation>
+    </message>
+    <message>
+        <source>°C</source>
+        <translation>°C</translation>
+    </message>
+    <message>
+        <source>kw for Each CFM</source>
+        <translation>千瓦（每 CFM）</translation>
+    </message>
+    <message>
+        <source>kw for Each 100 l/min</source>
+        <translation>千瓦（每 100 L/min）</translation>
+    </message>
+    <message>
+        <source>Hour</source>
+        <translation>小时</translation>
+    </message>
 </context>
 <context>
     <name>path_setting_form</name>
     <message>
         <source>Warning</source>
-        <translation type="unfinished"></translation>
+        <translation>警告</translation>
     </message>
 </context>
 <context>
@@ -630,51 +670,51 @@
     <name>report_info_widget</name>
     <message>
         <source>Report generation</source>
-        <translation type="unfinished"></translation>
+        <translation>生成报告</translation>
     </message>
     <message>
         <source>Inspection purpose:</source>
-        <translation type="unfinished"></translation>
+        <translation>检测目的：</translation>
     </message>
     <message>
         <source>Inspection location:</source>
-        <translation type="unfinished"></translation>
+        <translation>检测地点：</translation>
     </message>
     <message>
         <source>Temperature:</source>
-        <translation type="unfinished"></translation>
+        <translation>温度：</translation>
     </message>
     <message>
         <source>Operating conditions:</source>
-        <translation type="unfinished"></translation>
+        <translation>运行工况：</translation>
     </message>
     <message>
         <source>Humidity:</source>
-        <translation type="unfinished"></translation>
+        <translation>湿度：</translation>
     </message>
     <message>
         <source>Responsible person:</source>
-        <translation type="unfinished"></translation>
+        <translation>负责人：</translation>
     </message>
     <message>
         <source>Weather:</source>
-        <translation type="unfinished"></translation>
+        <translation>天气：</translation>
     </message>
     <message>
         <source>Test results:</source>
-        <translation type="unfinished"></translation>
+        <translation>检测结果：</translation>
     </message>
     <message>
         <source>Recommendation:</source>
-        <translation type="unfinished"></translation>
+        <translation>处理建议：</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished">确定</translation>
+        <translation>确定</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">取消</translation>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
@@ -711,42 +751,42 @@
     <name>set_default_export_path_widget</name>
     <message>
         <source>Import data save path</source>
-        <translation type="unfinished"></translation>
+        <translation>导入数据保存路径</translation>
     </message>
     <message>
         <source>The data save directory cannot be empty!</source>
-        <translation type="unfinished"></translation>
+        <translation>数据保存目录不能为空！</translation>
     </message>
     <message>
         <source>Setting</source>
-        <translation type="unfinished"></translation>
+        <translation>设置</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished">确定</translation>
+        <translation>确定</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">取消</translation>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
     <name>set_report_path_widget</name>
     <message>
         <source>Report generation directory</source>
-        <translation type="unfinished"></translation>
+        <translation>报告生成目录</translation>
     </message>
     <message>
         <source>The report generation directory cannot be empty!</source>
-        <translation type="unfinished"></translation>
+        <translation>报告生成目录不能为空！</translation>
     </message>
     <message>
         <source>Setting</source>
-        <translation type="unfinished"></translation>
+        <translation>设置</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished">确定</translation>
+        <translation>确定</translation>
     </message>
 </context>
 <context>

@@ -192,8 +192,19 @@ TEST(fft, averaged_spectrum_edge_cases)
                                           frame_of(sine(n, 300, 1.0))};
     std::vector<data_frame> empty_second{frame_of(sine(n, 300, 1.0)), frame_of({})};
 
-    // Zeros: -inf at every bin stops the averaging before the first frame,
-    // so the band shows the initial zeros.
+    // Zeros: -inf at every bin (the level floor is 0 for silence) …
+    {
+        int* table = nullptr;
+        float* work = nullptr;
+        fft_buffers_alloc(n, &table, &work);
+        std::vector<float> zeros(n, 0.0f);
+        level_spectrum_db(n, zeros.data(), table, work);
+        fft_buffers_free(table, work);
+        for (int k = 0; k <= n / 2; ++k)
+            ASSERT_EQ(zeros[std::size_t(k)], -std::numeric_limits<float>::infinity()) << k;
+    }
+    // … which stops the averaging before the first frame, so the band
+    // shows the initial zeros.
     spectrum_out s = average_spectrum(silent_first, n, 192000, 5000, 96000);
     ASSERT_EQ(s.points.size(), 1821);
     for (const QPointF& p : s.points)

@@ -101,6 +101,19 @@ TEST(leak, flow_laws)
         r.spl = spl_for_diameter(2.0, choke, r.leak_coef_spl);
         EXPECT_NEAR(f, flow_of(r), 1e-6 * f) << p;
     }
+    // Choked, the flow through a given orifice is proportional to the line
+    // pressure; below the boundary it falls short of that line.
+    auto flow_per_pa = [](double p) {
+        data_info q = air_leak();
+        q.leak_pressure = p;
+        q.spl = spl_for_diameter(2.0, p, q.leak_coef_spl);
+        return flow_of(q) / p;
+    };
+    const double choked = flow_per_pa(choke + 1);
+    for (double p : {250000.0, 700000.0, 1.6e6})
+        EXPECT_NEAR(flow_per_pa(p), choked, 1e-9 * choked) << p;
+    EXPECT_LT(flow_per_pa(choke - 5000), choked * (1 - 1e-4));
+    EXPECT_LT(flow_per_pa(120000), 0.8 * choked);
 
     // Ambient line pressure: an infinite level term, a NaN flow, and NaN
     // everywhere after it.

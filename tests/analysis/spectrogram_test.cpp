@@ -135,16 +135,22 @@ TEST(spectrogram, a_tone_lights_its_row_and_the_display_height_reduces_by_maxima
 TEST(spectrogram, silence_and_flat_values_paint_entry_zero)
 {
     analysis_home home;
-    std::vector<data_frame> frames(12);
-    for (data_frame& f : frames)
-        f.samples.assign(3840, 0.0f);
-    stft_work work;
-    stft_result result;
-    ASSERT_EQ(stft_compute(frames, 12, 192000, 5000, 96000, 0, work, result), 0);
-    ASSERT_EQ(result.width, 8);
     const unsigned char* map = stft_colormap();
-    for (std::size_t i = 0; i < std::size_t(result.width * result.height); ++i)
-        ASSERT_EQ(0, std::memcmp(&work.image[3 * i], map, 3)) << i;
+    // Silence, and a constant signal: its windowed segments have power in
+    // bins 0 and 1 only, far below the rows, so every value is the same.
+    for (float level : {0.0f, 250.0f, -3.7f}) {
+        SCOPED_TRACE(level);
+        std::vector<data_frame> frames(12);
+        for (data_frame& f : frames)
+            f.samples.assign(3840, level);
+        stft_work work;
+        stft_result result;
+        ASSERT_EQ(stft_compute(frames, 12, 192000, 5000, 96000, 0, work, result), 0);
+        ASSERT_EQ(result.width, 8);
+        EXPECT_EQ(result.min, result.max);
+        for (std::size_t i = 0; i < std::size_t(result.width * result.height); ++i)
+            ASSERT_EQ(0, std::memcmp(&work.image[3 * i], map, 3)) << i;
+    }
 
     // Painting: equal extremes, NaN and -inf go to entry 0, the ends clamp.
     const float nan = std::numeric_limits<float>::quiet_NaN();
