@@ -3,14 +3,16 @@
 #include "cli/cmd_analyze.h"
 #include "cli/cmd_tasks.h"
 #include "cli/cmd_catalogue.h"
+#include "cli/cmd_report.h"
 
 const cli_command k_cli_commands[] = {
-    {"inspect", "<recording folder> [--frames START COUNT]", "header, frames and side files of one recording", false, run_inspect},
-    {"analyze", "<recording folder> [--start N] [--frames N] [--height H] [--func 0|1] [--png DIR]", "runs the detail processor on one recording and prints its results", true, run_analyze},
-    {"list", "[<data set id> [--normal] [--check] [--class N ...] [--favorite]]", "the data sets, or the recordings of one under the class filters", true, run_list},
-    {"search", "<word> [--normal] [--check] [--class N ...] [--favorite] [--discharge]", "recordings of every data set whose name or note contains the word", true, run_search},
-    {"import", "<folder> [<folder> ...]", "imports local recording folders into the catalogue (progress on stderr)", true, run_import},
-    {"remove", "<data set id> [--select <dir_name>,...]", "takes recordings of a data set out of the catalogue, keeping their folders", true, run_remove},
-    {"delete", "<data set id> [--select <dir_name>,...]", "deletes recordings of a data set with their folders", true, run_delete},
-    {nullptr, nullptr, nullptr, false, nullptr},
+    {"inspect", "<recording folder> [--frames START COUNT]", "header, frames and side files of one recording", false, false, run_inspect},
+    {"analyze", "<recording folder> [--start N] [--frames N] [--height H] [--func 0|1] [--png DIR]", "runs the detail processor on one recording and prints its results", true, false, run_analyze},
+    {"list", "[<data set id> [--normal] [--check] [--class N ...] [--favorite]]", "the data sets, or the recordings of one under the class filters", true, false, run_list},
+    {"search", "<word> [--normal] [--check] [--class N ...] [--favorite] [--discharge]", "recordings of every data set whose name or note contains the word", true, false, run_search},
+    {"import", "<folder> [<folder> ...]", "imports local recording folders into the catalogue (progress on stderr)", true, false, run_import},
+    {"remove", "<data set id> [--select <dir_name>,...]", "takes recordings of a data set out of the catalogue, keeping their folders", true, false, run_remove},
+    {"delete", "<data set id> [--select <dir_name>,...]", "deletes recordings of a data set with their folders", true, false, run_delete},
+    {"report", "<data set id> --out <report root> [--select <dir_name>,...] [--lang en|zh]", "writes the reports of a data set's recordings (progress on stderr)", true, true, run_report},
+    {nullptr, nullptr, nullptr, false, false, nullptr},
 };

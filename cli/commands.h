@@ -10,6 +10,7 @@ struct cli_command {
     const char* usage;    // arguments after the name, for --help
     const char* summary;  // one line for --help
     bool needs_context;   // folders, log and configuration of the program
+    bool needs_gui;       // a widget application (offscreen): draws charts
     int (*run)(const QStringList& args);  // args after the command name
 };
 

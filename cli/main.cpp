@@ -6,9 +6,11 @@
 #include "core/version.h"
 #include "platform/app_startup.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -46,12 +48,17 @@ int main(int argc, char** argv)
     if (!command)
         return fail(QString("unknown command '%1' (see taqs --help)").arg(QString::fromLocal8Bit(argv[1])), 2);
 
-    QCoreApplication app(argc, argv);
+    // Qt Charts needs a widget application; it runs offscreen unless the
+    // caller chose a platform.
+    if (command->needs_gui && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app(command->needs_gui ? new QApplication(argc, argv)
+                                                             : new QCoreApplication(argc, argv));
     if (command->needs_context) {
         init_app_context([](const std::wstring& text) {
             fail(QString::fromStdWString(text));
         });
     }
-    QStringList args = app.arguments().mid(2);
+    QStringList args = app->arguments().mid(2);
     return command->run(args);
 }

@@ -1,6 +1,9 @@
 #include "report/report_templates.h"
 
+#include "core/atomic_file.h"
+#include "core/file_ops.h"
 #include "core/log.h"
+#include "core/text_convert.h"
 
 #include <QFile>
 #include <cerrno>
@@ -22,5 +25,23 @@ int read_report_template(bool leak, bool chinese, std::string& bytes)
     }
     const QByteArray data = file.readAll();
     bytes.assign(data.constData(), std::size_t(data.size()));
+    return 0;
+}
+
+int stage_report_templates(bool chinese, const std::wstring& discharge_path, const std::wstring& leak_path)
+{
+    for (const bool leak : {false, true}) {
+        std::string bytes;
+        int ret = read_report_template(leak, chinese, bytes);
+        if (ret != 0)
+            return ret;
+        const std::wstring& path = leak ? leak_path : discharge_path;
+        ret = write_file_atomically(path, bytes);
+        if (ret != 0) {
+            log_printf("stage_report_templates %s: errno %d %s", utf8_from_wide(path).c_str(), ret,
+                       system_error_text(ret).c_str());
+            return ret;
+        }
+    }
     return 0;
 }

@@ -12,3 +12,7 @@ const char* report_template_resource(bool leak, bool chinese);
 // The template's bytes; returns 0 or ENOENT when the resource is missing
 // (logged).
 int read_report_template(bool leak, bool chinese, std::string& bytes);
+
+// Writes the discharge and the leak template of the language byte for byte
+// to the two paths (replacing them). Returns 0 or the first error (logged).
+int stage_report_templates(bool chinese, const std::wstring& discharge_path, const std::wstring& leak_path);

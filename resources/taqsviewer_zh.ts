@@ -100,11 +100,11 @@
     </message>
     <message>
         <source>Failed to create export directory.Error code:%1</source>
-        <translation type="unfinished"></translation>
+        <translation>无法创建报告导出目录，错误码：%1</translation>
     </message>
     <message>
         <source>%1 of %2 reports could not be written</source>
-        <translation type="unfinished"></translation>
+        <translation>%2 份报告中有 %1 份未能生成</translation>
     </message>
 </context>
 <context>

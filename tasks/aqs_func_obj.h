@@ -1,6 +1,6 @@
-// The task worker: runs the long data tasks (local import, deletion) and
-// paces the loading of a preview page, one request at a time in arrival
-// order. Its owner moves it to a QThread of its own and reaches it only by
+// The task worker: runs the long data tasks (local import, deletion,
+// reports) and paces the loading of a preview page, one request at a time
+// in arrival order. Its owner moves it to a QThread of its own and reaches it only by
 // queued signals; results leave by signals emitted from that thread.
 // Progress signals carry a fraction from 0 to 1 after each finished unit;
 // every task emits its finish exactly once per request, on every path. An
@@ -9,6 +9,7 @@
 #pragma once
 
 #include "recording/data_info.h"
+#include "report/report_chart_exchange.h"
 
 #include <QObject>
 #include <atomic>
@@ -16,6 +17,7 @@
 #include <vector>
 
 class data_detail_func_obj;
+struct report_staging;
 
 class aqs_func_obj : public QObject {
     Q_OBJECT
@@ -31,8 +33,20 @@ public:
     // Written to true from the owner's thread to stop a running task.
     std::atomic<bool> delete_abort_flag{false};
     std::atomic<bool> import_local_abort_flag{false};
+    std::atomic<bool> gen_report_abort_flag{false};
+    // Written by the GUI thread's chart hand-shake while a report runs.
+    report_chart_exchange report_charts;
 
 signals:
+    // Report finished: the report folder, success, and the text to show on
+    // failure (empty on success).
+    void gen_report_finish(std::wstring, bool, std::wstring);
+    void gen_report_progress(double);
+    // Report: asks the detail processor (its update_data) for the charts of
+    // the recording just queued with it.
+    void update_plot(int);
+    // Report: the recording whose charts are to be saved next.
+    void report_one_new_data(data_info d);
     // Index into the window's current records: one preview item may be built.
     void read_one_data_finish(int);
     // Deletion finished: success (always true), text (empty), whether at
@@ -59,8 +73,18 @@ public slots:
     // Announces indexes page_num × page size … while below total_num, at
     // most one page, then the page end. Reads nothing.
     void read_local_data(int total_num, int page_num);
+    // Writes one report per listed record (the indexes of `gen_list`, all
+    // records when it is empty) into a new folder under the configured
+    // report root named after the data set. The vectors belong to the
+    // caller, who keeps them unchanged until the finish arrives.
+    void gen_report(std::vector<data_info>* data_info_vector, std::vector<int>* gen_list,
+                    import_data_info import_data);
 
 private:
+    // One report of a run: charts, reload, template copy and filling.
+    // False when the file could not be written or filled (logged).
+    bool write_one_report(const data_info& listed, const std::wstring& folder, const report_staging& staging);
+
     const int page_size_;
     data_detail_func_obj* const detail_;
 };

@@ -1,0 +1,146 @@
+// `taqs report <data set id> --out <report root> [--select <dir_name>,…]
+// [--lang en|zh]`: writes one report per recording of the data set (the
+// selected ones, or all) into a new folder under the report root. The
+// report root and the language apply to this run only; the other report
+// settings come from the configuration.
+#include "cli/cmd_report.h"
+
+#include "analysis/data_detail_func_obj.h"
+#include "catalogue/catalogue_db.h"
+#include "catalogue/data_set_ops.h"
+#include "catalogue/recording_filter.h"
+#include "cli/cli_output.h"
+#include "core/app_config.h"
+#include "recording/data_info.h"
+#include "recording/device_family.h"
+#include "report/report_chart_handshake.h"
+#include "report/report_plot_obj.h"
+#include "report/word_automation.h"
+#include "tasks/aqs_func_obj.h"
+#include "tasks/meta_types.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+#include <QThread>
+#include <QTranslator>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int k_page_size = 100;
+
+QString usage_text()
+{
+    return "usage: taqs report <data set id> --out <report root> [--select <dir_name>,...] [--lang en|zh]";
+}
+
+// A worker object in a thread of its own for the life of the command; the
+// thread's end deletes it, as in the window.
+template <class T>
+class worker_thread {
+public:
+    explicit worker_thread(T* worker) : worker_(worker)
+    {
+        worker_->moveToThread(&thread_);
+        QObject::connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
+        thread_.start();
+    }
+    ~worker_thread()
+    {
+        thread_.quit();
+        thread_.wait();
+    }
+    worker_thread(const worker_thread&) = delete;
+    worker_thread& operator=(const worker_thread&) = delete;
+    T* get() const { return worker_; }
+
+private:
+    QThread thread_;
+    T* worker_;
+};
+
+} // namespace
+
+int run_report(const QStringList& args)
+{
+    if (args.isEmpty() || args[0].startsWith('-'))
+        return fail(usage_text(), 2);
+    const std::string id = args[0].toStdString();
+    QString out, lang;
+    QStringList selection;
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == "--out" && i + 1 < args.size()) {
+            out = args[++i];
+        } else if (args[i] == "--select" && i + 1 < args.size()) {
+            selection = args[++i].split(',', Qt::SkipEmptyParts);
+            if (selection.isEmpty())
+                return fail("--select takes a comma-separated list of recording folder names", 2);
+        } else if (args[i] == "--lang" && i + 1 < args.size() && (args[i + 1] == "en" || args[i + 1] == "zh")) {
+            lang = args[++i];
+        } else {
+            return fail(QString("unknown argument '%1'\n").arg(args[i]) + usage_text(), 2);
+        }
+    }
+    if (out.isEmpty())
+        return fail("--out is required\n" + usage_text(), 2);
+
+    catalogue_prepare();
+    import_data_info data_set;
+    get_data_set(id, data_set);
+    if (data_set.id != id)
+        return fail(QString("no data set with the id %1").arg(args[0]));
+    std::vector<data_info> records;
+    list_recordings_for_family(data_set, device_family_of(data_set.app_name), class_filter(), records);
+    std::vector<int> indexes;
+    for (const QString& dir_name : selection) {
+        int found = -1;
+        for (std::size_t i = 0; i < records.size() && found < 0; ++i)
+            if (records[i].dir_name == dir_name.toStdWString())
+                found = static_cast<int>(i);
+        if (found < 0)
+            return fail(QString("the data set %1 has no recording %2").arg(args[0], dir_name));
+        indexes.push_back(found);
+    }
+    if (word_probe() != 0)
+        return fail("the report templates cannot be opened; reports cannot be written");
+
+    app_cfg& cfg = app_config();
+    cfg.report_root = out.toStdWString();
+    if (!lang.isEmpty())
+        cfg.lang_id = lang == "zh" ? 1 : 0;
+    QTranslator translator;
+    if (translator.load(cfg.lang_id == 1 ? ":/TAqsViewer/taqsviewer_zh.qm" : ":/TAqsViewer/taqsviewer_en.qm"))
+        QCoreApplication::installTranslator(&translator);
+
+    register_task_meta_types();
+    worker_thread<data_detail_func_obj> detail(new data_detail_func_obj);
+    worker_thread<aqs_func_obj> task(new aqs_func_obj(k_page_size, detail.get()));
+    report_plot_obj plot;
+    report_chart_handshake handshake(&plot, &task.get()->report_charts);
+    QEventLoop loop;
+
+    QObject::connect(task.get(), &aqs_func_obj::update_plot, detail.get(), &data_detail_func_obj::update_data);
+    QObject::connect(detail.get(), &data_detail_func_obj::update_wave_fft, &plot, &report_plot_obj::update_wave_fft);
+    QObject::connect(detail.get(), &data_detail_func_obj::update_wave_prpd, &plot, &report_plot_obj::update_wave_prpd);
+    QObject::connect(task.get(), &aqs_func_obj::report_one_new_data, &handshake,
+                     &report_chart_handshake::report_one_new_data);
+    QObject::connect(task.get(), &aqs_func_obj::gen_report_progress, &loop, [](double v) {
+        std::fprintf(stderr, "%.6g\n", v);
+        std::fflush(stderr);
+    });
+    QObject::connect(task.get(), &aqs_func_obj::gen_report_finish, &loop,
+                     [&loop](const std::wstring& folder, bool success, const std::wstring& text) {
+                         print_json(QJsonDocument(QJsonObject{{"success", success},
+                                                              {"folder", QString::fromStdWString(folder)},
+                                                              {"text", QString::fromStdWString(text)}}));
+                         loop.exit(success ? 0 : 1);
+                     });
+    QMetaObject::invokeMethod(task.get(), "gen_report", Qt::QueuedConnection,
+                              Q_ARG(std::vector<data_info>*, &records), Q_ARG(std::vector<int>*, &indexes),
+                              Q_ARG(import_data_info, data_set));
+    return loop.exec();
+}

@@ -1,0 +1,204 @@
+// Report generation of aqs_func_obj: one .docx per listed recording in a
+// new report folder. For each recording the detail processor computes the
+// spectrum and the discharge pattern, the GUI thread's chart renderer saves
+// the two chart pictures (the task waits for its flag, at most 60 s), and
+// the discharge or leak template is filled through the word-processor
+// layer. A report that cannot be written or filled makes the run fail with
+// a count; the folder is reported either way.
+#include "tasks/aqs_func_obj.h"
+
+#include "analysis/data_detail_func_obj.h"
+#include "analysis/detail_defaults.h"
+#include "analysis/leak.h"
+#include "analysis/prpd.h"
+#include "core/app_config.h"
+#include "core/atomic_file.h"
+#include "core/file_ops.h"
+#include "core/log.h"
+#include "core/text_convert.h"
+#include "core/time_text.h"
+#include "platform/app_folders.h"
+#include "platform/keep_awake.h"
+#include "report/report_fill.h"
+#include "report/report_record.h"
+#include "report/report_templates.h"
+#include "report/report_values.h"
+#include "report/word_automation.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QThread>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+namespace {
+
+// The chart wait: polls every 10 ms, 6000 times (60 s).
+constexpr int k_chart_poll_ms = 10;
+constexpr int k_chart_polls = 6000;
+
+} // namespace
+
+// What every report of a run shares: its settings, the cursor walk and
+// the templates of the run's language, staged as files for the word
+// layer in a folder of the run's own (so that two runs, from the window
+// and from the command line, never share them); removed on every end.
+struct report_staging {
+    report_staging(bool chinese, report_settings settings_, bool msword_)
+        : settings(std::move(settings_)), msword(msword_)
+    {
+        const QString base = QString::fromStdWString(app_data_folder());
+        dir_.reset(new QTemporaryDir((QDir(base).exists() ? base : QDir::tempPath()) + "/.report_XXXXXX"));
+        if (!dir_->isValid()) {
+            log_printf("gen_report staging folder: %s", qPrintable(dir_->errorString()));
+            return;
+        }
+        discharge_ = join_path(dir_->path().toStdWString(), L".t.docx");
+        leak_ = join_path(dir_->path().toStdWString(), L".t_leak.docx");
+        if (stage_report_templates(chinese, discharge_, leak_) != 0)
+            return;
+        std::ifstream in(utf8_from_wide(discharge_), std::ios::binary);
+        discharge_bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ~report_staging()
+    {
+        if (!discharge_.empty())
+            delete_file(discharge_);
+        if (!leak_.empty())
+            delete_file(leak_);
+    }
+    report_staging(const report_staging&) = delete;
+    report_staging& operator=(const report_staging&) = delete;
+
+    const std::wstring& discharge() const { return discharge_; }
+    const std::wstring& leak() const { return leak_; }
+    const std::string& discharge_bytes() const { return discharge_bytes_; }
+
+    const report_settings settings;
+    const bool msword;  // the cursor walk: Word's, or the compatible suite's
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::wstring discharge_, leak_;
+    std::string discharge_bytes_;
+};
+
+void aqs_func_obj::gen_report(std::vector<data_info>* data_info_vector, std::vector<int>* gen_list,
+                              import_data_info import_data)
+{
+    gen_report_abort_flag = false;
+    const app_cfg cfg = app_config();
+    const std::wstring folder = report_folder_path(cfg.report_root, import_data.name, time_stamp_text());
+    bool success = true;
+    std::wstring text;
+    {
+        // The staged templates and the keep-awake request end with this
+        // scope, before the finish goes out: whoever receives it finds the
+        // run over.
+        keep_awake awake("Writing reports");
+        const report_staging staging(cfg.lang_id == 1, report_settings_of(cfg), word_msword_flag() == 1);
+        log_printf("gen_report:%s", utf8_from_wide(folder).c_str());
+        const int made = make_directories(folder);
+        if (made != 0) {
+            success = false;
+            text = tr("Failed to create export directory.Error code:%1").arg(made).toStdWString();
+        } else {
+            static const std::vector<data_info> no_records;
+            static const std::vector<int> all;
+            const std::vector<data_info>& records = data_info_vector ? *data_info_vector : no_records;
+            const std::vector<int>& selection = gen_list ? *gen_list : all;
+            const std::size_t count = selection.empty() ? records.size() : selection.size();
+            std::size_t done = 0, written = 0, failed = 0;
+
+            for (std::size_t i = 0; i < count && !gen_report_abort_flag; ++i) {
+                report_charts.charts_saved.exchange(false);
+                report_charts.discharge_type = 0;
+                report_charts.discharge_malfunction_grade = 0;
+                report_charts.discharge_acceptance = 0;
+                const long long index = selection.empty() ? static_cast<long long>(i) : selection[i];
+                if (index < 0 || index >= static_cast<long long>(records.size())) {
+                    log_printf("gen_report index %lld out of %zu records", index, records.size());
+                    ++done;
+                    continue;
+                }
+                const data_info& listed = records[std::size_t(index)];
+                if (!is_directory(listed.data_path)) {
+                    log_printf("gen_report %s not exist", utf8_from_wide(listed.data_path).c_str());
+                    ++done;
+                    continue;
+                }
+                ++written;
+                if (!write_one_report(listed, folder, staging))
+                    ++failed;
+                ++done;
+                emit gen_report_progress(static_cast<double>(done) / static_cast<double>(count));
+            }
+            if (failed > 0) {
+                success = false;
+                text = tr("%1 of %2 reports could not be written").arg(failed).arg(written).toStdWString();
+            }
+        }
+    }
+    log_printf("gen_report_finish thread");
+    emit gen_report_finish(folder, success, text);
+}
+
+bool aqs_func_obj::write_one_report(const data_info& listed, const std::wstring& folder,
+                                    const report_staging& staging)
+{
+    // The header is read before the charts are asked for: the processor
+    // needs the recording's family, rate and frequency range, which a
+    // catalogue row does not carry.
+    data_info record;
+    reload_report_record(listed, record);
+    emit report_one_new_data(record);
+    if (detail_) {
+        data_info request = record;
+        request.analysis_frame_count = k_report_frame_count;
+        detail_->data_detail_handle_add(request);
+        emit update_plot(1);
+        for (int poll = 0; poll < k_chart_polls; ++poll) {
+            if (report_charts.charts_saved.load() || gen_report_abort_flag)
+                break;
+            QThread::msleep(k_chart_poll_ms);
+        }
+    }
+    if (!report_charts.charts_saved.load())
+        log_printf("report_plot timeout");
+
+    const std::wstring file = report_file_path(folder, record.dir_name);
+    bool ok = !staging.discharge_bytes().empty();
+    if (ok) {
+        const int ret = write_file_atomically(file, staging.discharge_bytes());
+        if (ret != 0) {
+            log_printf("gen_report %s: errno %d %s", utf8_from_wide(file).c_str(), ret,
+                       system_error_text(ret).c_str());
+            ok = false;
+        }
+    }
+
+    record.discharge_type = report_charts.discharge_type;
+    record.discharge_malfunction_grade = report_charts.discharge_malfunction_grade;
+    record.discharge_acceptance = report_charts.discharge_acceptance;
+    const bool leak = record.freq_select == 1;
+    if (leak)
+        leak_estimate(record, nullptr, nullptr, nullptr, nullptr, nullptr);
+    else
+        discharge_result_texts(record);
+
+    word_connection* connection = nullptr;
+    if (ok && word_connection_open(&connection, 0, leak ? staging.leak() : staging.discharge(), file) == 0) {
+        if (leak)
+            fill_leak_report(connection, record, leak_values(record, staging.settings), staging.msword);
+        else
+            fill_discharge_report(connection, record, discharge_values(record, staging.settings), staging.msword);
+        ok = word_connection_failures(connection) == 0;
+        ok = word_connection_close(connection) == 0 && ok;
+    } else {
+        ok = false;
+    }
+    if (!ok)
+        log_printf("gen_report %s could not be written or filled", utf8_from_wide(file).c_str());
+    return ok;
+}
