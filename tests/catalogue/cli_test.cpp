@@ -159,6 +159,23 @@ TEST_F(cli_catalogue, bad_requests_fail_with_one_line)
     EXPECT_EQ(run_taqs({"list", "no_such_id"}).err, "taqs: no data set with id 'no_such_id'\n");
 }
 
+TEST_F(cli_catalogue, version_help_and_unknown_commands)
+{
+    const cli_run version = run_taqs({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.toStdString(), "taqs " TAQS_VERSION_TEXT "\n");
+
+    const cli_run help = run_taqs({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* command : {"inspect", "analyze", "list", "search", "import", "remove", "delete"})
+        EXPECT_TRUE(help.out.contains(QByteArray("\n  ") + command + ' ')) << command;
+
+    const cli_run unknown = run_taqs({"frobnicate"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.err, "taqs: unknown command 'frobnicate' (see taqs --help)\n");
+    EXPECT_EQ(run_taqs({}).status, 2);
+}
+
 TEST_F(catalogue_test, list_on_a_fresh_home_creates_an_empty_catalogue)
 {
     const cli_run r = run_taqs({"list"});

@@ -110,6 +110,16 @@ TEST_F(catalogue_test, discarding_an_old_catalogue_without_data_import_still_cre
     EXPECT_EQ(raw_column("select count(*) from pragma_table_info('data_import')"), std::vector<std::string>{"6"});
 }
 
+TEST_F(catalogue_test, a_failed_upgrade_step_is_reported_and_the_missing_table_still_created)
+{
+    // Twelve columns, the last already named favorite: adding it again fails.
+    raw_exec("CREATE TABLE data_list(" + std::string(k_columns_11) + ",favorite int not null);");
+    EXPECT_NE(catalogue_prepare(), 0);
+    EXPECT_EQ(raw_column("select count(*) from pragma_table_info('data_import')"), std::vector<std::string>{"6"});
+    EXPECT_EQ(raw_column("select count(*) from pragma_table_info('data_list') where name='discharge'"),
+              std::vector<std::string>{"1"});
+}
+
 TEST_F(catalogue_test, data_sets_from_before_app_name_read_as_the_first_family)
 {
     raw_exec(std::string(k_import_5) +

@@ -3,10 +3,12 @@
 // abort, and a process killed in the middle of a data set.
 #include "tests/tasks/task_fixture.h"
 
+#include "core/app_context.h"
 #include "core/file_ops.h"
 #include "core/text_convert.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -205,6 +207,19 @@ TEST_F(import_test, unreadable_recordings_are_skipped_with_a_log_line)
     emit worker.requests.import_local_data({path(L"all broken")});
     ASSERT_TRUE(worker.wait_for(2));
     EXPECT_EQ(worker.events.back().text, "No data available for import!");
+}
+
+TEST_F(import_test, a_catalogue_that_cannot_be_opened_fails_the_import)
+{
+    write_data_set(path(L"site"), 2);
+    // A folder where the catalogue file belongs: SQLite cannot open it.
+    const std::string db = utf8_from_wide(catalogue_path());
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(db)));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(db)));
+
+    const task_event finish = import({path(L"site")});
+    EXPECT_FALSE(finish.success);
+    EXPECT_EQ(finish.text, "Failed to open the catalogue!");
 }
 
 TEST_F(import_test, abort_between_recordings_commits_what_was_done)
