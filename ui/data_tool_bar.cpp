@@ -72,10 +72,14 @@ data_tool_bar::data_tool_bar(QWidget* parent, data_detail_func_obj* detail)
     search_edit_->setStyleSheet(QStringLiteral(
         "QLineEdit{width:233px;height:36px;border-radius:18px;border: 2px solid #999999;font-size: "
         "14px;padding-left:8px;padding-right: 50px;}"));
+    // The field keeps its width whichever boxes are shown beside it.
+    search_edit_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     search_btn_ = new QPushButton(search_edit_);
     search_btn_->setObjectName(QStringLiteral("search_btn"));
+    // Without a border rule the Fusion style fills a button whose
+    // background is transparent with black; the picture alone shows.
     search_btn_->setStyleSheet(QStringLiteral(
-        "QPushButton{image: url(:/TAqsViewer/Resources/search.png);background-color:transparent}"));
+        "QPushButton{image: url(:/TAqsViewer/Resources/search.png);background-color:transparent;border:none}"));
     search_btn_->setCursor(Qt::PointingHandCursor);
     // The field keeps the keyboard focus when its button is pressed.
     search_btn_->setFocusPolicy(Qt::NoFocus);

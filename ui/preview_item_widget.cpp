@@ -12,6 +12,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -37,6 +39,20 @@ QString preview_time_text(const std::string& time)
     if (text.size() > 7)
         text[7] = '/';
     return QString::fromStdString(text);
+}
+
+// The desktop's font, made smaller where a whole time text would not fit
+// the item's width (wide fonts at 10 pt and more cut off the seconds).
+QFont time_font(QFont font)
+{
+    static const QString widest = QStringLiteral("0000/00/00 00:00:00");
+    int pixels = QFontInfo(font).pixelSize();
+    constexpr int k_smallest = 8;
+    while (pixels > k_smallest && QFontMetrics(font).horizontalAdvance(widest) > k_preview_picture_width) {
+        --pixels;
+        font.setPixelSize(pixels);
+    }
+    return font;
 }
 
 // Decoded for the item's width on the densest screen, so a picture is never
@@ -75,6 +91,7 @@ preview_item_widget::preview_item_widget(QWidget* parent, std::vector<data_info>
     time_label_ = new QLabel(this);
     time_label_->setObjectName(QStringLiteral("preview_time_label"));
     time_label_->setStyleSheet(QStringLiteral("QLabel{color:gray}"));
+    time_label_->setFont(time_font(time_label_->font()));
     time_label_->setText(preview_time_text(record_.time));
 
     load_picture();

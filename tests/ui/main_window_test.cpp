@@ -32,6 +32,7 @@
 #include <QSemaphore>
 #include <QTest>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -203,6 +204,44 @@ TEST_F(main_window_test, a_click_on_another_data_set_while_a_page_loads_is_ignor
     EXPECT_EQ(w->preview_list()->count(), 4);
 }
 
+TEST_F(main_window_test, a_family_change_unchecks_the_class_boxes_and_keeps_favorite)
+{
+    // rec_0000 and rec_0002 are valid type 0 ("Normal"); in the discharge
+    // set only rec_0001 is a favourite.
+    add_data_set(L"camera", 4, 0);
+    std::vector<sample_spec> specs;
+    for (int i = 0; i < 3; ++i) {
+        specs.push_back(recording_spec(2, i));
+        specs.back().note.favorite = i == 1;
+    }
+    ASSERT_EQ(write_sample_data_set(path(L"grid"), specs), 0);
+    catalogue_folder(path(L"grid"), resolved_sample_spec(specs[0]).app_name);
+    TAqsViewer* w = open();
+    data_tool_bar* bar = w->tool_bar();
+
+    ASSERT_TRUE(open_data_set(w, L"camera"));
+    bar->normal_box()->setChecked(true);
+    ASSERT_TRUE(wait_for_page(w));
+    EXPECT_EQ(visible_names(w), (std::vector<std::wstring>{rec(2), rec(0)}));
+    bar->favorite_box()->setChecked(true);
+    ASSERT_TRUE(wait_for_page(w));
+    EXPECT_EQ(w->total_num(), 2);
+
+    ASSERT_TRUE(open_data_set(w, L"grid"));
+    EXPECT_EQ(w->device_family(), 2);
+    EXPECT_FALSE(bar->normal_box()->isChecked());
+    EXPECT_TRUE(bar->favorite_box()->isChecked());
+    EXPECT_TRUE(bar->general_defect_box()->isVisible());
+    EXPECT_EQ(visible_names(w), std::vector<std::wstring>{rec(1)});
+
+    // The same family again keeps the boxes as they are.
+    bar->normal_box()->setChecked(true);
+    ASSERT_TRUE(wait_for_page(w));
+    ASSERT_TRUE(open_data_set(w, L"grid"));
+    EXPECT_TRUE(bar->normal_box()->isChecked());
+    EXPECT_EQ(w->total_num(), 3);
+}
+
 TEST_F(main_window_test, deleting_the_checked_item_on_page_1_deletes_that_recording_only)
 {
     const import_data_info set = add_data_set(L"site", 101);
@@ -338,7 +377,7 @@ TEST_F(main_window_test, the_progress_close_button_asks_before_aborting_an_impor
     TAqsViewer* w = open();
     // The worker holds after its first unit until the user has answered.
     QSemaphore answered;
-    bool held = false;
+    std::atomic<bool> held{false};
     QObject::connect(
         w->task_worker(), &aqs_func_obj::update_import_local_progress, w->task_worker(),
         [&](double) {
@@ -352,6 +391,8 @@ TEST_F(main_window_test, the_progress_close_button_asks_before_aborting_an_impor
     w->start_import_local_data({path(L"survey")});
     auto* progress = open_form<import_local_data_progress_widget>(w);
     ASSERT_NE(progress, nullptr);
+    // The task clears its abort flag when it begins: answer once it runs.
+    ASSERT_TRUE(wait_until([&] { return held.load(); }));
     EXPECT_TRUE(progress->windowModality() == Qt::WindowModal);
     auto* close_btn = progress->findChild<QPushButton*>("close_btn");
 

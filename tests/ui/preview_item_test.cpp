@@ -156,6 +156,21 @@ TEST_F(preview_item_test, time_text_drops_the_milliseconds_and_uses_slashes)
         preview_item_widget item(nullptr, &records, 0, nullptr);
         EXPECT_EQ(item.time_label()->text(), c.shown);
     }
+
+    // A whole time fits the item's width, also under a large desktop font.
+    const QFont desktop = QApplication::font();
+    for (int points : {9, 12, 16}) {
+        SCOPED_TRACE(points);
+        QFont large = desktop;
+        large.setPointSize(points);
+        QApplication::setFont(large);
+        std::vector<data_info> records{record_of(path(L"none"), L"none")};
+        records[0].time = "2028-08-28 08:48:58.888";
+        preview_item_widget item(nullptr, &records, 0, nullptr);
+        EXPECT_LE(item.time_label()->fontMetrics().horizontalAdvance(item.time_label()->text()),
+                  k_preview_picture_width);
+    }
+    QApplication::setFont(desktop);
 }
 
 TEST_F(preview_item_test, context_menu_opens_the_recording_folder_through_the_platform)

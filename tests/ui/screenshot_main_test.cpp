@@ -65,7 +65,7 @@ TEST_F(screenshot_main_test, main_window_and_forms)
     app_config().report_location = L"Substation 4, hall B";
     app_config().report_test_result = L"No discharge found.\nFlange 7 leaks about 2 l/min.";
 
-    for (const QString suffix : {QString(), QStringLiteral("_zh")}) {
+    for (const QString& suffix : {QString(), QStringLiteral("_zh")}) {
         SCOPED_TRACE(suffix.toStdString());
         QTranslator zh;
         if (!suffix.isEmpty()) {
@@ -87,6 +87,10 @@ TEST_F(screenshot_main_test, main_window_and_forms)
         ASSERT_NE(import, nullptr);
         const QPoint inside = import->mapTo(w.get(), QPoint(4, import->height() / 2));
         EXPECT_EQ(image.pixelColor(inside), QColor(30, 117, 217));
+        // The search button shows its picture on the field's white.
+        auto* search = w->findChild<QPushButton*>("search_btn");
+        ASSERT_NE(search, nullptr);
+        EXPECT_EQ(image.pixelColor(search->mapTo(w.get(), QPoint(1, 1))), QColor(Qt::white));
 
         ASSERT_TRUE(open_data_set(w.get(), L"Substation 4"));
         save(w.get(), "main_window_discharge" + suffix);
