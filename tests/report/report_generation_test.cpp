@@ -5,7 +5,9 @@
 #include "analysis/prpd.h"
 #include "analysis/recording_load.h"
 #include "core/app_config.h"
+#include "core/file_ops.h"
 #include "core/log.h"
+#include "platform/app_folders.h"
 #include "recording/data_info.h"
 #include "report/report_values.h"
 #include "report/word_automation.h"
@@ -42,6 +44,7 @@ protected:
         ASSERT_EQ(log_open(home_.wpath() + L"/log.txt", k_log_size_limit), 0);
         data_set_.id = "test_set";
         data_set_.name = L"Line 7";
+        ASSERT_EQ(make_directories(app_data_folder()), 0);
     }
     void TearDown() override
     {
@@ -60,6 +63,12 @@ protected:
         return QString::fromStdWString(out.folder) + dir_name + ".docx";
     }
     QByteArray log() const { return read_test_file(home_.path() + "/log.txt"); }
+    // What a run staged in the application data folder and left there.
+    QStringList staged_left() const
+    {
+        return QDir(QString::fromStdWString(app_data_folder()))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
 
     test_home home_;
     app_cfg saved_;
@@ -396,16 +405,19 @@ TEST_F(report_generation, an_empty_selection_reports_every_record_and_a_missing_
     records.insert(records.begin() + 1, gone);
     std::vector<int> all;
     report_chain chain;
+    QStringList staged_during;
+    chain.on_new_data = [&](const data_info&) { staged_during = staged_left(); };
     const report_outcome out = chain.run(records, all, data_set_);
     ASSERT_TRUE(out.finished);
     EXPECT_TRUE(out.success);
     const QStringList files = QDir(QString::fromStdWString(out.folder)).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(files, QStringList({"a.docx", "b.docx", "c.docx"}));
+    ASSERT_EQ(staged_during.size(), 1);
+    EXPECT_TRUE(staged_during[0].startsWith(".report_"));
     EXPECT_EQ(out.progress, (std::vector<double>{0.25, 0.75, 1.0}));
     EXPECT_TRUE(log().contains("gen_report " + home_.path().toUtf8() + "/set/gone not exist"));
     EXPECT_TRUE(log().contains("gen_report_finish thread"));
-    EXPECT_EQ(QDir(QString::fromStdWString(out.folder)).entryList(QDir::Hidden | QDir::Files).size(), 3)
-        << "no staged template left behind";
+    EXPECT_EQ(staged_left(), QStringList());
 }
 
 TEST_F(report_generation, an_abort_ends_the_wait_and_stops_before_the_next_recording)
@@ -424,6 +436,7 @@ TEST_F(report_generation, an_abort_ends_the_wait_and_stops_before_the_next_recor
     const QStringList files = QDir(QString::fromStdWString(out.folder)).entryList(QDir::Files);
     EXPECT_EQ(files, QStringList{"first.docx"});
     EXPECT_TRUE(log().contains("report_plot timeout"));
+    EXPECT_EQ(staged_left(), QStringList());
 }
 
 TEST_F(report_generation, a_report_folder_that_cannot_be_made_fails_with_its_error)
@@ -438,6 +451,7 @@ TEST_F(report_generation, a_report_folder_that_cannot_be_made_fails_with_its_err
     EXPECT_TRUE(QString::fromStdWString(out.folder).startsWith("/dev/null/reports/Line 7_"));
     EXPECT_EQ(out.text, L"Failed to create export directory.Error code:20");
     EXPECT_TRUE(out.progress.empty());
+    EXPECT_EQ(staged_left(), QStringList());
 }
 
 TEST_F(report_generation, a_report_that_cannot_be_written_fails_the_run_with_a_count)
@@ -455,4 +469,5 @@ TEST_F(report_generation, a_report_that_cannot_be_written_fails_the_run_with_a_c
     EXPECT_EQ(out.text, L"1 of 2 reports could not be written");
     EXPECT_TRUE(QFile::exists(report_path(out, "fine")));
     EXPECT_EQ(out.progress, (std::vector<double>{0.5, 1.0}));
+    EXPECT_EQ(staged_left(), QStringList());
 }

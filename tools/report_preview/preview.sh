@@ -59,10 +59,27 @@ home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home/run
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-"$sample" "$home/set/discharge_1" --family 0 --frames 50 --signal discharge_narrow >/dev/null
-"$sample" "$home/set/leak_1" --family 3 --frames 50 --leak >/dev/null
+"$sample" recording "$home/set/discharge_1" --family 3 --frames 50 --signal narrow --amplitude 2 >/dev/null
+"$sample" recording "$home/set/leak_1" --family 3 --frames 50 --leak --signal noise >/dev/null
+# The sample tool's leak header gives the pressure and the gas temperature
+# as a display would; the estimate wants Pa and K, as a camera writes them.
+/usr/bin/python3 - "$home/set/leak_1/Data.dat" <<'PY'
+import json, struct, sys
+path = sys.argv[1]
+data = open(path, "rb").read()
+size = struct.unpack("<I", data[:4])[0]
+header = json.loads(data[4:4 + size])
+header.update(leak_pressure=701325, leak_temperature=296.75, leak_cost_gas=0.02)
+text = json.dumps(header, separators=(",", ":")).encode()
+open(path, "wb").write(struct.pack("<I", len(text)) + text + data[4 + size:])
+PY
+# Report settings, so that every value cell of the templates is filled.
+mkdir -p "$XDG_DATA_HOME/TAqsViewer/config"
+cat >"$XDG_DATA_HOME/TAqsViewer/config/config.json" <<'JSON'
+{"report_location":"Substation 4, bay 2","report_temperature":18.5,"report_worker":"J. Doe","report_test_result":"Discharge confirmed at the east bushing; recheck within one month"}
+JSON
 "$taqs" import "$home/set" >/dev/null 2>&1
-id=$("$taqs" list | /usr/bin/python3 -c 'import json,sys; print(json.load(sys.stdin)["data_sets"][0]["id"])')
+id=$("$taqs" list | /usr/bin/python3 -c 'import json,sys; print(json.load(sys.stdin)[0]["id"])')
 for lang in en zh; do
     folder=$("$taqs" report "$id" --out "$home/reports_$lang" --lang "$lang" 2>/dev/null |
              /usr/bin/python3 -c 'import json,sys; print(json.load(sys.stdin)["folder"])')
