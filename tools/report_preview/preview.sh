@@ -5,7 +5,8 @@
 #       the four built-in templates, and one filled report of each kind
 #       written by `taqs report` from sample recordings
 #   bash tools/report_preview/preview.sh --files <out folder> <file.docx> ...
-# Needs libreoffice-writer and poppler-utils (not installed by setup.sh).
+# Needs libreoffice-writer (or -nogui) and poppler-utils (not installed by
+# setup.sh). Not part of .ci/run.
 set -euo pipefail
 
 for tool in soffice pdftoppm; do
