@@ -13,6 +13,7 @@ for tool in soffice pdftoppm; do
     command -v "$tool" >/dev/null || { echo "report_preview: $tool is missing (apt-get install libreoffice-writer poppler-utils)" >&2; exit 2; }
 done
 
+failed=0
 render() {  # render <out folder> <docx> ...
     local out=$1; shift
     mkdir -p "$out"
@@ -27,6 +28,7 @@ render() {  # render <out folder> <docx> ...
         base=$(basename "${docx%.docx}")
         if [ ! -f "$out/$base.pdf" ]; then
             echo "report_preview: $docx did not convert" >&2
+            failed=1
             continue
         fi
         pdftoppm -r 80 -png "$out/$base.pdf" "$out/$base"
@@ -39,7 +41,7 @@ if [ "${1:-}" = "--files" ]; then
     out=${1:?usage: preview.sh --files <out folder> <file.docx> ...}
     shift
     render "$out" "$@"
-    exit 0
+    exit $failed
 fi
 
 build=$(cd "${1:?usage: preview.sh <build folder> [<out folder>]}" && pwd)
@@ -90,3 +92,4 @@ for lang in en zh; do
     done
     render "$out/reports_$lang" "$out/reports_$lang"/*.docx
 done
+exit $failed
