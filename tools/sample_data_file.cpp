@@ -89,9 +89,9 @@ Json::Value header_json(const sample_spec& r)
     h["fft_range_mode"] = r.fft_range_mode;
     h["freq_select"] = r.leak ? 1 : 0;
     if (r.leak) {
-        h["leak_pressure"] = 6.37;
+        h["leak_pressure"] = 738325.0;   // Pa, absolute: 6.37 bar above the atmosphere
         h["leak_distance"] = 1.84;
-        h["leak_temperature"] = 23.6;
+        h["leak_temperature"] = 296.75;  // K (23.6 °C)
         h["leak_coef_spl"] = 0.873;
         h["leak_size_scale"] = 1.12;
         h["leak_coef_hole"] = 0.61;

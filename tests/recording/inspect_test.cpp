@@ -56,7 +56,7 @@ TEST(taqs_inspect, one_recording)
     EXPECT_EQ(h["mic_gain_step"].toInt(), 4);
     EXPECT_EQ(h["micSensitivity"].toDouble(), 47.31);
     EXPECT_EQ(h["freq_select"].toInt(), 1);
-    EXPECT_EQ(h["leak_pressure"].toDouble(), 6.37);
+    EXPECT_EQ(h["leak_pressure"].toDouble(), 738325.0);
     EXPECT_EQ(h["leak_gas_k"].toDouble(), 1.4);
     EXPECT_EQ(h["prpd_hnr"].toDouble(), 30.0);
     EXPECT_EQ(h["index_table"].toArray().size(), 7);

@@ -241,9 +241,9 @@ TEST(recording_reader, leak_header_members)
     ASSERT_EQ(read_data_config(f.result.data_file, info), 0);
     EXPECT_EQ(info.freq_select, 1);
     EXPECT_EQ(info.distance_text, "1 ");
-    EXPECT_EQ(info.leak_pressure, 6.37);
+    EXPECT_EQ(info.leak_pressure, 738325.0);
     EXPECT_EQ(info.leak_distance, 1.84);
-    EXPECT_EQ(info.leak_temperature, 23.6);
+    EXPECT_EQ(info.leak_temperature, 296.75);
     EXPECT_EQ(info.leak_coef_spl, 0.873);
     EXPECT_EQ(info.leak_size_scale, 1.12);
     EXPECT_EQ(info.leak_coef_hole, 0.61);
