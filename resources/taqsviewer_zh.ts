@@ -111,134 +111,134 @@
     <name>colormap_label</name>
     <message>
         <source>Time (sec)</source>
-        <translation type="unfinished"></translation>
+        <translation>时间 (秒)</translation>
     </message>
     <message>
         <source>Frequency (Hz)</source>
-        <translation type="unfinished">频率 (Hz)</translation>
+        <translation>频率 (Hz)</translation>
     </message>
 </context>
 <context>
     <name>data_detail_widget</name>
     <message>
         <source>Data Details</source>
-        <translation type="unfinished"></translation>
+        <translation>数据详情</translation>
     </message>
     <message>
         <source>Name:</source>
-        <translation type="unfinished"></translation>
+        <translation>名称：</translation>
     </message>
     <message>
         <source>Time:</source>
-        <translation type="unfinished"></translation>
+        <translation>时间：</translation>
     </message>
     <message>
         <source>SPL:</source>
-        <translation type="unfinished"></translation>
+        <translation>声压级：</translation>
     </message>
     <message>
         <source>Distance:</source>
-        <translation type="unfinished"></translation>
+        <translation>距离：</translation>
     </message>
     <message>
         <source>Leak Rate:</source>
-        <translation type="unfinished"></translation>
+        <translation>泄漏量：</translation>
     </message>
     <message>
         <source>Leak Level:</source>
-        <translation type="unfinished"></translation>
+        <translation>泄漏等级：</translation>
     </message>
     <message>
         <source>Engery Cost:</source>
-        <translation type="unfinished"></translation>
+        <translation>能耗成本：</translation>
     </message>
     <message>
         <source>Type of Discharge:</source>
-        <translation type="unfinished"></translation>
+        <translation>放电类型：</translation>
     </message>
     <message>
         <source>Severity:</source>
-        <translation type="unfinished"></translation>
+        <translation>严重程度：</translation>
     </message>
     <message>
         <source>Notes:</source>
-        <translation type="unfinished"></translation>
+        <translation>备注：</translation>
     </message>
     <message>
         <source>Normal</source>
-        <translation type="unfinished">正常</translation>
+        <translation>正常</translation>
     </message>
     <message>
         <source>check</source>
-        <translation type="unfinished"></translation>
+        <translation>检查</translation>
     </message>
     <message>
         <source>General Defect</source>
-        <translation type="unfinished"></translation>
+        <translation>一般缺陷</translation>
     </message>
     <message>
         <source>Severe Defect</source>
-        <translation type="unfinished"></translation>
+        <translation>严重缺陷</translation>
     </message>
     <message>
         <source>Critical Defects</source>
-        <translation type="unfinished"></translation>
+        <translation>危急缺陷</translation>
     </message>
     <message>
         <source>Favorite</source>
-        <translation type="unfinished"></translation>
+        <translation>收藏</translation>
     </message>
     <message>
         <source>Previous</source>
-        <translation type="unfinished"></translation>
+        <translation>上一条</translation>
     </message>
     <message>
         <source>Next</source>
-        <translation type="unfinished"></translation>
+        <translation>下一条</translation>
     </message>
     <message>
         <source>Apply</source>
-        <translation type="unfinished"></translation>
+        <translation>应用</translation>
     </message>
     <message>
         <source>Check</source>
-        <translation type="unfinished"></translation>
+        <translation>检查</translation>
     </message>
     <message>
         <source>Warning</source>
-        <translation type="unfinished"></translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>Data name already exists! Please modify the data name.</source>
-        <translation type="unfinished"></translation>
+        <translation>数据名称已存在！请修改数据名称。</translation>
     </message>
     <message>
         <source>the catalogue</source>
-        <translation type="unfinished"></translation>
+        <translation>数据库</translation>
     </message>
     <message>
         <source>Failed to write %1. The changes were not saved.</source>
-        <translation type="unfinished"></translation>
+        <translation>无法写入%1，修改未保存。</translation>
     </message>
     <message>
         <source>Time (sec)</source>
-        <translation type="unfinished"></translation>
+        <translation>时间 (秒)</translation>
     </message>
     <message>
         <source>Amplitude (Pa)</source>
-        <translation type="unfinished"></translation>
+        <translation>幅值 (Pa)</translation>
     </message>
     <message>
         <source>Frequency (Hz)</source>
-        <translation type="unfinished">频率 (Hz)</translation>
+        <translation>频率 (Hz)</translation>
     </message>
     <message>
         <source>Amplitude (dB)</source>
-        <translation type="unfinished">幅值 (dB)</translation>
+        <translation>幅值 (dB)</translation>
     </message>
     <message>
         <source>Phase</source>
-        <translation type="unfinished">相位</translation>
+        <translation>相位</translation>
     </message>
 </context>
 <context>

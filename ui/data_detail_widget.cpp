@@ -32,6 +32,25 @@ namespace {
 constexpr char k_style_field_panel[] =
     ".QWidget{border: 2px solid #999999;}QLabel{font:14px;height:36px;border:none;}"
     "QLineEdit{font-size: 14px;border-radius:4px;border: 2px solid #999999;height:36px}";
+// The spin boxes, the time box and the notes take the line edits' frame. A
+// spin box under a style sheet with a border draws its arrow buttons from
+// the sheet alone, so they get the scroll bars' chevrons; an arrow that
+// cannot step (the read-only leak boxes, a limit reached) is not drawn.
+constexpr char k_style_field_editors[] =
+    "QAbstractSpinBox{font-size:14px;border-radius:4px;border:2px solid #999999;height:36px;"
+    "padding-left:2px;background:white;}"
+    "QAbstractSpinBox QLineEdit{border:none;}"
+    "QAbstractSpinBox::up-button{subcontrol-origin:border;subcontrol-position:top right;width:16px;"
+    "border:none;background:transparent;}"
+    "QAbstractSpinBox::down-button{subcontrol-origin:border;subcontrol-position:bottom right;width:16px;"
+    "border:none;background:transparent;}"
+    "QAbstractSpinBox::up-arrow{image:url(:/TAqsViewer/Resources/up0.png);width:14px;height:14px;}"
+    "QAbstractSpinBox::down-arrow{image:url(:/TAqsViewer/Resources/down0.png);width:14px;height:14px;}"
+    "QAbstractSpinBox::up-arrow:off,QAbstractSpinBox::down-arrow:off{image:none;}"
+    "QTextEdit{font-size:14px;border-radius:4px;border:2px solid #999999;}"
+    // The whole date and time beside the arrows within the 150-px editor.
+    "QDateTimeEdit{font-size:12px;padding-left:0px;}"
+    "QDateTimeEdit::up-button,QDateTimeEdit::down-button{width:14px;}";
 constexpr char k_style_maximum_button[] =
     "QPushButton{border-image:url(:/TAqsViewer/Resources/maximize.png) 0 0 0 0 stretch stretch;outline:none}";
 constexpr int k_switch_interval_ms = 100;
@@ -164,7 +183,7 @@ QWidget* data_detail_widget::build_field_panel()
 {
     auto* panel = named(new QWidget(this), "field_panel");
     panel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-    panel->setStyleSheet(QString::fromLatin1(k_style_field_panel));
+    panel->setStyleSheet(QString::fromLatin1(k_style_field_panel) + QString::fromLatin1(k_style_field_editors));
     auto* column = new QVBoxLayout(panel);
     column->setSpacing(2);
     column->setContentsMargins(4, 4, 4, 4);
@@ -172,9 +191,6 @@ QWidget* data_detail_widget::build_field_panel()
     name_edit_ = named(new QLineEdit, "input_data_name");
     time_edit_ = named(new QDateTimeEdit, "input_data_time");
     time_edit_->setDisplayFormat(QString::fromLatin1(k_shown_time_format));
-    // The 150-px editor holds the whole date and time only without the
-    // arrows; keys and the wheel still step the part under the cursor.
-    time_edit_->setButtonSymbols(QAbstractSpinBox::NoButtons);
     spl_box_ = named(new QDoubleSpinBox, "input_data_spl");
     spl_box_->setRange(-500, 500);
     spl_box_->setSuffix(QStringLiteral(" dB"));
@@ -197,6 +213,10 @@ QWidget* data_detail_widget::build_field_panel()
     discharge_type_edit_ = named(new QLineEdit, "input_discharge_type");
     severity_edit_ = named(new QLineEdit, "input_severity");
     notes_edit_ = named(new QTextEdit, "input_data_note");
+    // The notes take what the rows leave of the picture's height; their own
+    // size hint would make the upper row taller than the picture.
+    notes_edit_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    notes_edit_->setMinimumHeight(50);
 
     column->addWidget(field_row(panel, tr("Name:"), name_edit_));
     column->addWidget(field_row(panel, tr("Time:"), time_edit_));

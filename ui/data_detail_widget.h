@@ -151,3 +151,15 @@ private:
     QPushButton* next_btn_ = nullptr;
     QPushButton* apply_btn_ = nullptr;
 };
+
+// Opens the detail window on records[index] the way the preview grid and the
+// toolbar do: without a parent, window-modal to the window of `origin` (null:
+// to none) and centred on the screen that shows `origin`; logs the screen
+// and the position. The window deletes itself on close.
+data_detail_widget* open_data_detail_window(QWidget* origin, std::vector<data_info>* records, int index,
+                                            data_detail_func_obj* processor);
+
+// Gives each record the family of its own data set (read from the
+// catalogue), as the main window does for the records it lists: search
+// results span data sets of several families.
+void store_data_set_families(std::vector<data_info>& records);

@@ -94,8 +94,9 @@ data_detail_widget::edit_state data_detail_widget::compare_editors(const data_in
 {
     edit_state e;
     // An editor holds the stored value as it can show it: one decimal of
-    // level, whole metres, whole seconds. Only a difference from that is an
-    // edit; the rounding alone must never overwrite the stored value.
+    // level, whole metres, whole seconds, the note with "\n" line ends. Only
+    // a difference from that is an edit; the rounding alone must never
+    // overwrite the stored value.
     e.new_distance = distance_box_->value();
     e.distance = std::fabs(shown_distance(stored_distance(stored)) - e.new_distance) > k_change_threshold;
     e.new_spl = spl_box_->value();
@@ -111,8 +112,9 @@ data_detail_widget::edit_state data_detail_widget::compare_editors(const data_in
 
     e.new_name = name_edit_->text().toStdWString();
     e.name = e.new_name != stored.data_name;
-    e.new_notes = notes_edit_->toPlainText().toStdWString();
-    e.notes = e.new_notes != stored.data_note;
+    const QString notes_text = notes_edit_->toPlainText();
+    e.new_notes = notes_text.toStdWString();
+    e.notes = notes_text != shown_note(stored.data_note);
     e.frame = frame_index_ != stored.dd_start_frame_idx;
 
     e.new_valid_type = stored.valid_type;
@@ -192,8 +194,11 @@ void data_detail_widget::on_apply_clicked()
 
     data_info saved = stored;
     saved.dd_start_frame_idx = frame_index_;
-    saved.data_name = e.new_name;
-    saved.data_note = e.new_notes;
+    // An untouched note keeps its own line ends.
+    if (e.name)
+        saved.data_name = e.new_name;
+    if (e.notes)
+        saved.data_note = e.new_notes;
     if (e.distance)
         (is_leak_recording(saved) ? saved.leak_distance : saved.distance) = e.new_distance;
     if (e.level)

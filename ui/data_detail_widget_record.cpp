@@ -6,6 +6,8 @@
 #include "recording/data_reader.h"
 #include "recording/recording_files.h"
 
+#include <QTextDocument>
+
 #include <algorithm>
 #include <cmath>
 
@@ -78,4 +80,11 @@ int shown_distance(double distance)
     if (!std::isfinite(distance))
         return k_distance_min;
     return std::clamp(int(std::lround(std::clamp(distance, -1e6, 1e6))), k_distance_min, k_distance_max);
+}
+
+QString shown_note(const std::wstring& note)
+{
+    QTextDocument document;
+    document.setPlainText(QString::fromStdWString(note));
+    return document.toPlainText();
 }

@@ -42,3 +42,6 @@ QDateTime parse_stored_time(const std::string& time);
 // distance in whole metres, both within the editor's range.
 double shown_spl(double spl);
 int shown_distance(double distance);
+// The note as the notes editor gives it back: plain-text editing turns line
+// ends into "\n" and non-breaking spaces into blanks.
+QString shown_note(const std::wstring& note);

@@ -3,6 +3,7 @@
 #include "catalogue/data_set_ops.h"
 #include "core/log.h"
 #include "core/text_convert.h"
+#include "ui/data_detail_widget.h"
 #include "ui/frame_parts.h"
 
 #include <QCheckBox>
@@ -202,6 +203,15 @@ void data_tool_bar::on_serach_btn_clicked()
     search_recordings_filtered(word, by_discharge, boxes, results_);
     log_printf("data_tool_bar::on_serach_btn_clicked %d %d", by_discharge ? 1 : 0, static_cast<int>(results_.size()));
     emit search_result_change(&results_);
+}
+
+void data_tool_bar::data_box_change(int n)
+{
+    if (n <= 0 || n > static_cast<int>(results_.size()) || !detail_)
+        return;
+    store_data_set_families(results_);
+    data_detail_widget* window = open_data_detail_window(this, &results_, n - 1, detail_);
+    window->set_opened_from_search(true);
 }
 
 void data_tool_bar::paintEvent(QPaintEvent*)

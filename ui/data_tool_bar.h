@@ -73,6 +73,9 @@ public slots:
     void on_select_filter_state_changed(int state);
     void on_select_reverse_state_changed(int state);
     void on_serach_btn_clicked();
+    // Opens the detail window on search result n - 1 (n > 0); renames made
+    // there are not reported to the preview grid. Not connected.
+    void data_box_change(int n);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -7,6 +7,7 @@
 #include "recording/data_frame.h"
 #include "recording/data_reader.h"
 #include "recording/recording_files.h"
+#include "ui/data_detail_widget.h"
 #include "ui/mywidget.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -175,6 +177,21 @@ void preview_item_widget::contextMenuEvent(QContextMenuEvent* event)
 {
     menu_->popup(event->globalPos());
     event->accept();
+}
+
+void preview_item_widget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !detail_ || !records_ || index_ < 0 ||
+        static_cast<std::size_t>(index_) >= records_->size()) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    event->accept();
+    data_detail_widget* window = open_data_detail_window(this, records_, index_, detail_);
+    connect(window, &data_detail_widget::data_name_change, this, &preview_item_widget::data_detail_data_name_change);
+    connect(window, &data_detail_widget::data_time_change, this, &preview_item_widget::data_detail_data_time_change);
+    connect(window, &data_detail_widget::select_filter_state_changed, this,
+            &preview_item_widget::data_detail_select_filter_state_changed);
 }
 
 void preview_item_widget::paintEvent(QPaintEvent*)

@@ -1,6 +1,7 @@
 // Renders the detail window for a family-0 discharge recording, a family-2
-// recording and a family-3 video recording, in English and Chinese, to PNG
-// files under <build>/screenshots, so the look can be checked by eye.
+// recording, a family-3 video recording and a family-0 leak recording, in
+// English and Chinese, to PNG files under <build>/screenshots, so the look
+// can be checked by eye.
 #include "tests/ui/detail_fixture.h"
 
 #include "ui/data_detail_widget.h"
@@ -9,7 +10,7 @@
 #include <QDir>
 #include <QTranslator>
 
-TEST_F(detail_test, screenshots_of_the_three_families)
+TEST_F(detail_test, screenshots_of_the_families)
 {
     ASSERT_TRUE(QDir().mkpath(TAQS_SCREENSHOT_DIR));
     const QFont saved = QApplication::font();
@@ -30,9 +31,14 @@ TEST_F(detail_test, screenshots_of_the_three_families)
     video.signal.kind = sample_signal::noise;
     video.signal.amplitude = 0.05;
     video.signal.extra_tones = {{9000, 0.4, 0}};
+    sample_spec leak = detail_spec(0, 0, 60);
+    leak.leak = true;
+    leak.signal.kind = sample_signal::noise;
+    leak.signal.amplitude = 0.3;
+    leak.header_extras = {{"leak_pressure", "687500"}, {"leak_temperature", "296.75"}};
     struct shot { const char* name; sample_spec spec; };
     const shot shots[] = {{"detail_family0_discharge", discharge}, {"detail_family2", audiomap},
-                          {"detail_family3_video", video}};
+                          {"detail_family3_video", video}, {"detail_family0_leak", leak}};
 
     QTranslator zh;
     ASSERT_TRUE(zh.load(":/TAqsViewer/taqsviewer_zh.qm"));

@@ -21,6 +21,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTextEdit>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include <cmath>
@@ -124,6 +125,8 @@ TEST_F(detail_test, apply_without_a_change_writes_nothing)
         std::string datetime;
         double spl, distance;
         bool leak;
+        std::string note = "Hiss near flange, checked twice";
+        bool edited = false;
     };
     const unchanged_case cases[] = {
         {"family 0, off-grid level and distance", 0, "2024-03-18 09:41:27.614", 72.347, 2.56, false},
@@ -131,6 +134,10 @@ TEST_F(detail_test, apply_without_a_change_writes_nothing)
         {"leak recording", 0, "2024-03-18 09:41:27.614", 80.05, 3.5, true},
         {"family 2", 2, "2024-03-18 09:41:27.614", 55.55, 12.49, false},
         {"family 3 video", 3, "2024-03-18 09:41:27.614", 66.666, 1.5, false},
+        {"note with CR LF and a non-breaking space", 0, "2024-03-18 09:41:27.614", 72.347, 2.56, false,
+         "Valve 3\r\nflange\u00a0left"},
+        {"edits of an earlier session", 0, "2024-03-18 09:41:27.614", 72.347, 2.56, false,
+         "Hiss near flange, checked twice", true},
     };
     int n = 0;
     for (const unchanged_case& c : cases) {
@@ -140,6 +147,9 @@ TEST_F(detail_test, apply_without_a_change_writes_nothing)
         spec.spl = c.spl;
         spec.distance = c.distance;
         spec.leak = c.leak;
+        spec.note.note = c.note;
+        spec.edit.write = c.edited;
+        spec.edit.data_note = "Tightened\r\nand re-measured";
         const std::string set = "set_" + std::to_string(n++);
         std::vector<data_info> records = add_data_set(set, {spec});
         const auto files = snapshot(records[0].data_path);
@@ -384,4 +394,43 @@ TEST_F(detail_test, family_2_shows_the_processor_discharge_texts)
     window = open(other, 0);
     EXPECT_FALSE(child<QLineEdit>(window, "input_discharge_type")->isVisible());
     close(window);
+}
+
+TEST_F(detail_test, title_bar_drags_maximise_toggles_and_the_picture_takes_0_6_of_the_height)
+{
+    std::vector<data_info> records = add_data_set("set_a", {detail_spec(0, 0)});
+    data_detail_widget* window = open(records, 0);
+    QSignalSpy exits(window, &data_detail_widget::exit);
+    EXPECT_EQ(child<previw_label>(window, "preview_label")->height(), int(729 * 0.6));
+
+    const auto mouse = [window](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, window->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &event);
+    };
+    struct drag_case { const char* what; int press_y; QPoint moved_by; };
+    const drag_case cases[] = {{"title bar", 20, {50, 25}}, {"below the title bar", 60, {0, 0}}};
+    for (const drag_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window->move(100, 100);
+        const QPoint start = window->pos();
+        mouse(QEvent::MouseButtonPress, {300, c.press_y}, Qt::LeftButton);
+        mouse(QEvent::MouseMove, {350, c.press_y + 25}, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, {350, c.press_y + 25}, Qt::NoButton);
+        EXPECT_EQ(window->pos(), start + c.moved_by);
+    }
+
+    click(window, "maximum_btn");
+    EXPECT_TRUE(window->isMaximized());
+    // No dragging while maximised.
+    const QPoint maximised_at = window->pos();
+    mouse(QEvent::MouseButtonPress, {300, 20}, Qt::LeftButton);
+    mouse(QEvent::MouseMove, {350, 45}, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, {350, 45}, Qt::NoButton);
+    EXPECT_EQ(window->pos(), maximised_at);
+    click(window, "maximum_btn");
+    EXPECT_FALSE(window->isMaximized());
+
+    close(window);
+    EXPECT_EQ(exits.count(), 1);
 }
