@@ -16,7 +16,7 @@
 #include "recording/recording_files.h"
 #include "ui/data_detail_widget_record.h"
 #include "ui/previw_label.h"
-#include "ui/t_aqs_msg_box.h"
+#include "ui/settings_form_parts.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -179,11 +179,7 @@ void data_detail_widget::on_apply_clicked()
     const edit_state e = compare_editors(stored);
 
     if (e.name && recording_name_exists(stored.data_import_id, local_from_utf8(utf8_from_wide(e.new_name)))) {
-        auto* box = new t_aqs_msg_box(nullptr, tr("Warning"),
-                                      tr("Data name already exists! Please modify the data name."),
-                                      msg_icon_warning, 1);
-        box->setWindowModality(Qt::WindowModal);
-        box->show();
+        show_form_warning(this, tr("Warning"), tr("Data name already exists! Please modify the data name."));
         return;
     }
 
@@ -255,11 +251,7 @@ void data_detail_widget::on_apply_clicked()
     if (!failed.isEmpty()) {
         undo(steps);
         log_printf("data_detail_widget::on_apply_clicked failed %s", failed.toUtf8().constData());
-        auto* box = new t_aqs_msg_box(nullptr, tr("Warning"),
-                                      tr("Failed to write %1. The changes were not saved.").arg(failed),
-                                      msg_icon_warning, 1);
-        box->setWindowModality(Qt::WindowModal);
-        box->show();
+        show_form_warning(this, tr("Warning"), tr("Failed to write %1. The changes were not saved.").arg(failed));
         return;
     }
 

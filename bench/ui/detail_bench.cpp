@@ -1,0 +1,290 @@
+// The detail window (offscreen) on family-0 recordings of 25 and 250 frames
+// of 20 ms at 192 kHz: from the double click on a preview item until every
+// result of the processor is drawn, against the processor's own
+// update_data(0) for the same request, run directly. Their difference is
+// what the window adds: building and showing itself, reading the header and
+// side files, the 100 ms switch timer that coalesces clicks, the queued
+// results and the drawing. Both runs ask for the frames and pictures the
+// window asks for.
+//
+// Also the waveform chart (the window's size of it) with the 960,000 points
+// of 250 frames, drawn as the per-pixel envelope and as every point, by the
+// raster engine as on a desktop without OpenGL.
+
+#include "analysis/data_detail_func_obj.h"
+#include "analysis/detail_defaults.h"
+#include "analysis/recording_load.h"
+#include "catalogue/catalogue_db.h"
+#include "catalogue/data_set_ops.h"
+#include "catalogue/recording_ops.h"
+#include "core/app_context.h"
+#include "core/file_ops.h"
+#include "core/log.h"
+#include "recording/device_family.h"
+#include "tools/sample_writer.h"
+#include "ui/colormap_label.h"
+#include "ui/data_detail_widget.h"
+#include "ui/data_detail_widget_charts.h"
+#include "ui/data_detail_widget_record.h"
+#include "ui/preview_item_widget.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QValueAxis>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int k_frame_counts[] = {25, 250};
+constexpr int k_fs = 192000;
+constexpr int k_samples_per_frame = 3840;
+
+struct bench_home {
+    QTemporaryDir dir;
+    std::vector<data_info> records;  // one per entry of k_frame_counts
+};
+
+bench_home* g_home = nullptr;
+
+void fail(const char* what)
+{
+    std::fprintf(stderr, "bench_ui_detail: %s\n", what);
+    std::exit(1);
+}
+
+void build_home()
+{
+    g_home = new bench_home;
+    const QString base = g_home->dir.path();
+    qputenv("HOME", base.toUtf8());
+    qputenv("XDG_DATA_HOME", (base + "/.local/share").toUtf8());
+    qputenv("XDG_CONFIG_HOME", (base + "/.config").toUtf8());
+    qputenv("XDG_RUNTIME_DIR", (base + "/run").toUtf8());
+    app_context& ctx = app_ctx();
+    ctx.data_dir = base.toStdWString() + L"/.local/share/TAqsViewer/";
+    ctx.log_path = ctx.data_dir + L"log/TAqsViewer.txt";
+    ctx.config_dir = ctx.data_dir + L"config";
+    make_directories(ctx.config_dir);
+    make_directories(ctx.data_dir + L"log");
+    if (log_open(ctx.log_path, k_log_size_limit) != 0 || catalogue_prepare() != 0)
+        fail("cannot prepare the application folder");
+
+    const std::wstring folder = base.toStdWString() + L"/survey";
+    std::vector<sample_spec> specs;
+    for (int frames : k_frame_counts) {
+        sample_spec s;
+        s.family = 0;
+        s.fs = k_fs;
+        s.samples_per_frame = k_samples_per_frame;
+        s.frame_count = frames;
+        s.signal.kind = sample_signal::discharge_narrow;
+        s.signal.background = 0.05;
+        s.dir_name = "rec_" + std::to_string(frames);
+        specs.push_back(s);
+    }
+    if (write_sample_data_set(folder, specs) != 0)
+        fail("cannot write the recordings");
+
+    const std::string id = "survey_1710000000_1_1";
+    sqlite3* db = open_catalogue();
+    if (!db || insert_data_set(db, base.toStdString() + "/survey", "survey", "1", id, "TavroAqsApp") != 0)
+        fail("cannot catalogue the data set");
+    for (const sample_spec& s : specs) {
+        data_info r;
+        if (load_recording_record(folder + L"/" + std::wstring(s.dir_name.begin(), s.dir_name.end()), r) != 0 ||
+            insert_recording(db, make_data_list_row(r, id)) != 0)
+            fail("cannot catalogue a recording");
+    }
+    close_catalogue(db);
+    import_data_info set;
+    if (get_data_set(id, set) != 0 ||
+        list_recordings_by_valid_type(set, false, false, false, g_home->records) != 0)
+        fail("cannot list the recordings");
+    // The listing is newest first; put the records in k_frame_counts order.
+    std::vector<data_info> ordered;
+    for (int frames : k_frame_counts)
+        for (data_info& r : g_home->records)
+            if (r.frame_num == frames) {
+                r.device_family = device_family_of(set.app_name);
+                ordered.push_back(r);
+            }
+    if (ordered.size() != std::size(k_frame_counts))
+        fail("the listing misses a recording");
+    g_home->records = ordered;
+}
+
+data_detail_widget* open_detail_window()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<data_detail_widget*>(w); d && d->isVisible())
+            return d;
+    return nullptr;
+}
+
+// Counts the results of one request as they reach the GUI thread. Connected
+// after the window, so a result has been drawn into the window's widgets
+// when it is counted.
+struct result_watch {
+    QObject context;
+    int wave = 0, fft = 0, prpd = 0, stft = 0, pictures = 0;
+
+    result_watch(data_detail_func_obj* processor)
+    {
+        using proc = data_detail_func_obj;
+        QObject::connect(processor, &proc::update_wave, &context, [this] { ++wave; });
+        QObject::connect(processor, &proc::update_wave_fft, &context, [this] { ++fft; });
+        QObject::connect(processor, &proc::update_wave_prpd, &context, [this] { ++prpd; });
+        QObject::connect(processor, &proc::update_stft, &context, [this] { ++stft; });
+        QObject::connect(processor, &proc::update_stft_clear, &context, [this] { ++stft; });
+        QObject::connect(processor, &proc::update_pic, &context, [this] { ++pictures; });
+    }
+    bool done() const { return wave && fft && prpd && stft && pictures >= k_detail_picture_count; }
+};
+
+void BM_detail_double_click_to_last_chart(benchmark::State& state)
+{
+    std::vector<data_info>& records = g_home->records;
+    const int index = int(state.range(0));
+    QThread thread;
+    auto* processor = new data_detail_func_obj;
+    processor->moveToThread(&thread);
+    QObject::connect(&thread, &QThread::finished, processor, &QObject::deleteLater);
+    thread.start();
+    preview_item_widget item(nullptr, &records, index, processor);
+    item.resize(120, 126);
+    item.show();
+    QCoreApplication::processEvents();
+
+    double after_request_ms = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseDClick(&item, Qt::LeftButton);
+        data_detail_widget* window = open_detail_window();
+        if (!window) {
+            state.SkipWithError("no detail window");
+            break;
+        }
+        qint64 requested_ns = 0;
+        QObject::connect(window, &data_detail_widget::update_data, window,
+                         [&clock, &requested_ns](int) { requested_ns = clock.nsecsElapsed(); });
+        result_watch watch(processor);
+        while (!watch.done())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        // The charts' scenes and the window's pending repaint.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const qint64 elapsed_ns = clock.nsecsElapsed();
+        state.SetIterationTime(double(elapsed_ns) * 1e-9);
+        after_request_ms += double(elapsed_ns - requested_ns) * 1e-6;
+
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    state.counters["request_to_drawn_ms"] = benchmark::Counter(after_request_ms, benchmark::Counter::kAvgIterations);
+    state.counters["frames"] = records[std::size_t(index)].frame_num;
+    thread.quit();
+    thread.wait();
+}
+
+// The request the window queues for the same recording, run by the
+// processor itself in this thread: reading, the five sections, the signals.
+void BM_processor_update_data_0(benchmark::State& state)
+{
+    data_info request = g_home->records[std::size_t(state.range(0))];
+    load_record_files(request);
+    request.analysis_frame_count = k_detail_frame_count;
+    request.picture_count = k_detail_picture_count;
+    // The spectrogram view's size in the 1320 x 729 window.
+    data_detail_func_obj processor;
+    std::vector<data_info> records = {request};
+    {
+        data_detail_widget window(nullptr, &records, 0, &processor);
+        window.show();
+        QCoreApplication::processEvents();
+        const QWidget* view = window.findChild<colormap_label*>();
+        processor.set_display_size(view->width(), view->height());
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    for (auto _ : state) {
+        processor.data_detail_handle_add(request);
+        processor.update_data(0);
+    }
+    state.counters["frames"] = request.frame_num;
+}
+
+BENCHMARK(BM_detail_double_click_to_last_chart)->Arg(0)->Arg(1)->ArgName("recording")
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_processor_update_data_0)->Arg(0)->Arg(1)->ArgName("recording")
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// 250 frames of 3840 samples: a decaying tone in noise, as the waveform
+// series arrives from the processor.
+QVector<QPointF> long_wave()
+{
+    const int n = 250 * k_samples_per_frame;
+    QVector<QPointF> points;
+    points.reserve(n);
+    std::uint32_t seed = 7;
+    for (int i = 0; i < n; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const double noise = (double(seed >> 8) / double(1u << 24) - 0.5) * 0.4;
+        const double t = double(i) / k_fs;
+        points.append(QPointF(t, 2.5 * std::exp(-t) * std::sin(2 * M_PI * 37 * t) + noise));
+    }
+    return points;
+}
+
+// Replacing the series and drawing the chart once, as update_wave does.
+void BM_wave_chart_960000_points(benchmark::State& state)
+{
+    const bool envelope = state.range(0) != 0;
+    const QVector<QPointF> points = long_wave();
+    detail_chart chart(nullptr, detail_chart::line_chart, false);
+    chart.resize(460, 217);
+    chart.set_axes(new QtCharts::QValueAxis, new QtCharts::QValueAxis);
+    chart.set_envelope_enabled(envelope);
+    chart.set_ranges(0, points.back().x(), -4, 4);
+    chart.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        chart.set_points(points);
+        chart.repaint();
+    }
+    state.counters["drawn_points"] = chart.drawn_point_count();
+}
+
+BENCHMARK(BM_wave_chart_960000_points)->Arg(1)->Arg(0)->ArgName("envelope")
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The window's resize debug lines would interleave with the table.
+    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+        qputenv("QT_LOGGING_RULES", "default.debug=false");
+    QApplication app(argc, argv);
+    qRegisterMetaType<std::wstring>("std::wstring");
+    qRegisterMetaType<std::string>("std::string");
+    benchmark::Initialize(&argc, argv);
+    build_home();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    log_close();
+    delete g_home;
+    return 0;
+}
