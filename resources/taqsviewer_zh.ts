@@ -79,6 +79,22 @@
         <source>Please select the data you want to generate a report for!</source>
         <translation>请先勾选要生成报告的数据！</translation>
     </message>
+    <message>
+        <source>WORD application failed to load. Report generation will not be possible!</source>
+        <translation>WORD 组件加载失败，将无法生成报告！</translation>
+    </message>
+    <message>
+        <source>Report generation</source>
+        <translation>生成报告</translation>
+    </message>
+    <message>
+        <source>Report generation is complete! Click &quot;Confirm&quot; to open the report table of contents</source>
+        <translation>报告已生成！点击“确定”打开报告所在目录</translation>
+    </message>
+    <message>
+        <source>Report generation warning</source>
+        <translation>报告生成警告</translation>
+    </message>
 </context>
 <context>
     <name>aqs_func_obj</name>

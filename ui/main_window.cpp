@@ -8,6 +8,8 @@
 #include "core/log.h"
 #include "core/text_convert.h"
 #include "platform/crash_handler.h"
+#include "report/report_chart_handshake.h"
+#include "report/report_plot_obj.h"
 #include "tasks/aqs_func_obj.h"
 #include "ui/data_list_widget.h"
 #include "ui/data_tool_bar.h"
@@ -112,6 +114,7 @@ TAqsViewer::TAqsViewer(QWidget* parent)
 
     create_workers();
     showMaximized();
+    probe_word();
 }
 
 void TAqsViewer::build_navigation_bar(QWidget* central)
@@ -245,6 +248,15 @@ void TAqsViewer::create_workers()
     connect(this, &TAqsViewer::read_local_data, task_worker_, &aqs_func_obj::read_local_data);
     connect(this, &TAqsViewer::import_local_data, task_worker_, &aqs_func_obj::import_local_data);
     connect(task_worker_, &aqs_func_obj::import_local_data_finish, this, &TAqsViewer::import_local_data_finish);
+    connect(this, &TAqsViewer::gen_report, task_worker_, &aqs_func_obj::gen_report);
+    connect(task_worker_, &aqs_func_obj::gen_report_finish, this, &TAqsViewer::gen_report_finish);
+    connect(task_worker_, &aqs_func_obj::report_one_new_data, this, &TAqsViewer::report_one_new_data);
+
+    // The chart renderer draws widgets, so it stays in the GUI thread; the
+    // hand-shake wires itself to it (chart updates, save, finish) and
+    // writes the task's exchange, which lives as long as the task worker.
+    report_plot_ = new report_plot_obj(this);
+    report_handshake_ = new report_chart_handshake(report_plot_, &task_worker_->report_charts, this);
     task_thread_->start(QThread::InheritPriority);
 
     detail_thread_ = new QThread(this);
@@ -257,11 +269,16 @@ void TAqsViewer::create_workers()
 TAqsViewer::~TAqsViewer()
 {
     log_line("ready exit");
-    // Each thread ends its running task first; the workers go with their
-    // threads (finished() deletes them there).
+    // A running task ends first. A report (the program told to quit while
+    // one runs) is stopped at its next recording: its chart wait needs this
+    // thread, which waits here. The report task calls the detail processor
+    // directly, so the processor's thread, whose end deletes the processor,
+    // is asked to quit only once the task worker's has ended. The workers
+    // go with their threads (finished() deletes them there).
+    task_worker_->gen_report_abort_flag = true;
     task_thread_->quit();
-    detail_thread_->quit();
     stop_thread(task_thread_);
+    detail_thread_->quit();
     stop_thread(detail_thread_);
     log_line("exit");
     log_close();

@@ -2,16 +2,18 @@
 // panel, the toolbar and the preview grid, and the switchboard between them
 // and the workers. It owns the task worker and the detail processor, each in
 // its own QThread, and reaches them only by queued signals; results come back
-// the same way. It keeps the current records (a data set's listing or a
-// search result) and shows them a page of 100 at a time, and it runs the
-// local task flows (deletion, removal, local import, the report forms).
-// GUI thread only. Destruction quits and waits for every worker thread, then
-// closes the log.
+// the same way. The report chart renderer and its hand-shake with the
+// report task live in the GUI thread with the window. It keeps the current
+// records (a data set's listing or a search result) and shows them a page of
+// 100 at a time, and it runs the local task flows (deletion, removal, local
+// import, reports). GUI thread only. Destruction quits and waits for every
+// worker thread, then closes the log.
 #pragma once
 
 #include "recording/data_info.h"
 
 #include <QMainWindow>
+#include <QMetaObject>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,8 @@ class data_detail_func_obj;
 class data_list_widget;
 class data_tool_bar;
 class preview_item_widget;
+class report_chart_handshake;
+class report_plot_obj;
 
 class TAqsViewer : public QMainWindow {
     Q_OBJECT
@@ -36,6 +40,11 @@ public:
 
     explicit TAqsViewer(QWidget* parent = nullptr);
     ~TAqsViewer() override;
+
+    // Test seam: the report engine probe the constructor runs (null: the
+    // real word_probe). Set before constructing the window.
+    using word_probe_fn = int (*)();
+    static void set_word_probe(word_probe_fn probe);
 
     // State the tests and the flows look at.
     int total_num() const { return total_num_; }
@@ -50,7 +59,12 @@ public:
     const std::vector<data_info>& current_records() const { return records_; }
     const std::vector<int>& report_selection() const { return report_list_; }
     const std::vector<int>& delete_selection() const { return delete_list_; }
+    // 0 when reports can be written (the probe at construction).
+    int word_probe_result() const { return word_probe_result_; }
+    // The folder of the last report that finished successfully.
+    const std::wstring& report_folder() const { return report_folder_; }
     aqs_func_obj* task_worker() const { return task_worker_; }
+    report_plot_obj* report_plot() const { return report_plot_; }
     data_detail_func_obj* detail_processor() const { return detail_; }
     data_list_widget* data_list() const { return data_list_; }
     data_tool_bar* tool_bar() const { return tool_bar_; }
@@ -60,6 +74,7 @@ public:
 
 signals:
     void read_local_data(int total_num, int page_num);
+    void gen_report(std::vector<data_info>* records, std::vector<int>* list, import_data_info data_set);
     void delete_data_signal(std::vector<data_info>* records, std::vector<int>* list, bool rm);
     void import_local_data(std::vector<std::wstring> root_vec);
 
@@ -94,6 +109,11 @@ public slots:
     void abort_delete_data();
     void on_gen_report_btn_clicked();
     void start_gen_report();
+    void gen_report_finish(std::wstring target_root, bool success, std::wstring info);
+    void abort_gen_report();
+    void explorer_report_root();
+    // The report task announces the recording whose charts come next.
+    void report_one_new_data(data_info d);
 
     // Setting menu, context menu, language, screens.
     void navigation_bar_setting_btn_show_menu();
@@ -106,10 +126,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
+private slots:
+    // The report folder form has closed: the run starts.
+    void run_gen_report();
+
 private:
     void build_navigation_bar(QWidget* central);
     void build_content_row(QWidget* central);
     void create_workers();
+    void probe_word();
     void connect_preview_scroll_bar();
 
     // Paging.
@@ -127,6 +152,9 @@ private:
     aqs_func_obj* task_worker_ = nullptr;
     QThread* detail_thread_ = nullptr;
     QThread* task_thread_ = nullptr;
+    // Children of the window, in the GUI thread.
+    report_plot_obj* report_plot_ = nullptr;
+    report_chart_handshake* report_handshake_ = nullptr;
 
     // Widgets.
     QWidget* navigation_bar_ = nullptr;
@@ -159,4 +187,8 @@ private:
     std::vector<int> report_list_;
     std::vector<int> delete_list_;
     bool delete_rm_ = false;
+    std::wstring report_folder_;
+    int word_probe_result_ = 0;
+    // Made when a report starts, taken down when it finishes.
+    std::vector<QMetaObject::Connection> report_run_connections_;
 };

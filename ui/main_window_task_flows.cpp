@@ -1,16 +1,15 @@
-// TAqsViewer: the task flows on local data. Each checks the selection,
-// asks or warns through a message box, opens its form or window-modal
-// progress dialog, connects it to the task worker and starts the task; the
-// outcome is shown when the worker's finish arrives.
+// TAqsViewer: the task flows on local data (the report flow has a file of
+// its own). Each checks the selection, asks or warns through a message box,
+// opens its form or window-modal progress dialog, connects it to the task
+// worker and starts the task; the outcome is shown when the worker's finish
+// arrives.
 #include "ui/main_window.h"
 
 #include "core/log.h"
 #include "tasks/aqs_func_obj.h"
 #include "ui/data_list_widget.h"
 #include "ui/data_tool_bar.h"
-#include "ui/path_setting_forms.h"
 #include "ui/preview_item_widget.h"
-#include "ui/report_info_widget.h"
 #include "ui/t_aqs_msg_box.h"
 #include "ui/task_progress_widget.h"
 
@@ -125,41 +124,4 @@ void TAqsViewer::delete_data_finish(bool, std::string, bool delete_dateset_flag)
 void TAqsViewer::abort_delete_data()
 {
     task_worker_->delete_abort_flag = true;
-}
-
-void TAqsViewer::on_gen_report_btn_clicked()
-{
-    log_line("on_gen_report_btn_clicked");
-    if (search_mode_) {
-        show_box(tr("Prompt"), tr("Data search cannot be used for report generation!"), msg_icon_info);
-        return;
-    }
-    if (total_num_ == 0) {
-        show_box(tr("Warning"), tr("Data selection is required for report generation!"), msg_icon_warning);
-        return;
-    }
-    report_list_.clear();
-    if (!tool_bar_->select_all_checked()) {
-        report_list_ = checked_record_indexes();
-        if (report_list_.empty()) {
-            show_box(tr("Warning"), tr("Please select the data you want to generate a report for!"),
-                     msg_icon_warning);
-            return;
-        }
-    }
-    auto* form = new report_info_widget(this);
-    form->setWindowModality(Qt::WindowModal);
-    connect(form, &report_info_widget::start_gen_report, this, &TAqsViewer::start_gen_report);
-    form->show();
-}
-
-void TAqsViewer::start_gen_report()
-{
-    log_line("TAqsViewer::start_gen_report");
-    // Shown and waited for: the report starts once the form has closed,
-    // with the folder then stored in the configuration.
-    auto* form = new set_report_path_widget(this);
-    form->setObjectName(QStringLiteral("report_path_form"));
-    form->setWindowModality(Qt::WindowModal);
-    form->show();
 }

@@ -37,24 +37,7 @@
 
 namespace {
 
-class main_window_test : public window_test {
-protected:
-    void TearDown() override
-    {
-        window.reset();
-        window_test::TearDown();
-    }
-
-    TAqsViewer* open()
-    {
-        // An earlier window of the test closed the log with it.
-        log_open(app_ctx().log_path, k_log_size_limit);
-        window.reset(open_window());
-        return window.get();
-    }
-
-    std::unique_ptr<TAqsViewer> window;
-};
+using main_window_test = main_window_fixture;
 
 std::wstring rec(int i)
 {
@@ -86,14 +69,6 @@ QPushButton* toolbar_button(TAqsViewer* w, const char* text)
     return nullptr;
 }
 
-template <typename T>
-T* open_form(TAqsViewer* w)
-{
-    for (T* form : w->findChildren<T*>())
-        if (form->isVisible())
-            return form;
-    return nullptr;
-}
 
 } // namespace
 
@@ -262,7 +237,7 @@ TEST_F(main_window_test, deleting_the_checked_item_on_page_1_deletes_that_record
     // Page 1 starts at record 100 of the current records.
     EXPECT_EQ(w->delete_selection(), std::vector<int>{100});
     ASSERT_TRUE(wait_until([&] { return dir_names_of(set.id).size() == 100 && w->page_ready(); }));
-    ASSERT_TRUE(wait_until([&] { return open_form<delete_data_progress_widget>(w) == nullptr; }));
+    ASSERT_TRUE(wait_until([&] { return shown_form<delete_data_progress_widget>(w) == nullptr; }));
 
     std::vector<std::wstring> expected = names_down(100, 1);
     std::sort(expected.begin(), expected.end());
@@ -323,7 +298,7 @@ TEST_F(main_window_test, delete_and_remove_ask_first_and_end_with_the_right_cata
         EXPECT_EQ(t_aqs_msg_box::last_answered().icon, msg_icon_warning);
         if (c.answer == msg_answer::ok) {
             EXPECT_EQ(w->delete_selection(), c.select_all ? std::vector<int>{} : std::vector<int>({0, 2}));
-            ASSERT_TRUE(wait_until([&] { return open_form<delete_data_progress_widget>(w) == nullptr; }));
+            ASSERT_TRUE(wait_until([&] { return shown_form<delete_data_progress_widget>(w) == nullptr; }));
             ASSERT_TRUE(wait_for_page(w));
         }
         EXPECT_EQ(dir_names_of(set.id).size(), static_cast<size_t>(c.left_in_set));
@@ -360,7 +335,7 @@ TEST_F(main_window_test, local_import_runs_from_the_import_button_to_the_finish_
     EXPECT_EQ(box.title, "Local data import");
     EXPECT_EQ(box.icon, msg_icon_info);
     EXPECT_FALSE(box.text.isEmpty());
-    EXPECT_EQ(open_form<import_local_data_progress_widget>(w), nullptr);
+    EXPECT_EQ(shown_form<import_local_data_progress_widget>(w), nullptr);
     EXPECT_EQ(data_sets().size(), 2u);
     EXPECT_EQ(w->data_list()->list_widget()->count(), 2);
     EXPECT_NE(log_text().find("TAqsViewer::on_import_operate_local_data"), std::string::npos);
@@ -389,7 +364,7 @@ TEST_F(main_window_test, the_progress_close_button_asks_before_aborting_an_impor
         Qt::DirectConnection);
 
     w->start_import_local_data({path(L"survey")});
-    auto* progress = open_form<import_local_data_progress_widget>(w);
+    auto* progress = shown_form<import_local_data_progress_widget>(w);
     ASSERT_NE(progress, nullptr);
     // The task clears its abort flag when it begins: answer once it runs.
     ASSERT_TRUE(wait_until([&] { return held.load(); }));
@@ -409,7 +384,7 @@ TEST_F(main_window_test, the_progress_close_button_asks_before_aborting_an_impor
 
     t_aqs_msg_box::set_next_answer(msg_answer::ok);
     answered.release();
-    ASSERT_TRUE(wait_until([&] { return open_form<import_local_data_progress_widget>(w) == nullptr; }));
+    ASSERT_TRUE(wait_until([&] { return shown_form<import_local_data_progress_widget>(w) == nullptr; }));
     ASSERT_TRUE(wait_until([] { return t_aqs_msg_box::last_answered().title == "Local data import"; }));
     int imported = 0;
     for (const import_data_info& set : data_sets())
@@ -438,7 +413,7 @@ TEST_F(main_window_test, the_report_flow_checks_the_selection_then_opens_its_for
     const msg_box_record none_checked = report();
     EXPECT_EQ(none_checked.title, "Warning");
     EXPECT_EQ(none_checked.text, "Please select the data you want to generate a report for!");
-    EXPECT_EQ(open_form<report_info_widget>(w), nullptr);
+    EXPECT_EQ(shown_form<report_info_widget>(w), nullptr);
 
     // A search puts the grid in search mode: no report from there.
     w->tool_bar()->search_edit()->setText("rec_000");
@@ -461,25 +436,29 @@ TEST_F(main_window_test, the_report_flow_checks_the_selection_then_opens_its_for
     t_aqs_msg_box::set_next_answer(msg_answer::none);
     click_button(w->tool_bar()->report_button());
     EXPECT_EQ(w->report_selection(), std::vector<int>{100});
-    auto* form = open_form<report_info_widget>(w);
+    auto* form = shown_form<report_info_widget>(w);
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(form->windowModality() == Qt::WindowModal);
 
     // Confirming the report form opens the report folder form.
     click_button(form->findChild<QPushButton*>("ok_btn"));
-    auto* folder_form = open_form<set_report_path_widget>(w);
+    auto* folder_form = shown_form<set_report_path_widget>(w);
     ASSERT_NE(folder_form, nullptr);
     EXPECT_TRUE(folder_form->windowModality() == Qt::WindowModal);
     EXPECT_NE(log_text().find("TAqsViewer::start_gen_report"), std::string::npos);
     folder_form->findChild<QLineEdit*>("path_edit")->setText(home.path() + "/reports");
+    // The run that starts behind the form ends with the finish box.
+    t_aqs_msg_box::set_next_answer(msg_answer::cancle);
     click_button(folder_form->findChild<QPushButton*>("ok_btn"));
     EXPECT_TRUE(app_config().report_root == home.wpath() + L"/reports");
+    ASSERT_TRUE(wait_until([] { return t_aqs_msg_box::next_answer() == msg_answer::none; }));
+    EXPECT_EQ(t_aqs_msg_box::last_answered().title, "Report generation");
 
     // "Select all" hands over every record: an empty selection.
     w->tool_bar()->select_all_box()->setChecked(true);
     click_button(w->tool_bar()->report_button());
     EXPECT_TRUE(w->report_selection().empty());
-    ASSERT_NE(open_form<report_info_widget>(w), nullptr);
+    ASSERT_NE(shown_form<report_info_widget>(w), nullptr);
 }
 
 TEST_F(main_window_test, search_results_replace_the_data_set_until_one_is_opened)
@@ -546,7 +525,7 @@ TEST_F(main_window_test, a_new_language_prompts_and_closes_the_window)
             menu = m;
     ASSERT_NE(menu, nullptr);
     menu->actions().first()->trigger();
-    auto* form = open_form<lang_setting_widget>(w);
+    auto* form = shown_form<lang_setting_widget>(w);
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(form->windowModality() == Qt::WindowModal);
     form->findChild<QComboBox*>("lang_combo")->setCurrentIndex(1);

@@ -1,5 +1,7 @@
 #include "tests/ui/window_helpers.h"
 
+#include "core/app_context.h"
+#include "core/log.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/data_list_widget.h"
 #include "ui/main_window.h"
@@ -11,6 +13,21 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+
+main_window_fixture::~main_window_fixture() = default;
+
+void main_window_fixture::TearDown()
+{
+    window.reset();
+    window_test::TearDown();
+}
+
+TAqsViewer* main_window_fixture::open()
+{
+    log_open(app_ctx().log_path, k_log_size_limit);
+    window.reset(open_window());
+    return window.get();
+}
 
 TAqsViewer* open_window()
 {

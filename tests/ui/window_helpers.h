@@ -1,12 +1,29 @@
-// Driving the main window in the GUI tests: open it on the test home at
-// 1600x900, open a data set by clicking it in the panel, read and check the
-// preview items, and send the paging gestures.
+// Driving the main window in the GUI tests: a fixture owning the window on
+// the test home at 1600x900, opening a data set by clicking it in the
+// panel, reading and checking the preview items, the paging gestures and
+// finding the forms the window has shown.
 #pragma once
 
+#include "tests/ui/window_fixture.h"
+
+#include <QObject>
+#include <memory>
 #include <string>
 #include <vector>
 
 class TAqsViewer;
+
+// A test that owns one main window at a time, destroyed before the home.
+class main_window_fixture : public window_test {
+protected:
+    ~main_window_fixture() override;
+    void TearDown() override;
+    // A window on the test home at 1600x900 in place of the last one; the
+    // log is opened again, since the last window closed it.
+    TAqsViewer* open();
+
+    std::unique_ptr<TAqsViewer> window;
+};
 
 // A window on the test home, shown at 1600x900. Destroyed by the caller.
 TAqsViewer* open_window();
@@ -24,3 +41,14 @@ void wheel_notch(TAqsViewer* w, bool up);
 void scroll_to_edge(TAqsViewer* w, bool bottom);
 // Runs the event loop until the window's page is built.
 bool wait_for_page(TAqsViewer* w);
+
+// The shown form or dialog of class T among the window's children (closed
+// ones linger until their deferred deletion), or null.
+template <typename T>
+T* shown_form(const QObject* w)
+{
+    for (T* form : w->findChildren<T*>())
+        if (form->isVisible())
+            return form;
+    return nullptr;
+}
