@@ -14,11 +14,10 @@
 #include "analysis/data_detail_func_obj.h"
 #include "analysis/detail_defaults.h"
 #include "analysis/recording_load.h"
+#include "bench/ui/ui_bench_home.h"
 #include "catalogue/catalogue_db.h"
 #include "catalogue/data_set_ops.h"
 #include "catalogue/recording_ops.h"
-#include "core/app_context.h"
-#include "core/file_ops.h"
 #include "core/log.h"
 #include "recording/device_family.h"
 #include "tools/sample_writer.h"
@@ -31,15 +30,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QValueAxis>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -51,35 +47,16 @@ constexpr int k_fs = 192000;
 constexpr int k_samples_per_frame = 3840;
 
 struct bench_home {
-    QTemporaryDir dir;
+    ui_bench_home home;
     std::vector<data_info> records;  // one per entry of k_frame_counts
 };
 
 bench_home* g_home = nullptr;
 
-void fail(const char* what)
-{
-    std::fprintf(stderr, "bench_ui_detail: %s\n", what);
-    std::exit(1);
-}
-
 void build_home()
 {
     g_home = new bench_home;
-    const QString base = g_home->dir.path();
-    qputenv("HOME", base.toUtf8());
-    qputenv("XDG_DATA_HOME", (base + "/.local/share").toUtf8());
-    qputenv("XDG_CONFIG_HOME", (base + "/.config").toUtf8());
-    qputenv("XDG_RUNTIME_DIR", (base + "/run").toUtf8());
-    app_context& ctx = app_ctx();
-    ctx.data_dir = base.toStdWString() + L"/.local/share/TAqsViewer/";
-    ctx.log_path = ctx.data_dir + L"log/TAqsViewer.txt";
-    ctx.config_dir = ctx.data_dir + L"config";
-    make_directories(ctx.config_dir);
-    make_directories(ctx.data_dir + L"log");
-    if (log_open(ctx.log_path, k_log_size_limit) != 0 || catalogue_prepare() != 0)
-        fail("cannot prepare the application folder");
-
+    const QString base = g_home->home.path();
     const std::wstring folder = base.toStdWString() + L"/survey";
     std::vector<sample_spec> specs;
     for (int frames : k_frame_counts) {
@@ -94,23 +71,23 @@ void build_home()
         specs.push_back(s);
     }
     if (write_sample_data_set(folder, specs) != 0)
-        fail("cannot write the recordings");
+        bench_fail("cannot write the recordings");
 
     const std::string id = "survey_1710000000_1_1";
     sqlite3* db = open_catalogue();
     if (!db || insert_data_set(db, base.toStdString() + "/survey", "survey", "1", id, "TavroAqsApp") != 0)
-        fail("cannot catalogue the data set");
+        bench_fail("cannot catalogue the data set");
     for (const sample_spec& s : specs) {
         data_info r;
         if (load_recording_record(folder + L"/" + std::wstring(s.dir_name.begin(), s.dir_name.end()), r) != 0 ||
             insert_recording(db, make_data_list_row(r, id)) != 0)
-            fail("cannot catalogue a recording");
+            bench_fail("cannot catalogue a recording");
     }
     close_catalogue(db);
     import_data_info set;
     if (get_data_set(id, set) != 0 ||
         list_recordings_by_valid_type(set, false, false, false, g_home->records) != 0)
-        fail("cannot list the recordings");
+        bench_fail("cannot list the recordings");
     // The listing is newest first; put the records in k_frame_counts order.
     std::vector<data_info> ordered;
     for (int frames : k_frame_counts)
@@ -120,7 +97,7 @@ void build_home()
                 ordered.push_back(r);
             }
     if (ordered.size() != std::size(k_frame_counts))
-        fail("the listing misses a recording");
+        bench_fail("the listing misses a recording");
     g_home->records = ordered;
 }
 
