@@ -2,6 +2,7 @@
 
 #include "analysis/fast_math.h"
 #include "analysis/fft_kernels.h"
+#include "analysis/prefetch.h"
 #include "core/log.h"
 #include "recording/data_frame.h"
 
@@ -27,17 +28,29 @@ std::map<std::pair<int, bool>, fftwf_plan>& plan_cache()
     return cache;
 }
 
+// Under g_plan_lock.
+bool import_wisdom()
+{
+    const bool imported = fftwf_import_wisdom_from_string(k_fft_wisdom) != 0;
+    if (!imported)
+        log_printf("fft wisdom refused by %s: plans are estimated", fftwf_version);
+    return imported;
+}
+
 fftwf_plan make_plan(int n, bool unaligned)
 {
     std::lock_guard<std::mutex> lock(g_plan_lock);
+    static const bool wisdom = import_wisdom();
+    (void)wisdom;
     auto& cache = plan_cache();
     auto found = cache.find({n, unaligned});
     if (found != cache.end())
         return found->second;
     float* in = fftwf_alloc_real(std::size_t(n));
     fftwf_complex* out = fftwf_alloc_complex(std::size_t(n / 2 + 1));
-    // Estimated plans take milliseconds to make; measured ones take up to a
-    // second per length and run hardly faster at the frame lengths here.
+    // Measured plans take up to a second per length to make, estimated ones
+    // milliseconds; the wisdom gives the usual lengths measured plans at
+    // once, and other lengths are estimated.
     const unsigned flags = FFTW_ESTIMATE | (unaligned ? FFTW_UNALIGNED : 0u);
     fftwf_plan plan = in && out ? fftwf_plan_dft_r2c_1d(n, in, out, flags) : nullptr;
     fftwf_free(in);
@@ -68,23 +81,31 @@ fftwf_plan plan_for(int n, bool unaligned)
 }
 
 // Per-bin one-sided power times n*n: c0^2, 2(re^2 + im^2), 2 * element(n-1)^2,
-// the common core of the three spectra; written to dst[lo … hi].
-void scaled_bin_power(const float* c, int n, int lo, int hi, float* dst)
+// the common core of the three spectra; written to dst[lo … hi]. Returns
+// the sum of what it wrote.
+TAQS_VECTOR_CLONES
+float scaled_bin_power(const float* c, int n, int lo, int hi, float* dst)
 {
     const int half = n / 2;
     int k = lo;
+    float sum = 0.0f;
     if (k == 0 && hi >= 0) {
         dst[0] = c[0] * c[0];
+        sum = dst[0];
         k = 1;
     }
     const int inner_end = std::min(hi, half - 1);
-#pragma omp simd
-    for (int j = k; j <= inner_end; ++j)
+#pragma omp simd reduction(+ : sum)
+    for (int j = k; j <= inner_end; ++j) {
         dst[j] = 2.0f * (c[2 * j] * c[2 * j] + c[2 * j + 1] * c[2 * j + 1]);
+        sum += dst[j];
+    }
     if (hi >= half && half >= 1 && lo <= half) {
         const float last = fft_last_element(c, n);
         dst[half] = 2.0f * last * last;
+        sum += dst[half];
     }
+    return sum;
 }
 
 struct aligned_area {
@@ -262,6 +283,52 @@ void average_levels(float* average, const float* level, int lo, int hi)
         average[k] = (level[k] + 94.0f + 9.0f * average[k]) / 10.0f;
 }
 
+// The levels of bins lo … hi from their powers (held at `floor`, plus
+// `offset`) folded straight into the average, for powers known to be
+// positive, normal and finite: no special case of the logarithm, no
+// level array, no finiteness probe.
+TAQS_VECTOR_CLONES
+void average_normal_levels(float* average, const float* power, int lo, int hi, float floor,
+                           float offset)
+{
+    constexpr float db_per_octave = 3.0102999566398120f;
+#pragma omp simd
+    for (int k = lo; k <= hi; ++k) {
+        const float level = db_per_octave * fast_log2f_normal(std::max(power[k], floor)) + offset;
+        average[k] = (level + 94.0f + 9.0f * average[k]) / 10.0f;
+    }
+}
+
+// average_normal_levels in sixteen pieces, each followed by a sixteenth of
+// the prefetch of the next frame's samples (null: none); the pass is
+// arithmetic enough to hide the fetch.
+void average_normal_levels_fetching(float* average, const float* power, int lo, int hi, float floor,
+                                    float offset, const std::vector<float>* next)
+{
+    constexpr int pieces = 16;
+    share_fetch fetch(next, pieces);
+    const long long span = hi - lo + 1;
+    for (int i = 0; i < pieces; ++i) {
+        const int first = lo + int(span * i / pieces);
+        const int last = lo + int(span * (i + 1) / pieces) - 1;
+        average_normal_levels(average, power, first, last, floor, offset);
+        fetch.next_share();
+    }
+}
+
+// Whether every power of a frame of n samples with this energy (sum of
+// squares), and of the same frame times the scale (energy `scaled`), lies
+// between the normal floats and a safe distance below the largest: the
+// floor 2^-48 n E of single precision keeps them up, |X|^2 <= n E down.
+// Nearly every frame qualifies; silence, NaN and infinities do not.
+bool powers_normal(double energy, double scaled, int n)
+{
+    constexpr double low = 1e-30, high = 1e37;
+    const double floor_factor = double(n) * 0x1p-48, peak_factor = 2.0 * double(n);
+    return energy * floor_factor >= low && energy * peak_factor <= high
+        && scaled * floor_factor >= low && scaled * peak_factor <= high;
+}
+
 } // namespace
 
 void level_spectrum_db(int n, float* frame, int* /*table*/, float* work)
@@ -326,9 +393,30 @@ void recording_level_spectrum(const std::vector<data_frame>& frames, int frame_c
 
     const int count = std::min<int>(frame_count, int(frames.size()));
     const float offset = float(-20.0 * std::log10(double(n)));
+    // A whole frame of even length is transformed as stored and the scale
+    // enters as its level, 20 log10 |scale| dB: the same levels without a
+    // scaled copy of the frame, and the frame's energy comes from its bin
+    // powers (Parseval: n E = sum of the one-sided powers with the Nyquist
+    // bin counted once) instead of another pass over the samples. A frame
+    // whose powers are not all normal goes the general way below.
+    const double gain_db = 20.0 * std::log10(std::fabs(double(scale)));
+    const float stored_offset = float(-20.0 * std::log10(double(n)) + gain_db);
+    const double scale_squared = double(scale) * double(scale);
+    const bool stored_transform = n > 1 && n % 2 == 0 && std::isfinite(gain_db);
     for (int f = 0; f < count; ++f) {
         const data_frame& frame = frames[std::size_t(f)];
         const int have = std::min<int>(n, int(frame.samples.size()));
+        if (stored_transform && have == n) {
+            fft_r2c(n, frame.samples.data(), work);
+            const float sum = scaled_bin_power(work, n, 0, half, work_frame);
+            const double energy = (double(sum) - 0.5 * double(work_frame[half])) / double(n);
+            if (powers_normal(energy, energy * scale_squared, n)) {
+                average_normal_levels_fetching(average, work_frame, k_start, k_end,
+                                               fft_power_floor(energy, n), stored_offset,
+                                               f + 1 < count ? &frames[std::size_t(f) + 1].samples : nullptr);
+                continue;
+            }
+        }
         const float energy = scale_copy(frame.samples.data(), have, scale, work_frame);
         std::fill(work_frame + have, work_frame + n, 0.0f);
 

@@ -5,6 +5,10 @@
 // lock-free and safe from any thread.
 #pragma once
 
+// Measured plans of the usual lengths (fft_wisdom.cpp), imported by the
+// planner before its first plan.
+extern const char k_fft_wisdom[];
+
 // `out` holds at least 2 * (n / 2 + 1) floats and never aliases `in`;
 // n >= 2. The input is left unchanged.
 void fft_r2c(int n, const float* in, float* out);

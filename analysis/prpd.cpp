@@ -40,25 +40,39 @@ bool assign_logged(std::vector<T>& v, std::size_t size, T value, const char* for
     }
 }
 
-void store_bin(prpd_state& s, float e)
+// Stores `count` bin peaks at the running index: each one in the ring, the
+// cycle extremes restarting at a cycle start and stored at its end. The
+// phase position and the cycle advance as counters: a division per bin
+// costs more than the rest of the step.
+void store_bins(prpd_state& s, const float* peaks, int count)
 {
     const int b = s.bins_per_cycle;
-    s.prpds[std::size_t(s.index)] = e;
-    const int pos = s.index % b;
-    if (pos == 0) {
-        s.cycle_max = e;
-        s.cycle_min = e;
-    } else {
-        s.cycle_max = std::max(s.cycle_max, e);
-        s.cycle_min = std::min(s.cycle_min, e);
-    }
-    if (pos == b - 1) {
-        s.prpds_maxs[std::size_t(s.index / b)] = s.cycle_max;
-        s.prpds_mins[std::size_t(s.index / b)] = s.cycle_min;
-    }
     const int total = b * s.cycles;
-    s.index = (s.index + 1) % total;
-    s.written = std::min(total, s.written + 1);
+    int index = s.index;
+    int pos = index % b;
+    int cycle = index / b;
+    float high = s.cycle_max, low = s.cycle_min;
+    float* ring = s.prpds.data();
+    for (int i = 0; i < count; ++i) {
+        const float e = peaks[i];
+        ring[index] = e;
+        high = pos == 0 ? e : std::max(high, e);
+        low = pos == 0 ? e : std::min(low, e);
+        ++index;
+        if (++pos == b) {
+            s.prpds_maxs[std::size_t(cycle)] = high;
+            s.prpds_mins[std::size_t(cycle)] = low;
+            pos = 0;
+            if (++cycle == s.cycles) {
+                cycle = 0;
+                index = 0;
+            }
+        }
+    }
+    s.index = index;
+    s.cycle_max = high;
+    s.cycle_min = low;
+    s.written = int(std::min<long long>(total, (long long)s.written + count));
 }
 
 // Peak absolute value of each of `bins` consecutive runs of `width` samples.
@@ -175,7 +189,7 @@ void prpd_add_frame(prpd_state& s, const float* samples, int count)
         s.bin_peak = std::max(s.bin_peak, std::fabs(samples[i]));
         ++i;
         if (++s.bin_fill == spb) {
-            store_bin(s, s.bin_peak);
+            store_bins(s, &s.bin_peak, 1);
             s.bin_peak = 0.0f;
             s.bin_fill = 0;
         }
@@ -183,8 +197,7 @@ void prpd_add_frame(prpd_state& s, const float* samples, int count)
     const int whole_bins = (count - i) / spb;
     s.scratch_peaks.resize(std::size_t(whole_bins));
     bin_peaks(samples + i, whole_bins, spb, s.scratch_peaks.data());
-    for (float e : s.scratch_peaks)
-        store_bin(s, e);
+    store_bins(s, s.scratch_peaks.data(), whole_bins);
     for (i += whole_bins * spb; i < count; ++i) {
         s.bin_peak = std::max(s.bin_peak, std::fabs(samples[i]));
         ++s.bin_fill;

@@ -162,11 +162,24 @@ inline void split_log2(float p, float& m, int& e)
     e = field == 0xffu ? k_bad_mark : e;
 }
 
+// split_log2 of a positive, normal, finite float: none of the special
+// cases, a third of the work.
+inline void split_log2_normal(float p, float& m, int& e)
+{
+    std::uint32_t u;
+    std::memcpy(&u, &p, sizeof u);
+    const std::uint32_t mbits = (u & 0x007fffffu) | 0x3f800000u;
+    std::memcpy(&m, &mbits, sizeof m);
+    e = int(u >> 23) - 127;
+}
+
 // One segment's bins lo … hi-1 (lo >= 1): the power (held at `floor`), the
 // smoothed power P, and P folded into the group's log accumulator. The
 // group keeps log10 of the product of its P as a mantissa product and an
 // exponent sum, so a group of four takes one logarithm per bin, not four.
-template <bool first, bool group_start>
+// `normal`: every power and every P is known to be positive, normal and
+// finite (nearly every segment), so the split takes the short way.
+template <bool first, bool group_start, bool normal>
 TAQS_VECTOR_CLONES
 void segment_bins(const float* c, int lo, int hi, float inv_nn, float floor, float* smoothed,
                   float* mantissa, int* exponent)
@@ -179,7 +192,10 @@ void segment_bins(const float* c, int lo, int hi, float inv_nn, float floor, flo
         smoothed[k] = s;
         float m;
         int e;
-        split_log2(s, m, e);
+        if constexpr (normal)
+            split_log2_normal(s, m, e);
+        else
+            split_log2(s, m, e);
         mantissa[k] = group_start ? m : mantissa[k] * m;
         exponent[k] = group_start ? e : exponent[k] + e;
     }
@@ -199,19 +215,40 @@ void segment_dc(const float* c, float inv_nn, float floor, bool first, bool grou
     exponent[0] = group_start ? e : exponent[0] + e;
 }
 
+template <bool normal>
+void segment_bins_of(const float* c, int lo, int hi, float inv_nn, float floor, bool first,
+                     bool group_start, float* smoothed, float* mantissa, int* exponent)
+{
+    auto run = first ? segment_bins<true, true, normal>
+                     : group_start ? segment_bins<false, true, normal> : segment_bins<false, false, normal>;
+    run(c, lo, hi, inv_nn, floor, smoothed, mantissa, exponent);
+}
+
+// The smallest power the fast path accepts: ten times it (the smoothing
+// can take a tenth of a power) is still far above the subnormal floats.
+constexpr float k_normal_power = 1e-30f;
+
 void segment_update(const float* c, int lo, int hi, float inv_nn, float floor, bool first,
-                    bool group_start, float* smoothed, float* mantissa, int* exponent)
+                    bool group_start, bool normal, float* smoothed, float* mantissa, int* exponent)
 {
     if (lo == 0) {
         segment_dc(c, inv_nn, floor, first, group_start, smoothed, mantissa, exponent);
         lo = 1;
     }
-    if (first)
-        segment_bins<true, true>(c, lo, hi, inv_nn, floor, smoothed, mantissa, exponent);
-    else if (group_start)
-        segment_bins<false, true>(c, lo, hi, inv_nn, floor, smoothed, mantissa, exponent);
+    if (normal)
+        segment_bins_of<true>(c, lo, hi, inv_nn, floor, first, group_start, smoothed, mantissa, exponent);
     else
-        segment_bins<false, false>(c, lo, hi, inv_nn, floor, smoothed, mantissa, exponent);
+        segment_bins_of<false>(c, lo, hi, inv_nn, floor, first, group_start, smoothed, mantissa, exponent);
+}
+
+// Whether P[lo … hi-1] are all finite and at least a tenth of the smallest
+// normal power, as the fast path of the next segment needs them.
+bool smoothed_normal(const float* smoothed, int lo, int hi)
+{
+    bool ok = true;
+    for (int k = lo; k < hi; ++k)
+        ok = ok && smoothed[k] >= 0.1f * k_normal_power && smoothed[k] <= 3.4e38f;
+    return ok;
 }
 
 // Column values A / group for bins lo … hi-1 into out[lo … hi-1], folding
@@ -384,13 +421,22 @@ int stft_compute(const std::vector<data_frame>& frames, int frame_count, int fs,
     long long seg_index = 0;
     int col = 0;
 
+    // Whether the smoothed powers are all normal, so that a segment of
+    // normal powers may take the fast path (see segment_bins_normal).
+    bool smoothed_ok = false;
     auto process = [&](const float* a, int na, const float* b) {
         float energy = window_segment(a, work.window, na, seg);
         energy += window_segment(b, work.window + na, nf - na, seg + na);
         fft_r2c(nf, seg, work.fft_work);
         const int in_group = int(seg_index % group);
-        segment_update(work.fft_work, k_start, k_end, inv_nn, fft_power_floor(energy, nf) * inv_nn,
-                       seg_index == 0, in_group == 0, work.smoothed, work.accum, work.exponents);
+        const bool first = seg_index == 0;
+        const float floor = fft_power_floor(energy, nf) * inv_nn;
+        // |X|^2 <= nf * energy: the largest power stays finite.
+        const bool normal = floor >= k_normal_power && double(energy) * 2.0 * nf * inv_nn <= 1e37
+            && (first || smoothed_ok);
+        segment_update(work.fft_work, k_start, k_end, inv_nn, floor, first, in_group == 0, normal,
+                       work.smoothed, work.accum, work.exponents);
+        smoothed_ok = normal || smoothed_normal(work.smoothed, k_start, k_end);
         if (in_group == group - 1 && col < columns) {
             group_column(work.accum, work.exponents, k_start, k_end, group, work.scratch, &vmin, &vmax);
             std::reverse_copy(work.scratch + k_start, work.scratch + k_end,

@@ -409,7 +409,9 @@ def check(folder, start, count, height, results_path):
             deep = st["values"] < st["max"] - 6
             c.close("stft values", values[finite & ~deep], st["values"][finite & ~deep], 2e-4)
             c.close("stft values far below the maximum", values[finite & deep], st["values"][finite & deep], 1e-2)
-            c.close("stft min", res["stft"]["min"], st["min"], 2e-4)
+            # The minimum is a value like the others: far below the maximum
+            # it carries their larger error.
+            c.close("stft min", res["stft"]["min"], st["min"], 1e-2 if st["min"] < st["max"] - 6 else 2e-4)
             c.close("stft max", res["stft"]["max"], st["max"], 2e-4)
             rgb = np.fromfile(res["stft"]["image_file"], dtype=np.uint8).reshape(h, w, 3).astype(int)
             cmap = colormap()

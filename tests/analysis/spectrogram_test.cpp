@@ -1,5 +1,6 @@
 // The spectrogram: its geometry, colour map, row reduction, painting and
 // buffer reuse. Its values are checked against numpy in oracle_test.
+#include "analysis/fft.h"
 #include "analysis/spectrogram.h"
 #include "recording/data_frame.h"
 #include "tests/analysis/analysis_fixture.h"
@@ -27,6 +28,61 @@ std::vector<data_frame> sine_frames(int count, int samples, int fs, double hz, d
         f.sample_count = samples;
     }
     return frames;
+}
+
+// The value matrix computed straight from the rules in double precision
+// (segments across frames, windowed power held at the single-precision
+// floor, smoothing, mean of four logarithms), on frames of equal length;
+// the transform is the library's own, checked in fft_test.
+std::vector<double> reference_values(const std::vector<data_frame>& frames, int fs, int start_hz,
+                                     int end_hz, int& rows, int& columns)
+{
+    const int nf = 1920, hop = 960, s = int(frames[0].samples.size());
+    const int wb = fs / nf, ks = start_hz / wb, ke = end_hz / wb;
+    rows = ke - ks;
+    columns = ((s * int(frames.size()) - nf) / hop + 1) / 4;
+    columns -= columns % 4;
+    std::vector<float> stream;
+    for (const data_frame& f : frames)
+        stream.insert(stream.end(), f.samples.begin(), f.samples.end());
+    std::vector<float> window(nf);
+    analysis_window(window.data(), nf);
+    int* table = nullptr;
+    float* work = nullptr;
+    fft_buffers_alloc(nf, &table, &work);
+    std::vector<double> smoothed(std::size_t(nf / 2), 0.0), sum(std::size_t(nf / 2), 0.0);
+    std::vector<double> values(std::size_t(rows) * std::size_t(columns));
+    int segment = 0;
+    for (int l = 0; l < int(frames.size()); ++l) {
+        std::vector<int> starts;
+        if (l > 0)
+            starts.push_back(l * s - hop);
+        for (int t = 0; t <= s - nf; t += hop)
+            starts.push_back(l * s + t);
+        for (int at : starts) {
+            std::vector<float> x(nf);
+            double energy = 0;
+            for (int i = 0; i < nf; ++i) {
+                x[std::size_t(i)] = stream[std::size_t(at + i)] * window[std::size_t(i)];
+                energy += double(x[std::size_t(i)]) * x[std::size_t(i)];
+            }
+            real_fft_forward(nf, x.data(), table, work);
+            const double floor = energy * nf * 0x1p-48 / (double(nf) * nf);
+            for (int k = ks; k < ke; ++k) {
+                const double re = x[std::size_t(2 * k - 1)], im = x[std::size_t(2 * k)];
+                const double p = std::max(2.0 * (re * re + im * im) / (double(nf) * nf), floor);
+                smoothed[std::size_t(k)] = segment == 0 ? p : (9.0 * smoothed[std::size_t(k)] + p) / 10.0;
+                sum[std::size_t(k)] = (segment % 4 == 0 ? 0.0 : sum[std::size_t(k)]) + std::log10(smoothed[std::size_t(k)]);
+            }
+            const int column = segment / 4;
+            if (segment % 4 == 3 && column < columns)
+                for (int k = ks; k < ke; ++k)
+                    values[std::size_t(rows + ks - k - 1) * columns + column] = sum[std::size_t(k)] / 4.0;
+            ++segment;
+        }
+    }
+    fft_buffers_free(table, work);
+    return values;
 }
 
 } // namespace
@@ -184,5 +240,39 @@ TEST(spectrogram, frames_shorter_than_the_first_never_read_outside_a_frame)
     for (int r = 0; r < result.height; ++r) {
         ASSERT_EQ(work.values[std::size_t(r * 8 + 6)], result.min);
         ASSERT_EQ(work.values[std::size_t(r * 8 + 7)], result.min);
+    }
+}
+
+TEST(spectrogram, silent_stretches_follow_the_rules_on_both_sides)
+{
+    // Silence at the start and in the middle: segments of zero power in
+    // between segments of a tone in noise, the smoothing carried through.
+    struct silence_case {
+        const char* what;
+        int first_silent, last_silent;
+    };
+    const silence_case cases[] = {{"none", -1, -1}, {"middle", 6, 9}, {"start", 0, 2}, {"end", 17, 19}};
+    for (const silence_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<data_frame> frames = sine_frames(20, 3840, 192000, 20000, 3.0);
+        for (int f = c.first_silent; f >= 0 && f <= c.last_silent; ++f)
+            std::fill(frames[std::size_t(f)].samples.begin(), frames[std::size_t(f)].samples.end(), 0.0f);
+        int rows = 0, columns = 0;
+        const std::vector<double> expect = reference_values(frames, 192000, 5000, 96000, rows, columns);
+        stft_work work;
+        stft_result result;
+        ASSERT_EQ(stft_compute(frames, 20, 192000, 5000, 96000, 0, work, result), 0);
+        ASSERT_EQ(result.width, columns);
+        ASSERT_EQ(result.height, rows);
+        for (std::size_t i = 0; i < expect.size(); ++i) {
+            const float got = work.values[i];
+            if (std::isinf(expect[i])) {
+                ASSERT_EQ(got, -std::numeric_limits<float>::infinity()) << i;
+                continue;
+            }
+            // Single precision: a few 1e-5 in the logarithm near the
+            // strongest values, more far below them.
+            ASSERT_NEAR(got, expect[i], 2e-4 + 1e-5 * std::fabs(expect[i] - result.max) * 10) << i;
+        }
     }
 }
