@@ -48,7 +48,7 @@ fftwf_plan make_plan(int n, bool unaligned)
         return found->second;
     float* in = fftwf_alloc_real(std::size_t(n));
     fftwf_complex* out = fftwf_alloc_complex(std::size_t(n / 2 + 1));
-    // Measured plans take up to a second per length to make, estimated ones
+    // Measured plans take seconds per length to make, estimated ones
     // milliseconds; the wisdom gives the usual lengths measured plans at
     // once, and other lengths are estimated.
     const unsigned flags = FFTW_ESTIMATE | (unaligned ? FFTW_UNALIGNED : 0u);
