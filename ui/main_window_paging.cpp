@@ -58,8 +58,10 @@ void TAqsViewer::clear_preview_list()
 void TAqsViewer::set_records_loaded()
 {
     total_num_ = static_cast<int>(records_.size());
-    preview_list_->setStyleSheet(
-        QString::fromLatin1(records_.empty() ? k_style_preview_empty : k_style_preview_filled));
+    // Setting a style sheet restyles the list even when it is the same one.
+    const QString style = QString::fromLatin1(records_.empty() ? k_style_preview_empty : k_style_preview_filled);
+    if (preview_list_->styleSheet() != style)
+        preview_list_->setStyleSheet(style);
     page_num_max_ = last_page_index(total_num_, k_page_size);
 }
 
