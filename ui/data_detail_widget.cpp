@@ -357,6 +357,9 @@ void data_detail_widget::update_leak(data_info* record)
     leak_rate_box_->setValue(flow);
     energy_cost_box_->setSuffix(QStringLiteral(" ") + QString::fromStdWString(cost_unit));
     energy_cost_box_->setValue(cost);
+    // Long currency names do not fit the box: the whole text on hover.
+    energy_cost_box_->setToolTip(energy_cost_box_->text());
+    leak_rate_box_->setToolTip(leak_rate_box_->text());
     leak_level_box_->setValue(level);
 }
 

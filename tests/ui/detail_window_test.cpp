@@ -348,6 +348,7 @@ TEST_F(detail_test, leak_recording_shows_rate_level_and_cost_with_units)
     EXPECT_TRUE(cost->suffix().endsWith(QStringLiteral("/Year")));
     EXPECT_NEAR(rate->value(), flow, 0.005);
     EXPECT_NEAR(cost->value(), money, 0.5);
+    EXPECT_TRUE(cost->toolTip().endsWith(cost->suffix()));  // the whole text, which the box may cut
     EXPECT_EQ(level->value(), grade);
     EXPECT_EQ(child<QSpinBox>(window, "input_data_distance")->value(), int(std::lround(expected.leak_distance)));
 
