@@ -1,6 +1,11 @@
 #include "catalogue/recording_filter.h"
 
+#include "catalogue/data_set_ops.h"
 #include "catalogue/recording_ops.h"
+#include "recording/data_info.h"
+#include "recording/device_family.h"
+
+#include <map>
 
 namespace {
 constexpr int k_discharge_family = 2;
@@ -29,4 +34,18 @@ int search_recordings_filtered(const std::string& word, bool by_discharge, const
                                               filter.severe_defect, filter.critical_defects,
                                               filter.favorite, out);
     return search_recordings_by_valid_type(word, filter.normal, filter.check, filter.favorite, out);
+}
+
+void store_data_set_families(std::vector<data_info>& records)
+{
+    std::map<std::string, int> families;
+    for (data_info& record : records) {
+        auto it = families.find(record.data_import_id);
+        if (it == families.end()) {
+            import_data_info data_set;
+            get_data_set(record.data_import_id, data_set);
+            it = families.emplace(record.data_import_id, device_family_of(data_set.app_name)).first;
+        }
+        record.device_family = it->second;
+    }
 }

@@ -32,3 +32,8 @@ int list_recordings_for_family(const import_data_info& data_set, int family,
 // A search over every data set, by discharge class or by valid type.
 int search_recordings_filtered(const std::string& word, bool by_discharge, const class_filter& filter,
                                std::vector<data_info>& out);
+
+// Gives each record the family of its own data set (read from the
+// catalogue, one look-up per data set): search results span data sets of
+// several families.
+void store_data_set_families(std::vector<data_info>& records);

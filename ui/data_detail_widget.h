@@ -159,7 +159,3 @@ private:
 data_detail_widget* open_data_detail_window(QWidget* origin, std::vector<data_info>* records, int index,
                                             data_detail_func_obj* processor);
 
-// Gives each record the family of its own data set (read from the
-// catalogue), as the main window does for the records it lists: search
-// results span data sets of several families.
-void store_data_set_families(std::vector<data_info>& records);

@@ -3,15 +3,12 @@
 // screen that shows the widget it was opened from.
 #include "ui/data_detail_widget.h"
 
-#include "catalogue/data_set_ops.h"
 #include "core/log.h"
-#include "recording/device_family.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
 
-#include <map>
 
 namespace {
 
@@ -53,18 +50,4 @@ data_detail_widget* open_data_detail_window(QWidget* origin, std::vector<data_in
                int(QGuiApplication::screens().indexOf(const_cast<QScreen*>(screen))), area.x(), area.y(),
                area.width(), area.height(), x, y);
     return window;
-}
-
-void store_data_set_families(std::vector<data_info>& records)
-{
-    std::map<std::string, int> families;
-    for (data_info& record : records) {
-        auto it = families.find(record.data_import_id);
-        if (it == families.end()) {
-            import_data_info data_set;
-            get_data_set(record.data_import_id, data_set);
-            it = families.emplace(record.data_import_id, device_family_of(data_set.app_name)).first;
-        }
-        record.device_family = it->second;
-    }
 }

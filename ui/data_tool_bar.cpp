@@ -1,6 +1,7 @@
 #include "ui/data_tool_bar.h"
 
 #include "catalogue/data_set_ops.h"
+#include "catalogue/recording_filter.h"
 #include "core/log.h"
 #include "core/text_convert.h"
 #include "ui/data_detail_widget.h"

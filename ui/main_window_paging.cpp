@@ -18,7 +18,6 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <map>
 
 namespace {
 
@@ -118,16 +117,7 @@ void TAqsViewer::data_tool_bar_search_result_change(std::vector<data_info>* resu
     records_ = result ? *result : std::vector<data_info>();
     // A search spans data sets of several families; each recording takes
     // the family of its own data set, as it would when its data set is open.
-    std::map<std::string, int> families;
-    for (data_info& d : records_) {
-        auto it = families.find(d.data_import_id);
-        if (it == families.end()) {
-            import_data_info data_set;
-            get_data_set(d.data_import_id, data_set);
-            it = families.emplace(d.data_import_id, device_family_of(data_set.app_name)).first;
-        }
-        d.device_family = it->second;
-    }
+    store_data_set_families(records_);
     set_records_loaded();
     log_printf("data_tool_bar_search_result_change:%d page_num_max:%d", total_num_, page_num_max_);
     request_page();
