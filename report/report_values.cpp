@@ -36,6 +36,22 @@ std::wstring limited(const std::wstring& text)
     return text.size() > k_value_limit ? text.substr(0, k_value_limit) : text;
 }
 
+// A unit price as it was entered, to the thousandth: energy prices are
+// mostly below one currency unit (0.163 per kWh), which a whole number
+// would print as 0.
+std::wstring price(double value)
+{
+    std::wstring text = format(L"%.3f", value);
+    const std::size_t point = text.find(L'.');
+    if (point != std::wstring::npos) {
+        std::size_t end = text.find_last_not_of(L'0');
+        if (end == point)
+            --end;
+        text.erase(end + 1);
+    }
+    return text;
+}
+
 report_common_values common_values(const data_info& record, const report_settings& settings, double distance)
 {
     report_common_values v;
@@ -91,9 +107,9 @@ leak_report_values leak_values(const data_info& record, const report_settings& s
     v.gas_temperature =
         format(L"%.0f%ls", record.leak_temperature_display, record.leak_temperature_display_unit.c_str());
     v.hours = format(L"%.0f%ls", record.leak_hours, record.leak_hours_text.c_str());
-    v.gas_cost = format(L"%.0f", record.leak_cost_gas);
+    v.gas_cost = price(record.leak_cost_gas);
     v.power_flow = format(L"%.0f%ls", record.leak_power_flow_display, record.leak_power_flow_display_unit.c_str());
-    v.electricity_cost = format(L"%.0f", record.leak_cost_electricity);
+    v.electricity_cost = price(record.leak_cost_electricity);
     v.currency = limited(record.leak_currency_text);
     return v;
 }

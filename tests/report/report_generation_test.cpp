@@ -126,6 +126,26 @@ long long extent(const QJsonArray& pictures, const char* side)
 
 } // namespace
 
+TEST(report_values, unit_prices_keep_their_decimals)
+{
+    struct price_case {
+        double price;
+        const wchar_t* typed;
+    };
+    const price_case cases[] = {
+        {0.163, L"0.163"}, {0.02, L"0.02"}, {30, L"30"}, {12.5, L"12.5"}, {0, L"0"}, {0.0004, L"0"}, {2.0006, L"2.001"},
+    };
+    for (const price_case& c : cases) {
+        SCOPED_TRACE(c.price);
+        data_info record;
+        record.leak_cost_gas = c.price;
+        record.leak_cost_electricity = c.price;
+        const leak_report_values v = leak_values(record, report_settings{});
+        EXPECT_EQ(v.gas_cost, c.typed);
+        EXPECT_EQ(v.electricity_cost, c.typed);
+    }
+}
+
 TEST(report_values, the_test_time_drops_everything_from_the_first_point)
 {
     struct time_case {
@@ -290,8 +310,8 @@ TEST_F(report_generation, an_english_leak_report_types_the_figures_with_their_un
         {"System Pressure", number_unit("%.1f%s", 0.701325, L"MPa"), "Crack Geometry", "Circular"},
         {"Type of Gas", "Air", "SPL Offset", number("%.1fdB", expected.leak_coef_spl)},
         {"Temp. of Gas", number_unit("%.0f%s", 23.6, L"\u00b0C"), "Operation Hour", "6240Hour/Year"},
-        {"Cost of Gas", "0", "Power to Flow Ratio", number_unit("%.0f%s", 11.7, L"kw for Each 100 l/min")},
-        {"Cost of Electricity", "0", "Currency Unit", "Canadian Dollar"},
+        {"Cost of Gas", "0.02", "Power to Flow Ratio", number_unit("%.0f%s", 11.7, L"kw for Each 100 l/min")},
+        {"Cost of Electricity", "0.163", "Currency Unit", "Canadian Dollar"},
     };
     int r = 0;
     for (const leak_row& row : rows) {
