@@ -8,6 +8,7 @@
 #include "tests/ui/window_fixture.h"
 #include "tests/ui/window_helpers.h"
 #include "ui/data_list_widget.h"
+#include "ui/data_rename_wodget.h"
 #include "ui/lang_setting_widget.h"
 #include "ui/main_window.h"
 #include "ui/path_setting_forms.h"
@@ -41,6 +42,7 @@ void save_forms(const QString& suffix)
         {new set_report_path_widget, "form_report_folder"},
         {new lang_setting_widget, "form_language"},
         {new report_info_widget, "form_report"},
+        {new data_rename_wodget(QStringLiteral("Compressor hall east")), "form_rename_data_set"},
     };
     for (auto& [form, name] : forms) {
         save(form, name + suffix);

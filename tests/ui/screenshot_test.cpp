@@ -43,6 +43,11 @@ void render_all(const QString& suffix)
     save(progress, "delete_progress" + suffix);
     progress->delete_data_finish(true, "", false);
 
+    auto* import = new import_local_data_progress_widget;
+    import->update_progress_value(0.6);
+    save(import, "import_progress" + suffix);
+    import->import_finish(true, "");
+
     auto* report = new report_progress_widget;
     report->update_progress_value(0.7);
     save(report, "report_progress" + suffix);
