@@ -7,6 +7,9 @@
 #include "report/report_templates.h"
 
 #include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <memory>
 
 struct word_connection {
@@ -21,33 +24,49 @@ namespace {
 
 std::atomic<int> g_msword{0};
 
-// The engine's counterpart of a failed automation call: one line naming
-// the member and its arguments, and the reason.
-int checked(word_connection* c, const char* member, const std::string& args, int ret, bool counts = true)
+// The members this layer calls, in a fixed order: a member's place here
+// (from 1) stands in for the dispatch id that the failure line carries.
+const char* const k_members[] = {"Open",    "SaveAs2",  "Save",     "HomeKey",  "EndKey",
+                                 "MoveDown", "MoveRight", "MoveLeft", "TypeText", "AddPicture"};
+
+unsigned long member_id(const char* member)
+{
+    for (std::size_t i = 0; i < std::size(k_members); ++i)
+        if (std::strcmp(k_members[i], member) == 0)
+            return i + 1;
+    return 0;
+}
+
+// The failure line of an automation call: the member, its id and the
+// code as a 32-bit value, then the engine's reason.
+void log_failure(const char* member, int ret, const docx_document& document)
+{
+    log_printf("IDispatch::Invoke(\"%s\"=%08lx) failed w/err 0x%08lx: %s", member, member_id(member),
+               static_cast<unsigned long>(static_cast<std::uint32_t>(ret)), document.last_error().c_str());
+}
+
+int checked(word_connection* c, const char* member, int ret, bool counts = true)
 {
     if (ret != 0) {
-        log_printf("word_engine %s(%s) failed: %s", member, args.c_str(), c->document.last_error().c_str());
+        log_failure(member, ret, c->document);
         if (counts)
             ++c->failures;
     }
     return ret;
 }
 
-bool present(word_connection* c, const char* member)
+bool present(word_connection* c)
 {
     if (!c) {
-        log_printf("NULL connection passed to %s", member);
+        log_line("NULL IDispatch passed to AutoWrap");
         return false;
     }
     return true;
 }
 
-int move(word_connection* c, const char* member, const char* unit, int count,
-         int (docx_document::*op)(int, int*))
+int move(word_connection* c, const char* member, int count, int (docx_document::*op)(int, int*))
 {
-    if (!present(c, member))
-        return 1;
-    return checked(c, member, std::string(unit) + ", " + std::to_string(count), (c->document.*op)(count, nullptr));
+    return present(c) ? checked(c, member, (c->document.*op)(count, nullptr)) : 1;
 }
 
 } // namespace
@@ -92,14 +111,12 @@ int word_connection_open(word_connection** connection, unsigned char caller_flag
     c->save_path = save_as;
     int ret = c->document.open(document);
     if (ret != 0) {
-        log_printf("word_connection_open Open(%s) failed: %s", utf8_from_wide(document).c_str(),
-                   c->document.last_error().c_str());
+        log_failure("Open", ret, c->document);
         return ret;
     }
     ret = c->document.save(save_as);
     if (ret != 0) {
-        log_printf("word_connection_open SaveAs2(%s) failed: %s", utf8_from_wide(save_as).c_str(),
-                   c->document.last_error().c_str());
+        log_failure("SaveAs2", ret, c->document);
         return ret;
     }
     *connection = c.release();
@@ -113,8 +130,7 @@ int word_connection_close(word_connection* connection)
     std::unique_ptr<word_connection> c(connection);
     const int ret = c->document.save(c->save_path);
     if (ret != 0)
-        log_printf("word_connection_close Save(%s) failed: %s", utf8_from_wide(c->save_path).c_str(),
-                   c->document.last_error().c_str());
+        log_failure("Save", ret, c->document);
     return ret;
 }
 
@@ -135,55 +151,54 @@ unsigned char word_connection_msword(const word_connection* connection)
 
 int word_home_story(word_connection* c)
 {
-    return present(c, "HomeKey") ? checked(c, "HomeKey", "wdStory", c->document.home_story()) : 1;
+    return present(c) ? checked(c, "HomeKey", c->document.home_story()) : 1;
 }
 
 int word_home_row(word_connection* c)
 {
-    return present(c, "HomeKey") ? checked(c, "HomeKey", "wdRow", c->document.home_row()) : 1;
+    return present(c) ? checked(c, "HomeKey", c->document.home_row()) : 1;
 }
 
 int word_home_line(word_connection* c)
 {
-    return present(c, "HomeKey") ? checked(c, "HomeKey", "wdLine", c->document.home_line()) : 1;
+    return present(c) ? checked(c, "HomeKey", c->document.home_line()) : 1;
 }
 
 int word_end_line(word_connection* c)
 {
-    return present(c, "EndKey") ? checked(c, "EndKey", "wdLine", c->document.end_line()) : 1;
+    return present(c) ? checked(c, "EndKey", c->document.end_line()) : 1;
 }
 
 int word_move_down(word_connection* c, int lines)
 {
-    return move(c, "MoveDown", "wdLine", lines, &docx_document::move_down);
+    return move(c, "MoveDown", lines, &docx_document::move_down);
 }
 
 int word_move_right_cells(word_connection* c, int cells)
 {
-    return move(c, "MoveRight", "wdCell", cells, &docx_document::move_right_cells);
+    return move(c, "MoveRight", cells, &docx_document::move_right_cells);
 }
 
 int word_move_left_cells(word_connection* c, int cells)
 {
-    return move(c, "MoveLeft", "wdCell", cells, &docx_document::move_left_cells);
+    return move(c, "MoveLeft", cells, &docx_document::move_left_cells);
 }
 
 int word_move_right_chars(word_connection* c, int chars)
 {
-    return move(c, "MoveRight", "wdCharacter", chars, &docx_document::move_right_chars);
+    return move(c, "MoveRight", chars, &docx_document::move_right_chars);
 }
 
 int word_move_left_chars(word_connection* c, int chars)
 {
-    return move(c, "MoveLeft", "wdCharacter", chars, &docx_document::move_left_chars);
+    return move(c, "MoveLeft", chars, &docx_document::move_left_chars);
 }
 
 int word_type_text(word_connection* c, const wchar_t* text)
 {
-    if (!present(c, "TypeText"))
+    if (!present(c))
         return 1;
-    const std::wstring value = text ? text : L"";
-    return checked(c, "TypeText", utf8_from_wide(value), c->document.type_text(value));
+    return checked(c, "TypeText", c->document.type_text(text ? text : L""));
 }
 
 int word_type_text(word_connection* c, std::wstring&& text)
@@ -207,12 +222,9 @@ int word_add_picture(word_connection* c, const std::wstring& file)
 
 int word_add_picture(word_connection* c, const std::wstring& file, double width_pt, double height_pt)
 {
-    if (!present(c, "AddPicture"))
+    if (!present(c))
         return 1;
     const int ret = c->document.add_picture(file, width_pt, height_pt);
     const bool file_fault = ret == docx_picture_unreadable || ret == docx_picture_format;
-    std::string args = utf8_from_wide(file);
-    if (width_pt > 0 && height_pt > 0)
-        args += ", " + std::to_string(width_pt) + " x " + std::to_string(height_pt) + " pt";
-    return checked(c, "AddPicture", args, ret, !file_fault);
+    return checked(c, "AddPicture", ret, !file_fault);
 }

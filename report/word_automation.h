@@ -2,10 +2,14 @@
 // cursor through its tables, type texts and insert pictures, save it under
 // a new name. It drives our own .docx engine with Word's semantics, so no
 // office suite is needed. A connection is used by the thread that opened
-// it. Every failed operation writes one log line naming the operation and
-// why, and the caller goes on with the next step; the connection counts
-// the failures so that the caller can tell a filled report from a damaged
-// one afterwards.
+// it. Every failed operation writes one log line in the automation
+// layer's words, naming the member called, its code and the engine's
+// reason:
+//     IDispatch::Invoke("MoveDown"=00000006) failed w/err 0xffffffe1: moved 1 of 5 lines: the document ends
+// ("NULL IDispatch passed to AutoWrap" for a null connection), and the
+// caller goes on with the next step; the connection counts the failures
+// so that the caller can tell a filled report from a damaged one
+// afterwards.
 #pragma once
 
 #include <string>
