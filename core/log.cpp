@@ -102,13 +102,34 @@ void log_line(const char* text)
     std::fflush(g_log_file);
 }
 
+namespace {
+
+// A cut can fall inside a UTF-8 sequence: the bytes of an unfinished last
+// character go too, so the line stays valid UTF-8.
+void drop_cut_character(char* text, std::size_t length)
+{
+    std::size_t start = length;
+    while (start > 0 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80)
+        --start;
+    if (start == 0)
+        return;
+    const unsigned char lead = static_cast<unsigned char>(text[start - 1]);
+    const std::size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (length - (start - 1) < need)
+        text[start - 1] = '\0';
+}
+
+} // namespace
+
 void log_printf(const char* format, ...)
 {
     char buffer[1024];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
+    if (n >= int(sizeof buffer))
+        drop_cut_character(buffer, sizeof buffer - 1);
     log_line(buffer);
 }
 

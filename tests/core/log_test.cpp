@@ -79,6 +79,38 @@ TEST(log, prefix_cut_and_closed_state)
     EXPECT_EQ(cut.size(), 1023);
 }
 
+TEST(log, a_cut_never_splits_a_character)
+{
+    // ASCII first, then characters of 2, 3 and 4 bytes, placed so that
+    // byte 1023 falls inside a character for each width.
+    struct cut_case {
+        const char* lead;
+        const char* character;
+        std::size_t kept;  // bytes of the line after the prefix
+    };
+    const cut_case cases[] = {
+        {"ab", "\xc3\xa9", 1022}, {"a", "\xe4\xb8\xad", 1021}, {"a", "\xf0\x9f\x94\x8a", 1021}, {"", "x", 1023}};
+    for (const cut_case& c : cases) {
+        SCOPED_TRACE(c.character);
+        test_home home;
+        const QString path = home.path() + "/TAqsViewer.txt";
+        ASSERT_EQ(log_open(path.toStdWString(), k_log_size_limit), 0);
+        std::string text = c.lead;
+        while (text.size() < 1100)
+            text += c.character;
+        log_printf("%s", text.c_str());
+        log_close();
+
+        const QStringList lines = log_lines(path);
+        ASSERT_EQ(lines.size(), 1);
+        const QRegularExpression prefix(R"(^\[\d{6} \d{6}\.\d{3}\] )");
+        const QByteArray body = lines[0].mid(prefix.match(lines[0]).capturedLength()).toUtf8();
+        EXPECT_FALSE(lines[0].contains(QChar::ReplacementCharacter));
+        EXPECT_EQ(std::size_t(body.size()), c.kept);
+        EXPECT_EQ(body.toStdString(), text.substr(0, c.kept));
+    }
+}
+
 TEST(log, lines_from_many_threads_stay_whole)
 {
     test_home home;
