@@ -16,3 +16,9 @@ int fail(const QString& message, int status)
     std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stderr);
     return status;
 }
+
+void print_progress(double fraction)
+{
+    std::fprintf(stderr, "%.6g\n", fraction);
+    std::fflush(stderr);
+}

@@ -8,3 +8,5 @@
 void print_json(const QJsonDocument& document);
 // Prints "taqs: <message>" on standard error and returns `status`.
 int fail(const QString& message, int status = 1);
+// Prints a progress fraction on standard error, one per line.
+void print_progress(double fraction);

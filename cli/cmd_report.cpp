@@ -10,6 +10,7 @@
 #include "catalogue/data_set_ops.h"
 #include "catalogue/recording_filter.h"
 #include "cli/cli_output.h"
+#include "cli/worker_thread.h"
 #include "core/app_config.h"
 #include "recording/data_info.h"
 #include "recording/device_family.h"
@@ -24,44 +25,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
-#include <QThread>
 #include <QTranslator>
 
-#include <cstdio>
 
 namespace {
-
-constexpr int k_page_size = 100;
 
 QString usage_text()
 {
     return "usage: taqs report <data set id> --out <report root> [--select <dir_name>,...] [--lang en|zh]";
 }
-
-// A worker object in a thread of its own for the life of the command; the
-// thread's end deletes it, as in the window.
-template <class T>
-class worker_thread {
-public:
-    explicit worker_thread(T* worker) : worker_(worker)
-    {
-        worker_->moveToThread(&thread_);
-        QObject::connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
-        thread_.start();
-    }
-    ~worker_thread()
-    {
-        thread_.quit();
-        thread_.wait();
-    }
-    worker_thread(const worker_thread&) = delete;
-    worker_thread& operator=(const worker_thread&) = delete;
-    T* get() const { return worker_; }
-
-private:
-    QThread thread_;
-    T* worker_;
-};
 
 } // namespace
 
@@ -118,7 +90,7 @@ int run_report(const QStringList& args)
 
     register_task_meta_types();
     worker_thread<data_detail_func_obj> detail(new data_detail_func_obj);
-    worker_thread<aqs_func_obj> task(new aqs_func_obj(k_page_size, detail.get()));
+    worker_thread<aqs_func_obj> task(new aqs_func_obj(k_cli_page_size, detail.get()));
     report_plot_obj plot;
     report_chart_handshake handshake(&plot, &task.get()->report_charts);
     QEventLoop loop;
@@ -128,10 +100,7 @@ int run_report(const QStringList& args)
     QObject::connect(detail.get(), &data_detail_func_obj::update_wave_prpd, &plot, &report_plot_obj::update_wave_prpd);
     QObject::connect(task.get(), &aqs_func_obj::report_one_new_data, &handshake,
                      &report_chart_handshake::report_one_new_data);
-    QObject::connect(task.get(), &aqs_func_obj::gen_report_progress, &loop, [](double v) {
-        std::fprintf(stderr, "%.6g\n", v);
-        std::fflush(stderr);
-    });
+    QObject::connect(task.get(), &aqs_func_obj::gen_report_progress, &loop, print_progress);
     QObject::connect(task.get(), &aqs_func_obj::gen_report_finish, &loop,
                      [&loop](const std::wstring& folder, bool success, const std::wstring& text) {
                          print_json(QJsonDocument(QJsonObject{{"success", success},

@@ -9,6 +9,7 @@
 #include "catalogue/data_set_ops.h"
 #include "catalogue/recording_filter.h"
 #include "cli/cli_output.h"
+#include "cli/worker_thread.h"
 #include "recording/data_info.h"
 #include "recording/device_family.h"
 #include "tasks/aqs_func_obj.h"
@@ -21,34 +22,18 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
-#include <QThread>
 #include <QUrl>
 
-#include <cstdio>
 
 namespace {
 
-constexpr int k_page_size = 100;
-
-// One worker in its own thread for the life of the command.
+// The task worker in its own thread for the life of the command, and the
+// event loop the command waits in.
 class task_thread {
 public:
-    task_thread() : worker_(new aqs_func_obj(k_page_size, nullptr))
-    {
-        register_task_meta_types();
-        worker_->moveToThread(&thread_);
-        QObject::connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
-        thread_.start();
-    }
-    ~task_thread()
-    {
-        thread_.quit();
-        thread_.wait();
-    }
-    task_thread(const task_thread&) = delete;
-    task_thread& operator=(const task_thread&) = delete;
+    task_thread() : thread_(new aqs_func_obj(k_cli_page_size, nullptr)) { register_task_meta_types(); }
 
-    aqs_func_obj* worker() const { return worker_; }
+    aqs_func_obj* worker() const { return thread_.get(); }
     // Lives in this thread: what is connected through it arrives queued.
     QObject* receiver() { return &receiver_; }
     // Runs the event loop until finish() is called; returns its status.
@@ -56,17 +41,10 @@ public:
     void finish(int status) { loop_.exit(status); }
 
 private:
-    QThread thread_;
-    aqs_func_obj* worker_;
     QObject receiver_;
     QEventLoop loop_;
+    worker_thread<aqs_func_obj> thread_;
 };
-
-void print_progress(double v)
-{
-    std::fprintf(stderr, "%.6g\n", v);
-    std::fflush(stderr);
-}
 
 QString usage_text(const char* name)
 {

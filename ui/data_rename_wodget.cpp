@@ -5,6 +5,7 @@
 #include "core/text_convert.h"
 #include "ui/data_list_box.h"
 #include "ui/frame_parts.h"
+#include "ui/settings_form_parts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,19 +44,11 @@ data_rename_wodget::data_rename_wodget(const QString& name, QWidget* parent)
     input->addWidget(name_edit_);
     input->addSpacing(16);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(0);
-    buttons->addStretch();
-    QPushButton* ok = make_push_button(this, tr("Confirm"));
-    ok->setObjectName(QStringLiteral("ok_btn"));
+    auto* ok = make_push_button(this, tr("Confirm"));
     connect(ok, &QPushButton::clicked, this, &data_rename_wodget::on_ok_clicked);
-    buttons->addWidget(ok);
-    buttons->addSpacing(12);
-    QPushButton* cancel = make_push_button(this, tr("Cancel"));
-    cancel->setObjectName(QStringLiteral("cancle_btn"));
+    auto* cancel = make_push_button(this, tr("Cancel"));
     connect(cancel, &QPushButton::clicked, this, &data_rename_wodget::on_cancle_clicked);
-    buttons->addWidget(cancel);
-    buttons->addSpacing(36);
+    QHBoxLayout* buttons = make_form_button_row(ok, cancel);
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);

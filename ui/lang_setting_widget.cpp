@@ -38,19 +38,11 @@ lang_setting_widget::lang_setting_widget(QWidget* parent)
     row->addWidget(combo_);
     row->addSpacing(24);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(0);
-    buttons->addStretch();
     auto* ok = make_push_button(this, tr("Confirm"));
-    ok->setObjectName(QStringLiteral("ok_btn"));
     connect(ok, &QPushButton::clicked, this, &lang_setting_widget::on_ok_clicked);
-    buttons->addWidget(ok);
-    buttons->addSpacing(12);
     auto* cancel = make_push_button(this, tr("Cancel"));
-    cancel->setObjectName(QStringLiteral("cancle_btn"));
     connect(cancel, &QPushButton::clicked, this, &lang_setting_widget::on_cancle_clicked);
-    buttons->addWidget(cancel);
-    buttons->addSpacing(36);
+    QHBoxLayout* buttons = make_form_button_row(ok, cancel);
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);

@@ -116,19 +116,11 @@ set_default_export_path_widget::set_default_export_path_widget(QWidget* parent)
     build_path_row(page, tr("Import data save path"), "QLabel{font:16px;}");
     page->addStretch();
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(0);
-    buttons->addStretch();
     auto* ok = make_push_button(this, tr("Confirm"), k_form_button_size);
-    ok->setObjectName(QStringLiteral("ok_btn"));
     connect(ok, &QPushButton::clicked, this, &path_setting_form::on_ok_clicked);
-    buttons->addWidget(ok);
-    buttons->addSpacing(12);
     auto* cancel = make_push_button(this, tr("Cancel"), k_form_button_size);
-    cancel->setObjectName(QStringLiteral("cancle_btn"));
     connect(cancel, &QPushButton::clicked, this, &set_default_export_path_widget::on_cancle_clicked);
-    buttons->addWidget(cancel);
-    buttons->addSpacing(36);
+    QHBoxLayout* buttons = make_form_button_row(ok, cancel);
     page->addLayout(buttons);
     page->addSpacing(18);
 }
@@ -157,14 +149,9 @@ set_report_path_widget::set_report_path_widget(QWidget* parent)
     build_path_row(page, tr("Report generation directory"), "QLabel{font:16px;border:none;}");
     page->addStretch();
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(0);
-    buttons->addStretch();
     auto* ok = make_push_button(this, tr("Confirm"), k_form_button_size);
-    ok->setObjectName(QStringLiteral("ok_btn"));
     connect(ok, &QPushButton::clicked, this, &path_setting_form::on_ok_clicked);
-    buttons->addWidget(ok);
-    buttons->addSpacing(36);
+    QHBoxLayout* buttons = make_form_button_row(ok, nullptr);
     page->addLayout(buttons);
     page->addSpacing(18);
 }

@@ -135,19 +135,11 @@ report_info_widget::report_info_widget(QWidget* parent)
     rows[5]->addWidget(test_advice_);
     rows[5]->addSpacing(30);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(0);
-    buttons->addStretch();
     auto* ok = make_push_button(this, tr("Confirm"), k_form_button_size);
-    ok->setObjectName(QStringLiteral("ok_btn"));
     connect(ok, &QPushButton::clicked, this, &report_info_widget::on_ok_clicked);
-    buttons->addWidget(ok);
-    buttons->addSpacing(12);
     auto* cancel = make_push_button(this, tr("Cancel"), k_form_button_size);
-    cancel->setObjectName(QStringLiteral("cancle_btn"));
     connect(cancel, &QPushButton::clicked, this, &report_info_widget::on_cancle_clicked);
-    buttons->addWidget(cancel);
-    buttons->addSpacing(30);
+    QHBoxLayout* buttons = make_form_button_row(ok, cancel, 30);
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);

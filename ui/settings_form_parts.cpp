@@ -3,7 +3,9 @@
 #include "ui/t_aqs_msg_box.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QListView>
+#include <QPushButton>
 
 QComboBox* make_form_combo(QWidget* parent)
 {
@@ -20,4 +22,20 @@ void show_form_warning(QWidget* form, const QString& title, const QString& text)
     auto* box = new t_aqs_msg_box(form, title, text, msg_icon_warning, 1);
     box->setWindowModality(Qt::WindowModal);
     box->show();
+}
+
+QHBoxLayout* make_form_button_row(QPushButton* ok, QPushButton* cancel, int right_margin)
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    row->addStretch();
+    ok->setObjectName(QStringLiteral("ok_btn"));
+    row->addWidget(ok);
+    if (cancel) {
+        row->addSpacing(12);
+        cancel->setObjectName(QStringLiteral("cancle_btn"));
+        row->addWidget(cancel);
+    }
+    row->addSpacing(right_margin);
+    return row;
 }

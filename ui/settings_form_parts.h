@@ -1,11 +1,13 @@
-// Pieces shared by the settings and report forms: the combo box in its
-// house look (with its drop-down list), the field labels and editors, and
+// Pieces shared by the forms (settings, report, rename): the combo box in its
+// house look (with its drop-down list), the button row at their foot, and
 // the warning box the forms open over themselves. GUI thread only.
 #pragma once
 
 #include <QString>
 
 class QComboBox;
+class QHBoxLayout;
+class QPushButton;
 class QWidget;
 
 inline constexpr char k_style_combo[] =
@@ -21,3 +23,8 @@ QComboBox* make_form_combo(QWidget* parent);
 // A window-modal box over `form` with the warning icon and Confirm only;
 // the caller passes the translated title ("Warning" or "Prompt").
 void show_form_warning(QWidget* form, const QString& title, const QString& text);
+
+// The button row at the foot of a form: Confirm, then Cancel when given,
+// aligned right with `right_margin` pixels after the last; names them
+// "ok_btn" and "cancle_btn" for the tests.
+QHBoxLayout* make_form_button_row(QPushButton* ok, QPushButton* cancel, int right_margin = 36);
