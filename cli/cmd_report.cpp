@@ -6,14 +6,11 @@
 #include "cli/cmd_report.h"
 
 #include "analysis/data_detail_func_obj.h"
-#include "catalogue/catalogue_db.h"
-#include "catalogue/data_set_ops.h"
-#include "catalogue/recording_filter.h"
 #include "cli/cli_output.h"
+#include "cli/data_set_selection.h"
 #include "cli/worker_thread.h"
 #include "core/app_config.h"
 #include "recording/data_info.h"
-#include "recording/device_family.h"
 #include "report/report_chart_handshake.h"
 #include "report/report_plot_obj.h"
 #include "report/word_automation.h"
@@ -41,7 +38,6 @@ int run_report(const QStringList& args)
 {
     if (args.isEmpty() || args[0].startsWith('-'))
         return fail(usage_text(), 2);
-    const std::string id = args[0].toStdString();
     QString out, lang;
     QStringList selection;
     for (int i = 1; i < args.size(); ++i) {
@@ -60,23 +56,10 @@ int run_report(const QStringList& args)
     if (out.isEmpty())
         return fail("--out is required\n" + usage_text(), 2);
 
-    catalogue_prepare();
-    import_data_info data_set;
-    get_data_set(id, data_set);
-    if (data_set.id != id)
-        return fail(QString("no data set with the id %1").arg(args[0]));
-    std::vector<data_info> records;
-    list_recordings_for_family(data_set, device_family_of(data_set.app_name), class_filter(), records);
-    std::vector<int> indexes;
-    for (const QString& dir_name : selection) {
-        int found = -1;
-        for (std::size_t i = 0; i < records.size() && found < 0; ++i)
-            if (records[i].dir_name == dir_name.toStdWString())
-                found = static_cast<int>(i);
-        if (found < 0)
-            return fail(QString("the data set %1 has no recording %2").arg(args[0], dir_name));
-        indexes.push_back(found);
-    }
+    data_set_selection chosen;
+    const QString refusal = select_data_set_recordings(args[0], selection, chosen);
+    if (!refusal.isEmpty())
+        return fail(refusal);
     if (word_probe() != 0)
         return fail("the report templates cannot be opened; reports cannot be written");
 
@@ -109,7 +92,7 @@ int run_report(const QStringList& args)
                          loop.exit(success ? 0 : 1);
                      });
     QMetaObject::invokeMethod(task.get(), "gen_report", Qt::QueuedConnection,
-                              Q_ARG(std::vector<data_info>*, &records), Q_ARG(std::vector<int>*, &indexes),
-                              Q_ARG(import_data_info, data_set));
+                              Q_ARG(std::vector<data_info>*, &chosen.records), Q_ARG(std::vector<int>*, &chosen.indexes),
+                              Q_ARG(import_data_info, chosen.data_set));
     return loop.exec();
 }

@@ -6,12 +6,10 @@
 #include "cli/cmd_tasks.h"
 
 #include "catalogue/catalogue_db.h"
-#include "catalogue/data_set_ops.h"
-#include "catalogue/recording_filter.h"
 #include "cli/cli_output.h"
+#include "cli/data_set_selection.h"
 #include "cli/worker_thread.h"
 #include "recording/data_info.h"
-#include "recording/device_family.h"
 #include "tasks/aqs_func_obj.h"
 #include "tasks/folder_guard.h"
 #include "tasks/local_dir_check.h"
@@ -63,7 +61,6 @@ int run_removal(const QStringList& args, bool rm, const char* name)
 {
     if (args.isEmpty() || args[0].startsWith('-'))
         return fail(usage_text(name), 2);
-    const std::string id = args[0].toStdString();
     QStringList selection;
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == "--select" && i + 1 < args.size()) {
@@ -75,24 +72,10 @@ int run_removal(const QStringList& args, bool rm, const char* name)
         }
     }
 
-    catalogue_prepare();
-    import_data_info data_set;
-    get_data_set(id, data_set);
-    if (data_set.id != id)
-        return fail(QString("no data set with the id %1").arg(args[0]));
-    std::vector<data_info> records;
-    list_recordings_for_family(data_set, device_family_of(data_set.app_name), class_filter(), records);
-    std::vector<int> indexes;
-    for (const QString& dir_name : selection) {
-        const std::wstring wanted = dir_name.toStdWString();
-        int found = -1;
-        for (std::size_t i = 0; i < records.size() && found < 0; ++i)
-            if (records[i].dir_name == wanted)
-                found = static_cast<int>(i);
-        if (found < 0)
-            return fail(QString("the data set %1 has no recording %2").arg(args[0], dir_name));
-        indexes.push_back(found);
-    }
+    data_set_selection chosen;
+    const QString refusal = select_data_set_recordings(args[0], selection, chosen);
+    if (!refusal.isEmpty())
+        return fail(refusal);
 
     task_thread task;
     QObject::connect(task.worker(), &aqs_func_obj::delete_data_progress, task.receiver(), print_progress);
@@ -104,7 +87,7 @@ int run_removal(const QStringList& args, bool rm, const char* name)
                          task.finish(success ? 0 : 1);
                      });
     QMetaObject::invokeMethod(task.worker(), "delete_data", Qt::QueuedConnection,
-                              Q_ARG(std::vector<data_info>*, &records), Q_ARG(std::vector<int>*, &indexes),
+                              Q_ARG(std::vector<data_info>*, &chosen.records), Q_ARG(std::vector<int>*, &chosen.indexes),
                               Q_ARG(bool, rm));
     return task.wait_for_finish();
 }
