@@ -80,6 +80,10 @@ struct docx_document::impl {
     void clear_selected_cell(pugi::xml_node& run_props);
     pugi::xml_node insert_run(pugi::xml_node para, int offset, pugi::xml_node props_source);
     pugi::xml_node props_at(pugi::xml_node para, int offset) const;
+    // Before inserting at the caret: a selected cell's content goes (its
+    // first formatting kept), the remembered column is dropped; returns the
+    // run formatting the insertion takes.
+    pugi::xml_node begin_insertion();
 };
 
 // Characters of a paragraph as the cursor counts them: every code point of

@@ -116,12 +116,7 @@ int docx_document::add_picture(const std::wstring& path, double width_pt, double
         }
     }
 
-    m.caret.desired_x = -1;
-    pugi::xml_node props;
-    if (m.caret.cell_selected)
-        m.clear_selected_cell(props);
-    else
-        props = m.props_at(m.caret.para, m.caret.offset);
+    const pugi::xml_node props = m.begin_insertion();
 
     const unsigned number = m.next_media++;
     const std::string media = "media/image" + std::to_string(number) + "." + info.extension;

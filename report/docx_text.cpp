@@ -197,6 +197,17 @@ pugi::xml_node docx_document::impl::insert_run(pugi::xml_node para, int offset, 
     return run;
 }
 
+pugi::xml_node docx_document::impl::begin_insertion()
+{
+    caret.desired_x = -1;
+    pugi::xml_node props;
+    if (caret.cell_selected)
+        clear_selected_cell(props);
+    else
+        props = props_at(caret.para, caret.offset);
+    return props;
+}
+
 void docx_document::impl::clear_selected_cell(pugi::xml_node& run_props)
 {
     const docx_cell& cell = lines[std::size_t(caret.line)].cells[std::size_t(caret.cell)];
@@ -246,12 +257,7 @@ int docx_document::type_text(const std::wstring& text)
     impl& m = *d_;
     if (!m.has_lines() || !m.caret.para)
         return m.fail(docx_no_more, "the cursor is on no text line");
-    m.caret.desired_x = -1;
-    pugi::xml_node props;
-    if (m.caret.cell_selected)
-        m.clear_selected_cell(props);
-    else
-        props = m.props_at(m.caret.para, m.caret.offset);
+    const pugi::xml_node props = m.begin_insertion();
     if (text.empty())
         return 0;
 
