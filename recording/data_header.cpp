@@ -13,15 +13,10 @@ namespace {
 
 using kind = json_kind;
 
-struct key_type {
-    const char* key;
-    kind type;
-};
-
 // Every member the reader takes, with the JSON type it must have. A member
 // of another type fails the whole header, as a parse error would, before
 // anything is taken.
-const key_type k_top_keys[] = {
+const json_member_type k_top_keys[] = {
     {"datetime", kind::text}, {"geometry", kind::object}, {"data_type", kind::integer},
     {"distanceCorrectEnable", kind::flag}, {"beamforming", kind::object},
     {"app_name", kind::text}, {"app_version", kind::text}, {"freqRangeEnd", kind::integer},
@@ -41,23 +36,9 @@ const key_type k_top_keys[] = {
     {"prpd_peak_warning", kind::number}, {"prpd_peak_critical", kind::number},
     {"prpd_hnr", kind::number},
 };
-const key_type k_geometry_keys[] = {{"distance", kind::number}};
-const key_type k_beamforming_keys[] = {
+const json_member_type k_geometry_keys[] = {{"distance", kind::number}};
+const json_member_type k_beamforming_keys[] = {
     {"daq", kind::integer}, {"micSensitivity", kind::number}, {"micGain", kind::text}};
-
-template <size_t N>
-bool check_types(const Json::Value& object, const key_type (&keys)[N], const char* scope,
-                 std::string& error)
-{
-    for (const key_type& k : keys) {
-        const Json::Value* v = json_member(object, k.key);
-        if (v && !has_json_kind(*v, k.type)) {
-            error = std::string("member ") + scope + k.key + " has an unsuitable type";
-            return false;
-        }
-    }
-    return true;
-}
 
 const Json::Value* member(const Json::Value& object, const char* key) { return json_member(object, key); }
 
@@ -158,9 +139,9 @@ int parse_data_header(const char* text, std::size_t size, data_info& info, std::
     }
     const Json::Value* geometry = member(root, "geometry");
     const Json::Value* beamforming = member(root, "beamforming");
-    if (!check_types(root, k_top_keys, "", error) ||
-        (geometry && !check_types(*geometry, k_geometry_keys, "geometry.", error)) ||
-        (beamforming && !check_types(*beamforming, k_beamforming_keys, "beamforming.", error)))
+    if (!json_members_have_types(root, k_top_keys, "", error) ||
+        (geometry && !json_members_have_types(*geometry, k_geometry_keys, "geometry.", error)) ||
+        (beamforming && !json_members_have_types(*beamforming, k_beamforming_keys, "beamforming.", error)))
         return -1;
 
     take(root, "datetime", info.time);

@@ -17,15 +17,10 @@ namespace {
 
 using kind = json_kind;
 
-struct member_type {
-    const char* key;
-    kind type;
-};
-
-const member_type k_note_members[] = {
+const json_member_type k_note_members[] = {
     {"name", kind::text},      {"note", kind::text},      {"data_valid_type", kind::integer},
     {"favorite", kind::integer}, {"discharge", kind::integer}, {"sound_abs_max", kind::number}};
-const member_type k_edit_members[] = {
+const json_member_type k_edit_members[] = {
     {"data_name", kind::text}, {"data_note", kind::text}, {"distance", kind::number},
     {"spl", kind::number},     {"time", kind::text}};
 
@@ -34,7 +29,7 @@ const Json::Value* member(const Json::Value& object, const char* key) { return j
 // Parses a JSON object whose known members have their expected types;
 // `error` tells what is wrong otherwise.
 template <size_t N>
-bool parse_object(const std::string& text, const member_type (&members)[N], Json::Value& root,
+bool parse_object(const std::string& text, const json_member_type (&members)[N], Json::Value& root,
                   std::string& error)
 {
     if (!parse_json(text.data(), text.data() + text.size(), root, error))
@@ -43,14 +38,7 @@ bool parse_object(const std::string& text, const member_type (&members)[N], Json
         error = "not a JSON object";
         return false;
     }
-    for (const member_type& m : members) {
-        const Json::Value* v = member(root, m.key);
-        if (v && !has_json_kind(*v, m.type)) {
-            error = std::string("member ") + m.key + " has an unsuitable type";
-            return false;
-        }
-    }
-    return true;
+    return json_members_have_types(root, members, "", error);
 }
 
 // Reads the whole file; returns 0, ENOMEM or the errno of opening/reading.

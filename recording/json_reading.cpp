@@ -42,3 +42,16 @@ std::string compact_json(const Json::Value& root)
     // JsonCpp keeps object members in a map, so they come out sorted by name.
     return Json::writeString(builder, root);
 }
+
+bool json_members_have_types(const Json::Value& object, const json_member_type* members, std::size_t count,
+                             const char* scope, std::string& error)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const Json::Value* v = json_member(object, members[i].key);
+        if (v && !has_json_kind(*v, members[i].type)) {
+            error = std::string("member ") + scope + members[i].key + " has an unsuitable type";
+            return false;
+        }
+    }
+    return true;
+}

@@ -4,6 +4,7 @@
 
 #include <json/json.h>
 
+#include <cstddef>
 #include <string>
 
 // The JSON types the side files and the header expect of a member.
@@ -12,6 +13,23 @@ enum class json_kind { text, integer, number, flag, object };
 // Whether `v` can be taken as `kind`: an integer is any number within the
 // int range (taken truncated), a flag a boolean or a number.
 bool has_json_kind(const Json::Value& v, json_kind kind);
+
+// A member the readers take, with the JSON type it must have.
+struct json_member_type {
+    const char* key;
+    json_kind type;
+};
+
+// Whether every listed member present in `object` has its type; otherwise
+// `error` = "member <scope><key> has an unsuitable type".
+bool json_members_have_types(const Json::Value& object, const json_member_type* members, std::size_t count,
+                             const char* scope, std::string& error);
+template <std::size_t N>
+bool json_members_have_types(const Json::Value& object, const json_member_type (&members)[N], const char* scope,
+                             std::string& error)
+{
+    return json_members_have_types(object, members, N, scope, error);
+}
 
 // The member `key` of an object, or null.
 const Json::Value* json_member(const Json::Value& object, const char* key);
