@@ -1,5 +1,7 @@
 #include "recording/json_reading.h"
 
+#include "core/json_reader.h"
+
 #include <climits>
 #include <memory>
 
@@ -27,11 +29,7 @@ const Json::Value* json_member(const Json::Value& object, const char* key)
 
 bool parse_json(const char* begin, const char* end, Json::Value& root, std::string& error)
 {
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = true;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    error.clear();
-    return reader->parse(begin, end, &root, &error);
+    return parse_json_bounded(begin, end, root, error);
 }
 
 std::string compact_json(const Json::Value& root)

@@ -34,7 +34,8 @@ bool json_members_have_types(const Json::Value& object, const json_member_type (
 // The member `key` of an object, or null.
 const Json::Value* json_member(const Json::Value& object, const char* key);
 
-// Parses [begin, end) with comments allowed; `error` holds the parser's text.
+// Parses [begin, end) through the bounded reader of core/ (comments allowed,
+// nesting and size bounded, no exception); `error` says why it failed.
 bool parse_json(const char* begin, const char* end, Json::Value& root, std::string& error);
 
 // The compact one-line form (members sorted by name, UTF-8 unescaped).
