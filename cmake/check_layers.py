@@ -9,7 +9,7 @@ ALLOWED = {
     "platform": {"core"},
     "recording": {"core"},
     "catalogue": {"recording", "core"},
-    "device": {"core"},
+    "device": {"recording", "platform", "core"},
     "analysis": {"recording", "core"},
     "report": {"analysis", "recording", "core"},
     "tasks": {"report", "analysis", "catalogue", "device", "platform", "recording", "core"},

@@ -1,5 +1,6 @@
 #include "tasks/meta_types.h"
 
+#include "device/device_records.h"
 #include "recording/data_info.h"
 
 #include <QMetaType>
@@ -21,6 +22,10 @@ void register_task_meta_types()
     qRegisterMetaType<std::vector<std::string>>("std::vector<std::string>");
     qRegisterMetaType<std::vector<std::wstring>>("std::vector<std::wstring>");
     qRegisterMetaType<std::vector<int>>("std::vector<int>");
+    qRegisterMetaType<search_device_info>("search_device_info");
+    qRegisterMetaType<std::vector<search_device_info>>("std::vector<search_device_info>");
+    qRegisterMetaType<device_status_info>("device_status_info");
+    qRegisterMetaType<std::vector<device_status_info>>("std::vector<device_status_info>");
     // The deletion request hands the window's own vectors to the worker;
     // a queued call copies the pointers, never the records.
     qRegisterMetaType<std::vector<data_info>*>("std::vector<data_info>*");
