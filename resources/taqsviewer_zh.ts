@@ -95,6 +95,10 @@
         <source>Report generation warning</source>
         <translation>报告生成警告</translation>
     </message>
+    <message>
+        <source>AQS Data Export and Management</source>
+        <translation>AQS 数据导出与管理</translation>
+    </message>
 </context>
 <context>
     <name>aqs_func_obj</name>
