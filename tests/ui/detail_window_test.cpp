@@ -211,6 +211,37 @@ TEST_F(detail_test, edited_distance_name_and_time_show_after_reopening)
     close(window);
 }
 
+TEST_F(detail_test, an_edit_of_a_recording_beyond_500_db_shows_after_reopening)
+{
+    // A level map peak past the float range: the level is infinite and the
+    // level box shows its top, 500.0 dB.
+    sample_spec loud = detail_spec(0, 0);
+    loud.spl = 1e39;
+    std::vector<data_info> records = add_data_set("set_a", {loud});
+    ASSERT_TRUE(std::isinf(records[0].spl));
+    data_detail_widget* window = open(records, 0);
+    EXPECT_EQ(child<QDoubleSpinBox>(window, "input_data_spl")->value(), 500.0);
+    child<QLineEdit>(window, "input_data_name")->setText(QStringLiteral("Loud one"));
+    child<QTextEdit>(window, "input_data_note")->setPlainText(QStringLiteral("Edited note"));
+    click(window, "apply_btn");
+    close(window);
+
+    std::vector<data_info> listed = list_again(records[0].data_import_id, 0);
+    window = open(listed, 0);
+    EXPECT_EQ(child<QLineEdit>(window, "input_data_name")->text(), QStringLiteral("Loud one"));
+    EXPECT_EQ(child<QTextEdit>(window, "input_data_note")->toPlainText(), QStringLiteral("Edited note"));
+    // A second Apply keeps the edited note, in the catalogue and the files.
+    child<QCheckBox>(window, "favorite_box")->setChecked(true);
+    click(window, "apply_btn");
+    close(window);
+    listed = list_again(records[0].data_import_id, 0);
+    EXPECT_EQ(listed[0].data_note, L"Edited note");
+    EXPECT_EQ(listed[0].favorite, 1);
+    EXPECT_EQ(read_test_file(QString::fromStdWString(listed[0].data_path + L"/rec_00_Notes.txt")),
+              QByteArray("Edited note"));
+    EXPECT_NE(log_text().find("write_data_edit spl inf cannot be stored"), std::string::npos);
+}
+
 TEST_F(detail_test, favourite_alone_is_saved_and_refreshes_the_grid)
 {
     std::vector<data_info> records = add_data_set("set_a", {detail_spec(0, 0)});
