@@ -1,7 +1,7 @@
 // `taqs devices [--probe-to <address> ...] [--host-addr <address> ...]
 // [--bind <address>] [--seconds N]`: discovery cycles for N seconds
-// (default 6), then [{"ip", "host_addr", "find_time"}, ...] of the last list
-// published. Without options it broadcasts on every interface, as the
+// (default 6), then [{"ip", "host_addr", "find_time"}, ...] of the list the
+// search holds at the end. Without options it broadcasts on every interface, as the
 // window does.
 #include "cli/cmd_devices.h"
 
@@ -15,7 +15,6 @@
 
 #include <arpa/inet.h>
 #include <chrono>
-#include <mutex>
 #include <thread>
 
 namespace {
@@ -67,30 +66,21 @@ int run_devices(const QStringList& args)
     }
 
     socket_startup();
-    std::mutex mutex;
-    std::vector<search_device_info> last;
+    QJsonArray out;
     {
         device_search search(targets);
-        QObject::connect(&search, &device_search::update_search_device_vector, &search,
-                         [&](std::vector<search_device_info> list) {
-                             std::lock_guard<std::mutex> hold(mutex);
-                             last = std::move(list);
-                         },
-                         Qt::DirectConnection);
         search.start();
         std::this_thread::sleep_for(std::chrono::seconds(seconds));
         search.running = false;
         search.quit();
         search.wait();
+        for (const search_device_info& d : search.devices()) {
+            out.append(QJsonObject{{"ip", QString::fromStdString(d.ip)},
+                                   {"host_addr", QString::fromStdString(d.host_addr)},
+                                   {"find_time", d.find_time}});
+        }
     }
     socket_cleanup();
-
-    QJsonArray out;
-    for (const search_device_info& d : last) {
-        out.append(QJsonObject{{"ip", QString::fromStdString(d.ip)},
-                               {"host_addr", QString::fromStdString(d.host_addr)},
-                               {"find_time", d.find_time}});
-    }
     print_json(QJsonDocument(out));
     return 0;
 }

@@ -69,6 +69,12 @@ public:
     // appended, answering ones refreshed, old ones dropped, the list
     // published after each change. The thread calls it every 5 s.
     void run_cycle();
+    // Folds one search's cameras into the list: a new one is appended (while
+    // fewer than 64 are listed), a listed one gets its find_time refreshed in
+    // place. Returns whether the list changed. Called by run_cycle.
+    bool merge_found(const std::vector<search_device_info>& found);
+    // The list; read it only while the thread is not running.
+    const std::vector<search_device_info>& devices() const { return devices_; }
 
 signals:
     void update_search_device_vector(std::vector<search_device_info> devices);
@@ -77,7 +83,6 @@ protected:
     void run() override;
 
 private:
-    bool merge_found(const std::vector<search_device_info>& found);
     bool drop_old(double now);
     void publish();
 

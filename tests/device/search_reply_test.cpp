@@ -1,5 +1,5 @@
-// The reply reader of discovery and the status bar's reading of a status:
-// pure functions over outside data, as tables.
+// Discovery's reply reader and list rules, and the status bar's reading of a
+// status: outside data and decisions without a network, as tables.
 #include "device/device_records.h"
 #include "device/device_search.h"
 #include "device/status_summary.h"
@@ -62,6 +62,26 @@ TEST(search_reply, is_read_within_its_length)
     EXPECT_EQ(parse_search_reply(std::string_view(bytes.data(), bytes.size() - 1), ip),
               search_reply::not_a_reply);
     EXPECT_EQ(parse_search_reply(bytes, ip), search_reply::camera);
+}
+
+TEST(search_list, holds_64_cameras_and_refreshes_the_ones_it_knows)
+{
+    device_search search;
+    std::vector<search_device_info> found;
+    for (int i = 0; i < 70; ++i)
+        found.push_back({"10.0.1." + std::to_string(i), "10.0.0.5", 1000});
+    EXPECT_TRUE(search.merge_found(found));
+    ASSERT_EQ(search.devices().size(), k_search_max_devices);
+    EXPECT_EQ(search.devices().back().ip, "10.0.1.63");
+
+    // Known cameras answering again change nothing but their time, also
+    // with the list full; the host address of the first answer stays.
+    EXPECT_FALSE(search.merge_found({{"10.0.1.3", "10.0.0.9", 1250}, {"10.0.1.64", "10.0.0.5", 1250}}));
+    ASSERT_EQ(search.devices().size(), k_search_max_devices);
+    EXPECT_EQ(search.devices()[3].ip, "10.0.1.3");
+    EXPECT_EQ(search.devices()[3].host_addr, "10.0.0.5");
+    EXPECT_DOUBLE_EQ(search.devices()[3].find_time, 1250);
+    EXPECT_DOUBLE_EQ(search.devices()[4].find_time, 1000);
 }
 
 TEST(status_summary, battery_levels_and_the_unanswered_camera)
