@@ -18,8 +18,12 @@
 #include <csignal>
 #include <cstring>
 #include <string>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -134,6 +138,7 @@ TEST_F(http_client_test, replies_into_memory_over_the_fault_modes)
          "recv head errno:104"},
         {"close without a reply", "/status", R"({"close":true})", 2000, ECONNRESET, 0, 0, nullptr,
          "recv head errno:104"},
+        {"head cut short", "/status", R"({"cut_head":20})", 2000, ECONNRESET, 0, 0, nullptr, "recv head errno:104"},
         {"negative Content-Length", "/status", R"({"content_length":-5})", 2000, EPROTO, 0, 0, nullptr,
          "http_client_request unreadable head"},
         {"Content-Length not a number", "/status", R"({"content_length":"12ab"})", 2000, EPROTO, 0, 0, nullptr,
@@ -251,6 +256,40 @@ TEST_F(http_client_test, refused_before_sending)
         EXPECT_EQ(r.status_code, -7);
     }
     EXPECT_TRUE(camera_.events("http").empty());
+}
+
+TEST_F(http_client_test, a_connect_never_answered_times_out)
+{
+    start_camera("");
+    // A listener that never accepts, with its queue full: the next connect's
+    // handshake is never answered.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(45601);
+    ASSERT_EQ(inet_pton(AF_INET, camera_.address().c_str(), &address.sin_addr), 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    std::vector<int> queued;
+    for (int i = 0; i < 4; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        queued.push_back(fd);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+    http_result r;
+    const std::string url = "http://" + camera_.address() + ":45601/status";
+    const std::size_t logged = log_text().size();
+    const auto start = clock_type::now();
+    EXPECT_EQ(http_client_request(url.c_str(), 0, nullptr, 0, nullptr, r, 1000), ETIMEDOUT);
+    EXPECT_LT(seconds_since(start), 4);
+    EXPECT_EQ(r.head_capacity, 0);
+    EXPECT_NE(log_text().substr(logged).find("http_client_request connect " + camera_.address() + ":45601 errno:110"),
+              std::string::npos);
+    for (int fd : queued)
+        ::close(fd);
+    ::close(listener);
 }
 
 TEST_F(http_client_test, a_trickle_cannot_hold_a_request_into_memory)
