@@ -219,9 +219,9 @@ int device_search::search_on_interface(const std::string& host_addr, std::vector
             const ssize_t size = ::recvfrom(fds[i].fd, buffer, sizeof buffer, MSG_DONTWAIT,
                                             reinterpret_cast<sockaddr*>(&sender), &sender_size);
             if (size < 0) {
-                // A refused probe (ICMP port unreachable) surfaces here;
-                // it says nothing about the other cameras.
-                if (errno != EAGAIN && errno != EWOULDBLOCK && errno != ECONNREFUSED)
+                // A failed receive ends nothing: the other cameras may still
+                // answer within the quiet period.
+                if (errno != EAGAIN && errno != EWOULDBLOCK)
                     log_printf("search recvfrom err:%d recv_size:%d", errno, static_cast<int>(size));
                 continue;
             }
