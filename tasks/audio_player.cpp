@@ -1,0 +1,160 @@
+#include "tasks/audio_player.h"
+
+#include "analysis/recording_signal.h"
+#include "core/log.h"
+#include "core/text_convert.h"
+#include "platform/audio_output.h"
+#include "recording/data_info.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The cursor moves about 30 times a second.
+constexpr int k_position_interval_ms = 33;
+
+bool same_settings(const audible_settings& a, const audible_settings& b)
+{
+    if (a.mode != b.mode)
+        return false;
+    if (a.mode == audible_mode::expansion)
+        return a.factor == b.factor;
+    return a.lo_hz == b.lo_hz && a.width_hz == b.width_hz;
+}
+
+} // namespace
+
+audio_player::audio_player(QObject* parent) : QObject(parent)
+{
+    qRegisterMetaType<audio_player::state>();
+    timer_.setInterval(k_position_interval_ms);
+    connect(&timer_, &QTimer::timeout, this, &audio_player::update_position);
+}
+
+audio_player::~audio_player()
+{
+    if (sink_)
+        sink_->stop();
+}
+
+int audio_player::play(const data_info& record, const audible_settings& settings, double start_seconds)
+{
+    stop();
+    if (!have_rendering_ || rendered_folder_ != record.data_path || !same_settings(rendered_settings_, settings)) {
+        have_rendering_ = false;
+        rendering_.clear();
+        recording_signal signal;
+        if (read_recording_signal(record, signal) != 0)
+            return k_no_recording;
+        if (check_audible_settings(settings, signal.fs) != 0) {
+            log_printf("audio_player::play settings fs:%d mode:%d lo:%.0f factor:%d", signal.fs, int(settings.mode),
+                       settings.lo_hz, settings.factor);
+            return k_bad_settings;
+        }
+        double gain = 1;
+        if (render_audible(signal.samples.data(), signal.samples.size(), signal.fs, settings, rendering_, &gain) != 0)
+            return k_no_recording;
+        rendered_folder_ = record.data_path;
+        rendered_settings_ = settings;
+        have_rendering_ = true;
+    }
+    settings_ = settings;
+    // The rendering's sample heard at the recording's start_seconds.
+    const double audio_seconds = settings.mode == audible_mode::expansion ? start_seconds * settings.factor
+                                                                          : start_seconds;
+    first_ = std::min(rendering_.size(), std::size_t(std::max(0.0, audio_seconds) * k_audible_rate));
+    fed_ = first_;
+    start_seconds_ = audible_recording_seconds(settings, double(first_) / k_audible_rate);
+
+    sink_ = make_audio_sink();
+    std::string error;
+    if (!sink_ || sink_->start(k_audible_rate, [this](float* out, long long max) { return pull(out, max); },
+                               &error) != 0) {
+        log_printf("audio_player::play no sound output: %s", error.c_str());
+        sink_.reset();
+        return k_no_output;
+    }
+    folder_ = record.data_path;
+    log_printf("audio_player::play %s from %.3f s, %zu samples", utf8_from_wide(folder_).c_str(), start_seconds_,
+               rendering_.size() - first_);
+    set_state(state::playing);
+    timer_.start();
+    emit position_changed(start_seconds_);
+    return 0;
+}
+
+long long audio_player::pull(float* out, long long max)
+{
+    if (max <= 0 || fed_ >= rendering_.size())
+        return 0;
+    const std::size_t n = std::min(std::size_t(max), rendering_.size() - fed_);
+    std::memcpy(out, rendering_.data() + fed_, n * sizeof(float));
+    fed_ += n;
+    return (long long)n;
+}
+
+void audio_player::pause()
+{
+    if (state_ != state::playing)
+        return;
+    sink_->suspend();
+    timer_.stop();
+    update_position();
+    set_state(state::paused);
+}
+
+void audio_player::resume()
+{
+    if (state_ != state::paused)
+        return;
+    sink_->resume();
+    timer_.start();
+    set_state(state::playing);
+}
+
+void audio_player::stop()
+{
+    timer_.stop();
+    if (sink_)
+        sink_->stop();
+    sink_.reset();
+    folder_.clear();
+    set_state(state::stopped);
+}
+
+long long audio_player::played_samples() const
+{
+    if (!sink_)
+        return 0;
+    // Never past what was fed: a device may count the silence after the end.
+    return std::min(sink_->played_samples(), (long long)(fed_ - first_));
+}
+
+double audio_player::position_seconds() const
+{
+    return start_seconds_ + audible_recording_seconds(settings_, double(played_samples()) / k_audible_rate);
+}
+
+void audio_player::update_position()
+{
+    if (!sink_)
+        return;
+    if (sink_->failed()) {
+        log_printf("audio_player sound output failed at %.3f s", position_seconds());
+        stop();
+        emit output_failed();
+        return;
+    }
+    emit position_changed(position_seconds());
+    if (first_ + std::size_t(played_samples()) >= rendering_.size())
+        stop();
+}
+
+void audio_player::set_state(state s)
+{
+    if (s == state_)
+        return;
+    state_ = s;
+    emit state_changed(s);
+}
