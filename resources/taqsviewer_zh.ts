@@ -268,6 +268,98 @@
         <source>Phase</source>
         <translation>相位</translation>
     </message>
+    <message>
+        <source>Listen</source>
+        <translation>收听</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Heterodyne</source>
+        <translation>外差</translation>
+    </message>
+    <message>
+        <source>Time expansion</source>
+        <translation>时间扩展</translation>
+    </message>
+    <message>
+        <source> kHz</source>
+        <translation> kHz</translation>
+    </message>
+    <message>
+        <source>The lowest frequency heard: a band of 4 kHz from it is shifted down to 0 to 4 kHz</source>
+        <translation>收听的最低频率：从该频率起 4 kHz 宽的频带移至 0 到 4 kHz</translation>
+    </message>
+    <message>
+        <source>%1 times slower</source>
+        <translation>放慢 %1 倍</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>导出</translation>
+    </message>
+    <message>
+        <source>Sound (WAV)</source>
+        <translation>声音 (WAV)</translation>
+    </message>
+    <message>
+        <source>Audible sound (WAV)</source>
+        <translation>可听声音 (WAV)</translation>
+    </message>
+    <message>
+        <source>Data (CSV)</source>
+        <translation>数据 (CSV)</translation>
+    </message>
+    <message>
+        <source>The sound output stopped working. Playback has stopped.</source>
+        <translation>声音输出设备已停止工作，播放已停止。</translation>
+    </message>
+    <message>
+        <source>No sound output is available on this computer, so the recording cannot be played.</source>
+        <translation>此计算机没有可用的声音输出设备，无法播放该录音。</translation>
+    </message>
+    <message>
+        <source>This recording cannot be heard at that frequency.</source>
+        <translation>该录音无法在此频率下收听。</translation>
+    </message>
+    <message>
+        <source>The sound of this recording cannot be read.</source>
+        <translation>无法读取该录音的声音。</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>暂停</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>继续</translation>
+    </message>
+    <message>
+        <source>Export sound</source>
+        <translation>导出声音</translation>
+    </message>
+    <message>
+        <source>Failed to write %1.</source>
+        <translation>写入 %1 失败。</translation>
+    </message>
+    <message>
+        <source>The sound was written to %1.</source>
+        <translation>声音已写入 %1。</translation>
+    </message>
+    <message>
+        <source>Export data</source>
+        <translation>导出数据</translation>
+    </message>
+    <message>
+        <source>Failed to write the tables into %1.</source>
+        <translation>无法将表格写入 %1。</translation>
+    </message>
+    <message>
+        <source>The tables were written to %1.</source>
+        <translation>表格已写入 %1。</translation>
+    </message>
 </context>
 <context>
     <name>data_list_widget</name>
