@@ -99,6 +99,30 @@
         <source>AQS Data Export and Management</source>
         <translation>AQS 数据导出与管理</translation>
     </message>
+    <message>
+        <source>No recording is checked.</source>
+        <translation>未选择任何录音。</translation>
+    </message>
+    <message>
+        <source>Export sound (WAV)</source>
+        <translation>导出声音 (WAV)</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>导出</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n recording(s) written to %1.</source>
+        <translation>
+            <numerusform>已将 %n 条录音写入 %1。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n recording(s) could not be written; the first was %1.</source>
+        <translation>
+            <numerusform>%n 条录音未能写入，第一个是 %1。</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>aqs_func_obj</name>
@@ -822,6 +846,26 @@
     <message>
         <source>Open folder location</source>
         <translation>打开文件夹位置</translation>
+    </message>
+    <message>
+        <source>Export sound of the checked recordings</source>
+        <translation>导出所选录音的声音</translation>
+    </message>
+    <message>
+        <source>Listen</source>
+        <translation>收听</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>No sound output is available on this computer, so the recording cannot be played.</source>
+        <translation>此计算机没有可用的声音输出设备，无法播放该录音。</translation>
+    </message>
+    <message>
+        <source>The sound of this recording cannot be read.</source>
+        <translation>无法读取该录音的声音。</translation>
     </message>
 </context>
 <context>

@@ -84,6 +84,15 @@ int audio_player::play(const data_info& record, const audible_settings& settings
     return 0;
 }
 
+int audio_player::toggle(const data_info& record, const audible_settings& settings)
+{
+    if (state_ != state::stopped && folder_ == record.data_path) {
+        stop();
+        return 0;
+    }
+    return play(record, settings, 0.0);
+}
+
 long long audio_player::pull(float* out, long long max)
 {
     if (max <= 0 || fed_ >= rendering_.size())

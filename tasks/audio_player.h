@@ -38,6 +38,9 @@ public:
     void pause();
     void resume();
     void stop();
+    // The grid's play mark: stops when this recording is playing or paused,
+    // else plays it from its start. Returns play()'s code (0 when stopped).
+    int toggle(const data_info& record, const audible_settings& settings);
 
     state current_state() const { return state_; }
     // The folder of the recording playing or paused; empty when stopped.
