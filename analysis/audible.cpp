@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <complex>
 
 namespace {
 
@@ -49,47 +48,62 @@ int resample(const float* in, std::size_t count, double in_rate, double out_rate
     return 0;
 }
 
-// Calls visit(i, phasor) for i = 0 … count - 1 with phasor = exp(j step i).
-// The rotating phasor is restarted from an exact value every block, so
-// rounding never builds up.
+// Calls visit(i, re, im) for i = 0 … count - 1 with re + j im =
+// exp(j step i). Each block of 1024 starts from an exact phase in double
+// and runs on a table of the block's rotations, so rounding never builds up
+// and the inner loop is plain float arithmetic.
 template <typename Visit>
 void for_each_phasor(std::size_t count, double step, Visit visit)
 {
-    const std::complex<double> rotation = std::polar(1.0, step);
     constexpr std::size_t block = 1024;
+    float table_re[block], table_im[block];
+    for (std::size_t k = 0; k < block; ++k) {
+        table_re[k] = float(std::cos(step * double(k)));
+        table_im[k] = float(std::sin(step * double(k)));
+    }
     for (std::size_t first = 0; first < count; first += block) {
-        std::complex<double> phasor = std::polar(1.0, std::fmod(step * double(first), 2.0 * k_pi));
-        const std::size_t last = std::min(count, first + block);
-        for (std::size_t i = first; i < last; ++i) {
-            visit(i, phasor);
-            phasor *= rotation;
-        }
+        const double phase = std::fmod(step * double(first), 2.0 * k_pi);
+        const float start_re = float(std::cos(phase)), start_im = float(std::sin(phase));
+        const std::size_t n = std::min(block, count - first);
+        for (std::size_t k = 0; k < n; ++k)
+            visit(first + k, start_re * table_re[k] - start_im * table_im[k],
+                  start_re * table_im[k] + start_im * table_re[k]);
     }
 }
 
 // Shifts the band centred on `shift_hz` to 0 Hz: the signal times
-// exp(-j 2 pi shift t), as interleaved I/Q, faded in and out at its ends.
-void mix_down(const float* in, std::size_t count, double fs, double shift_hz, std::vector<float>& iq)
+// exp(-j 2 pi shift t), as its I and Q parts, faded in and out at its ends.
+void mix_down(const float* in, std::size_t count, double fs, double shift_hz, std::vector<float>& i_part,
+              std::vector<float>& q_part)
 {
-    iq.resize(2 * count);
-    for_each_phasor(count, -2.0 * k_pi * shift_hz / fs, [&](std::size_t i, const std::complex<double>& p) {
-        iq[2 * i] = float(in[i] * p.real());
-        iq[2 * i + 1] = float(in[i] * p.imag());
+    i_part.resize(count);
+    q_part.resize(count);
+    float* out_i = i_part.data();
+    float* out_q = q_part.data();
+    for_each_phasor(count, -2.0 * k_pi * shift_hz / fs, [in, out_i, out_q](std::size_t i, float re, float im) {
+        out_i[i] = in[i] * re;
+        out_q[i] = in[i] * im;
     });
     const std::size_t fade = std::min(count / 2, std::size_t(k_edge_fade_seconds * fs));
     for (std::size_t i = 0; i < fade; ++i) {
         const float w = float(0.5 - 0.5 * std::cos(k_pi * double(i) / double(fade)));
-        for (std::size_t k : {2 * i, 2 * i + 1, 2 * (count - 1 - i), 2 * (count - 1 - i) + 1})
-            iq[k] *= w;
+        for (std::size_t k : {i, count - 1 - i}) {
+            out_i[k] *= w;
+            out_q[k] *= w;
+        }
     }
 }
 
-// The real part of the I/Q signal times exp(+j 2 pi shift t).
-void mix_up_real(const std::vector<float>& iq, double fs, double shift_hz, std::vector<float>& out)
+// The real part of (I + j Q) times exp(+j 2 pi shift t).
+void mix_up_real(const std::vector<float>& i_part, const std::vector<float>& q_part, double fs, double shift_hz,
+                 std::vector<float>& out)
 {
-    out.resize(iq.size() / 2);
-    for_each_phasor(out.size(), 2.0 * k_pi * shift_hz / fs, [&](std::size_t i, const std::complex<double>& p) {
-        out[i] = float(iq[2 * i] * p.real() - iq[2 * i + 1] * p.imag());
+    out.resize(std::min(i_part.size(), q_part.size()));
+    const float* in_i = i_part.data();
+    const float* in_q = q_part.data();
+    float* real = out.data();
+    for_each_phasor(out.size(), 2.0 * k_pi * shift_hz / fs, [in_i, in_q, real](std::size_t i, float re, float im) {
+        real[i] = in_i[i] * re - in_q[i] * im;
     });
 }
 
@@ -155,29 +169,39 @@ int render_audible(const float* samples, std::size_t count, int fs, const audibl
     } else {
         // The band's centre to 0 Hz, a complex decimation to the band's
         // width (its filter rejects all beyond +-width/2, that is below
-        // f_LO and above f_LO + width), up to 48 kHz, and the band moved
-        // up to 0 ... width as a real signal.
+        // f_LO and above f_LO + width), up to four times the width, the
+        // band moved up to 0 ... width as a real signal there, and that
+        // one channel up to 48 kHz. I and Q are resampled side by side.
         const double centre = s.lo_hz + s.width_hz / 2;
-        std::vector<float> iq, narrow;
+        const double mid_rate = std::min(4 * s.width_hz, double(k_audible_rate));
+        std::vector<float> parts[2], narrow[2], real;
         try {
-            mix_down(samples, count, fs, centre, iq);
+            mix_down(samples, count, fs, centre, parts[0], parts[1]);
         } catch (const std::bad_alloc&) {
             log_printf("render_audible alloc %zu samples", 2 * count);
             return ENOMEM;
         }
-        ret = resample(iq.data(), count, fs, s.width_hz, 2, narrow, "render_audible");
-        if (ret == 0) {
-            std::vector<float>().swap(iq);
-            ret = resample(narrow.data(), narrow.size() / 2, s.width_hz, k_audible_rate, 2, iq, "render_audible");
+        int rets[2] = {0, 0};
+#pragma omp parallel for num_threads(2) schedule(static, 1)
+        for (int k = 0; k < 2; ++k) {
+            rets[k] = resample(parts[k].data(), count, fs, s.width_hz, 1, narrow[k], "render_audible");
+            if (rets[k] == 0)
+                rets[k] = resample(narrow[k].data(), narrow[k].size(), s.width_hz, mid_rate, 1, parts[k],
+                                   "render_audible");
         }
+        ret = rets[0] != 0 ? rets[0] : rets[1];
         if (ret == 0) {
             try {
-                mix_up_real(iq, k_audible_rate, s.width_hz / 2, out);
+                mix_up_real(parts[0], parts[1], mid_rate, s.width_hz / 2, real);
             } catch (const std::bad_alloc&) {
-                log_printf("render_audible alloc %zu samples", iq.size() / 2);
+                log_printf("render_audible alloc %zu samples", parts[0].size());
                 ret = ENOMEM;
             }
         }
+        if (ret == 0 && mid_rate < k_audible_rate)
+            ret = resample(real.data(), real.size(), mid_rate, k_audible_rate, 1, out, "render_audible");
+        else if (ret == 0)
+            out.swap(real);
     }
     if (ret != 0) {
         out.clear();

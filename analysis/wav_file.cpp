@@ -3,10 +3,11 @@
 #include "core/log.h"
 #include "core/text_convert.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <vector>
 #include <limits>
 #include <unistd.h>
 
@@ -102,17 +103,23 @@ int write_wav_float(const std::wstring& path, int rate, const std::vector<const 
     }
     std::string block = wav_head(rate, channels, std::uint32_t(frames), comment);
     bool ok = std::fwrite(block.data(), 1, block.size(), f) == block.size();
-    constexpr std::size_t chunk = 16384;
+    // The samples are written as the machine holds them: RIFF is
+    // little-endian, as is every machine this program is built for.
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "WAV samples are little-endian");
+    constexpr std::size_t chunk = 65536;
+    std::vector<float> interleaved;
     for (std::size_t first = 0; ok && first < frames; first += chunk) {
         const std::size_t last = std::min(frames, first + chunk);
-        block.clear();
-        for (std::size_t i = first; i < last; ++i)
-            for (const std::vector<float>* t : tracks) {
-                std::uint32_t bits;
-                std::memcpy(&bits, &(*t)[i], 4);
-                put32(block, bits);
-            }
-        ok = std::fwrite(block.data(), 1, block.size(), f) == block.size();
+        const float* data = tracks[0]->data() + first;
+        if (channels > 1) {
+            interleaved.resize((last - first) * channels);
+            for (std::size_t i = first; i < last; ++i)
+                for (unsigned c = 0; c < channels; ++c)
+                    interleaved[(i - first) * channels + c] = (*tracks[c])[i];
+            data = interleaved.data();
+        }
+        const std::size_t count = (last - first) * channels;
+        ok = std::fwrite(data, sizeof(float), count, f) == count;
     }
     int error = ok ? 0 : (errno ? errno : EIO);
     if (std::fflush(f) != 0 && error == 0)
