@@ -6,6 +6,8 @@
 #include "platform/audio_output.h"
 #include "recording/data_info.h"
 
+#include <QtConcurrent>
+
 #include <algorithm>
 #include <cstring>
 
@@ -30,6 +32,7 @@ audio_player::audio_player(QObject* parent) : QObject(parent)
     qRegisterMetaType<audio_player::state>();
     timer_.setInterval(k_position_interval_ms);
     connect(&timer_, &QTimer::timeout, this, &audio_player::update_position);
+    connect(&watcher_, &QFutureWatcher<rendered>::finished, this, &audio_player::rendering_ready);
 }
 
 audio_player::~audio_player()
@@ -38,34 +41,71 @@ audio_player::~audio_player()
         sink_->stop();
 }
 
+audio_player::rendered audio_player::render(const data_info& record, const audible_settings& settings)
+{
+    rendered r;
+    recording_signal signal;
+    if (read_recording_signal(record, signal) != 0) {
+        r.code = k_no_recording;
+        return r;
+    }
+    if (check_audible_settings(settings, signal.fs) != 0) {
+        log_printf("audio_player::play settings fs:%d mode:%d lo:%.0f factor:%d", signal.fs, int(settings.mode),
+                   settings.lo_hz, settings.factor);
+        r.code = k_bad_settings;
+        return r;
+    }
+    if (render_audible(signal.samples.data(), signal.samples.size(), signal.fs, settings, r.samples, nullptr) != 0)
+        r.code = k_no_recording;
+    return r;
+}
+
 int audio_player::play(const data_info& record, const audible_settings& settings, double start_seconds)
 {
     stop();
-    if (!have_rendering_ || rendered_folder_ != record.data_path || !same_settings(rendered_settings_, settings)) {
-        have_rendering_ = false;
-        rendering_.clear();
-        recording_signal signal;
-        if (read_recording_signal(record, signal) != 0)
-            return k_no_recording;
-        if (check_audible_settings(settings, signal.fs) != 0) {
-            log_printf("audio_player::play settings fs:%d mode:%d lo:%.0f factor:%d", signal.fs, int(settings.mode),
-                       settings.lo_hz, settings.factor);
-            return k_bad_settings;
-        }
-        double gain = 1;
-        if (render_audible(signal.samples.data(), signal.samples.size(), signal.fs, settings, rendering_, &gain) != 0)
-            return k_no_recording;
-        rendered_folder_ = record.data_path;
-        rendered_settings_ = settings;
-        have_rendering_ = true;
-    }
     settings_ = settings;
-    // The rendering's sample heard at the recording's start_seconds.
-    const double audio_seconds = settings.mode == audible_mode::expansion ? start_seconds * settings.factor
-                                                                          : start_seconds;
+    wanted_seconds_ = start_seconds;
+    folder_ = record.data_path;
+    if (have_rendering_ && rendered_folder_ == record.data_path && same_settings(rendered_settings_, settings))
+        return start_output();
+
+    have_rendering_ = false;
+    rendering_.clear();
+    rendered_folder_ = record.data_path;
+    rendered_settings_ = settings;
+    set_state(state::preparing);
+    // The record and settings are copies: the pool thread shares nothing
+    // with the player, which may be gone when it finishes.
+    watcher_.setFuture(QtConcurrent::run([record, settings]() { return render(record, settings); }));
+    return 0;
+}
+
+void audio_player::rendering_ready()
+{
+    // A stop or another play() since: this rendering is not wanted.
+    if (state_ != state::preparing)
+        return;
+    rendered r = watcher_.result();
+    if (r.code != 0) {
+        stop();
+        emit play_failed(r.code);
+        return;
+    }
+    rendering_ = std::move(r.samples);
+    have_rendering_ = true;
+    const int ret = start_output();
+    if (ret != 0)
+        emit play_failed(ret);
+}
+
+int audio_player::start_output()
+{
+    // The rendering's sample heard at the recording's wanted_seconds_.
+    const double audio_seconds = settings_.mode == audible_mode::expansion ? wanted_seconds_ * settings_.factor
+                                                                           : wanted_seconds_;
     first_ = std::min(rendering_.size(), std::size_t(std::max(0.0, audio_seconds) * k_audible_rate));
     fed_ = first_;
-    start_seconds_ = audible_recording_seconds(settings, double(first_) / k_audible_rate);
+    start_seconds_ = audible_recording_seconds(settings_, double(first_) / k_audible_rate);
 
     sink_ = make_audio_sink();
     std::string error;
@@ -73,9 +113,10 @@ int audio_player::play(const data_info& record, const audible_settings& settings
                                &error) != 0) {
         log_printf("audio_player::play no sound output: %s", error.c_str());
         sink_.reset();
+        folder_.clear();
+        set_state(state::stopped);
         return k_no_output;
     }
-    folder_ = record.data_path;
     log_printf("audio_player::play %s from %.3f s, %zu samples", utf8_from_wide(folder_).c_str(), start_seconds_,
                rendering_.size() - first_);
     set_state(state::playing);

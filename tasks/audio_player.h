@@ -1,14 +1,16 @@
 // Plays a recording's audible rendering: renders it once per recording and
-// settings (libsoxr, analysis/audible.h), feeds it to an audio sink from a
-// chosen point of the recording, and tells where in the recording the
-// sound now heard lies, so a cursor can follow it. Play, pause, resume and
-// stop; the end of the sound stops by itself. GUI thread; the sink comes
-// from make_audio_sink() (the tests' seam). Failures come back as codes and
-// one log line each; the caller shows the message.
+// settings (libsoxr, analysis/audible.h) in a pool thread, feeds it to an
+// audio sink from a chosen point of the recording, and tells where in the
+// recording the sound now heard lies, so a cursor can follow it. Play,
+// pause, resume and stop; the end of the sound stops by itself. Used from
+// the GUI thread; the sink comes from make_audio_sink() (the tests' seam).
+// Failures come back as codes (from play() or play_failed) with one log
+// line each; the caller shows the message.
 #pragma once
 
 #include "analysis/audible.h"
 
+#include <QFutureWatcher>
 #include <QObject>
 #include <QTimer>
 #include <memory>
@@ -21,7 +23,9 @@ struct data_info;
 class audio_player : public QObject {
     Q_OBJECT
 public:
-    enum class state { stopped, playing, paused };
+    // preparing: the rendering is being made; playing follows, or
+    // play_failed and stopped.
+    enum class state { stopped, preparing, playing, paused };
     Q_ENUM(state)
     // Codes of play().
     static constexpr int k_no_output = 1;      // no device, or it would not open
@@ -33,7 +37,9 @@ public:
 
     // Plays the recording in `record` (data_path and dir_name set) rendered
     // with `settings`, from `start_seconds` of the recording. Stops what
-    // played before. Returns 0 or one of the codes above; nothing plays then.
+    // played before. Returns 0 when it plays or prepares (a failure found
+    // while preparing comes as play_failed), or one of the codes above when
+    // it fails at once; nothing plays then.
     int play(const data_info& record, const audible_settings& settings, double start_seconds);
     void pause();
     void resume();
@@ -58,6 +64,8 @@ signals:
     void position_changed(double recording_seconds);
     // The sink failed while playing; playback has stopped.
     void output_failed();
+    // Preparing failed with one of the codes above; the player is stopped.
+    void play_failed(int code);
 
 public slots:
     // Reads the sink's progress: emits position_changed, and stops at the
@@ -65,6 +73,14 @@ public slots:
     void update_position();
 
 private:
+    struct rendered {
+        int code = 0;
+        std::vector<float> samples;
+    };
+    static rendered render(const data_info& record, const audible_settings& settings);
+    void rendering_ready();
+    // Starts the sink on the kept rendering; 0 or k_no_output.
+    int start_output();
     void set_state(state s);
     long long pull(float* out, long long max);
 
@@ -81,6 +97,8 @@ private:
     std::size_t fed_ = 0;    // next sample to feed
     audible_settings settings_;
     double start_seconds_ = 0;
+    double wanted_seconds_ = 0;  // where play() was asked to start
+    QFutureWatcher<rendered> watcher_;
 };
 
 Q_DECLARE_METATYPE(audio_player::state)

@@ -104,6 +104,7 @@ private:
     QWidget* build_listen_controls(QWidget* bar);
     audible_settings listen_settings() const;
     void on_listen_clicked();
+    void show_play_failure(int code);
     void stop_listening();
     void show_listen_state();
     void move_play_cursor(double seconds);

@@ -118,6 +118,7 @@ QWidget* data_detail_widget::build_listen_controls(QWidget* bar)
     connect(stop_btn_, &QPushButton::clicked, this, &data_detail_widget::stop_listening);
     connect(player_, &audio_player::state_changed, this, &data_detail_widget::show_listen_state);
     connect(player_, &audio_player::position_changed, this, &data_detail_widget::move_play_cursor);
+    connect(player_, &audio_player::play_failed, this, &data_detail_widget::show_play_failure);
     connect(player_, &audio_player::output_failed, this, [this]() {
         show_form_warning(this, tr("Warning"), tr("The sound output stopped working. Playback has stopped."));
     });
@@ -160,18 +161,26 @@ void data_detail_widget::on_listen_clicked()
     case audio_player::state::paused:
         player_->resume();
         return;
+    case audio_player::state::preparing:
+        return;
     case audio_player::state::stopped:
         break;
     }
     // From the start of the waveform shown, to the end of the recording.
     const double start = wave_->x_axis()->min();
     const int ret = player_->play(record_, listen_settings(), start);
-    if (ret == audio_player::k_no_output)
+    if (ret != 0)
+        show_play_failure(ret);
+}
+
+void data_detail_widget::show_play_failure(int code)
+{
+    if (code == audio_player::k_no_output)
         show_form_warning(this, tr("Warning"),
                           tr("No sound output is available on this computer, so the recording cannot be played."));
-    else if (ret == audio_player::k_bad_settings)
+    else if (code == audio_player::k_bad_settings)
         show_form_warning(this, tr("Warning"), tr("This recording cannot be heard at that frequency."));
-    else if (ret != 0)
+    else
         show_form_warning(this, tr("Warning"), tr("The sound of this recording cannot be read."));
 }
 
@@ -187,6 +196,7 @@ void data_detail_widget::show_listen_state()
     listen_btn_->setText(state == audio_player::state::playing  ? tr("Pause")
                          : state == audio_player::state::paused ? tr("Resume")
                                                                 : tr("Listen"));
+    listen_btn_->setEnabled(state != audio_player::state::preparing);
     stop_btn_->setEnabled(state != audio_player::state::stopped);
     const bool expansion = mode_box_->currentIndex() == 1;
     lo_box_->setVisible(!expansion);

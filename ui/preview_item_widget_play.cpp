@@ -13,10 +13,41 @@
 #include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QPointer>
+
+namespace {
+
+// The item whose mark was clicked last: a failure found while the sound
+// was being prepared is told in its window.
+QPointer<preview_item_widget>& last_clicked()
+{
+    static QPointer<preview_item_widget> item;
+    return item;
+}
+
+void show_play_failure(QWidget* owner, int code)
+{
+    if (code == audio_player::k_no_output)
+        show_form_warning(owner, preview_item_widget::tr("Warning"),
+                          preview_item_widget::tr(
+                              "No sound output is available on this computer, so the recording cannot be played."));
+    else
+        show_form_warning(owner, preview_item_widget::tr("Warning"),
+                          preview_item_widget::tr("The sound of this recording cannot be read."));
+}
+
+} // namespace
 
 audio_player* preview_item_widget::grid_player()
 {
-    static audio_player* player = new audio_player(QCoreApplication::instance());
+    static audio_player* player = [] {
+        auto* p = new audio_player(QCoreApplication::instance());
+        QObject::connect(p, &audio_player::play_failed, p, [](int code) {
+            if (last_clicked())
+                show_play_failure(last_clicked()->window(), code);
+        });
+        return p;
+    }();
     return player;
 }
 
@@ -34,12 +65,10 @@ void preview_item_widget::toggle_playback()
     connect(player, &audio_player::state_changed, this, &preview_item_widget::show_play_state,
             Qt::UniqueConnection);
     log_printf("preview_item_widget::toggle_playback %s", utf8_from_wide(record_.data_path).c_str());
+    last_clicked() = this;
     const int ret = player->toggle(record_, audible_settings());
-    if (ret == audio_player::k_no_output)
-        show_form_warning(window(), tr("Warning"),
-                          tr("No sound output is available on this computer, so the recording cannot be played."));
-    else if (ret != 0)
-        show_form_warning(window(), tr("Warning"), tr("The sound of this recording cannot be read."));
+    if (ret != 0)
+        show_play_failure(window(), ret);
 }
 
 void preview_item_widget::show_play_state()

@@ -32,6 +32,16 @@ data_info tone_recording(const test_home& home, const char* name)
     return record;
 }
 
+// Runs the event loop until the player has left `preparing`.
+bool prepared(audio_player& player)
+{
+    QSignalSpy states(&player, &audio_player::state_changed);
+    while (player.current_state() == audio_player::state::preparing)
+        if (!states.wait(60000))
+            return false;
+    return true;
+}
+
 audible_settings expansion(int factor)
 {
     audible_settings s;
@@ -51,6 +61,10 @@ TEST(audio_player, feeds_the_rendering_and_its_cursor_follows_what_was_consumed)
     const data_info record = tone_recording(home, "r");
 
     ASSERT_EQ(player.play(record, audible_settings(), 0.0), 0);
+    // The rendering is made in a pool thread; the sound starts after it.
+    EXPECT_EQ(player.current_state(), audio_player::state::preparing);
+    EXPECT_EQ(output.sinks_made(), 0);
+    ASSERT_TRUE(prepared(player));
     ASSERT_NE(output.last(), nullptr);
     EXPECT_EQ(output.last()->rate, 48000);
     EXPECT_EQ(player.current_state(), audio_player::state::playing);
@@ -99,6 +113,7 @@ TEST(audio_player, starts_at_the_chosen_point_of_the_recording_and_stops_at_the_
     // Expanded ten times, from 0.5 s of the recording: the fifth second of
     // the rendering on, and one second heard is a tenth of the recording.
     ASSERT_EQ(player.play(record, expansion(10), 0.5), 0);
+    ASSERT_TRUE(prepared(player));
     EXPECT_EQ(player.first_sample(), 240000u);
     EXPECT_EQ(output.consume(48000), 48000);
     EXPECT_DOUBLE_EQ(player.position_seconds(), 0.6);
@@ -113,8 +128,10 @@ TEST(audio_player, starts_at_the_chosen_point_of_the_recording_and_stops_at_the_
     ASSERT_GE(states.size(), 2);
     EXPECT_EQ(states.last()[0].value<audio_player::state>(), audio_player::state::stopped);
 
-    // Played again from a point past the end: nothing to hear, stopped at once.
+    // Played again, from a point past the end: the rendering kept starts at
+    // once, has nothing to give and stops.
     ASSERT_EQ(player.play(record, expansion(10), 5.0), 0);
+    EXPECT_EQ(player.current_state(), audio_player::state::playing);
     player.update_position();
     EXPECT_EQ(player.current_state(), audio_player::state::stopped);
 }
@@ -123,24 +140,48 @@ TEST(audio_player, refuses_without_a_device_and_stops_when_the_device_fails)
 {
     test_home home;
     const data_info record = tone_recording(home, "r");
-    {
-        memory_audio_output none(true);
-        audio_player player;
-        EXPECT_EQ(player.play(record, audible_settings(), 0.0), audio_player::k_no_output);
-        EXPECT_EQ(player.current_state(), audio_player::state::stopped);
-    }
-    memory_audio_output output;
-    audio_player player;
-    QSignalSpy failures(&player, &audio_player::output_failed);
     audible_settings too_high;
     too_high.lo_hz = 93000;
-    EXPECT_EQ(player.play(record, too_high, 0.0), audio_player::k_bad_settings);
     data_info missing = record;
     missing.data_path = home.wpath() + L"/nowhere";
-    EXPECT_EQ(player.play(missing, audible_settings(), 0.0), audio_player::k_no_recording);
-    EXPECT_EQ(output.sinks_made(), 0);
+    struct refusal_case {
+        const char* name;
+        bool device;
+        data_info record;
+        audible_settings settings;
+        int code;
+    };
+    const refusal_case cases[] = {
+        {"no_device", false, record, audible_settings(), audio_player::k_no_output},
+        {"settings_too_high", true, record, too_high, audio_player::k_bad_settings},
+        {"no_recording", true, missing, audible_settings(), audio_player::k_no_recording},
+    };
+    for (const refusal_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        memory_audio_output output(!c.device);
+        audio_player player;
+        QSignalSpy failures(&player, &audio_player::play_failed);
+        ASSERT_EQ(player.play(c.record, c.settings, 0.0), 0);
+        ASSERT_TRUE(prepared(player));
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_EQ(failures[0][0].toInt(), c.code);
+        EXPECT_EQ(player.current_state(), audio_player::state::stopped);
+        EXPECT_TRUE(player.playing_folder().empty());
+        EXPECT_EQ(output.sinks_made(), 0);
+    }
 
+    // A stop while preparing: the rendering is dropped, nothing plays.
+    memory_audio_output output;
+    audio_player player;
     ASSERT_EQ(player.play(record, audible_settings(), 0.0), 0);
+    player.stop();
+    QSignalSpy failures(&player, &audio_player::output_failed);
+    ASSERT_EQ(player.play(record, expansion(5), 0.0), 0);
+    ASSERT_TRUE(prepared(player));
+    EXPECT_EQ(output.sinks_made(), 1);
+    EXPECT_NEAR(double(player.rendering().size()), 48000 * 5, 2);
+
+    // The device breaks while playing.
     output.consume(480);
     output.last()->fail = true;
     player.update_position();

@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTranslator>
 #include <QValueAxis>
@@ -61,6 +62,16 @@ void click(QWidget* window, const char* name)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+// Runs the event loop until the player has left `preparing`.
+bool prepared(audio_player* player)
+{
+    QSignalSpy states(player, &audio_player::state_changed);
+    while (player->current_state() == audio_player::state::preparing)
+        if (!states.wait(60000))
+            return false;
+    return true;
+}
+
 // Triggers an Export menu entry with the folder chooser answering `folder`
 // and the box that follows answered Confirm; returns that box.
 msg_box_record export_to(data_detail_widget* window, const char* action, const QString& folder)
@@ -93,6 +104,8 @@ TEST_F(detail_test, listen_plays_and_the_cursor_follows_what_was_consumed)
 
     click(window, "listen_btn");
     audio_player* player = window->player();
+    EXPECT_FALSE(listen->isEnabled()) << "pressed again while the sound is prepared";
+    ASSERT_TRUE(prepared(player));
     ASSERT_EQ(player->current_state(), audio_player::state::playing);
     ASSERT_NE(output.last(), nullptr);
     EXPECT_EQ(output.last()->rate, 48000);
@@ -135,6 +148,7 @@ TEST_F(detail_test, listen_plays_and_the_cursor_follows_what_was_consumed)
     EXPECT_FALSE(child<QSpinBox>(window, "listen_lo_box")->isVisibleTo(window));
     EXPECT_TRUE(child<QComboBox>(window, "listen_factor_box")->isVisibleTo(window));
     click(window, "listen_btn");
+    ASSERT_TRUE(prepared(player));
     ASSERT_EQ(player->current_state(), audio_player::state::playing);
     EXPECT_EQ(output.consume(48000), 48000);
     player->update_position();
@@ -168,6 +182,8 @@ TEST_F(detail_test, without_a_sound_output_a_message_and_the_window_goes_on)
             none = std::make_unique<memory_audio_output>(true);
         t_aqs_msg_box::set_next_answer(msg_answer::ok);
         click(window, "listen_btn");
+        ASSERT_TRUE(prepared(window->player()));
+        EXPECT_EQ(t_aqs_msg_box::next_answer(), msg_answer::none);
         EXPECT_EQ(t_aqs_msg_box::last_answered().text,
                   "No sound output is available on this computer, so the recording cannot be played.");
         EXPECT_EQ(window->player()->current_state(), audio_player::state::stopped);
@@ -234,6 +250,7 @@ TEST_F(detail_test, screenshots_of_listening_and_the_export_menu)
         std::vector<data_info> records = add_data_set("set_" + std::to_string(n++), {tone_spec(0)});
         data_detail_widget* window = open(records, 0);
         click(window, "listen_btn");
+        ASSERT_TRUE(prepared(window->player()));
         output.consume(24000);
         window->player()->update_position();
         QImage image = window->grab().toImage();

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QGraphicsEffect>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -41,6 +42,20 @@ data_info record_of(const std::wstring& folder, const std::wstring& dir_name, in
 } // namespace
 
 class preview_item_test : public panel_test {};
+
+namespace {
+
+// Runs the event loop until the player has left `preparing`.
+bool prepared(audio_player* player)
+{
+    QSignalSpy states(player, &audio_player::state_changed);
+    while (player->current_state() == audio_player::state::preparing)
+        if (!states.wait(60000))
+            return false;
+    return true;
+}
+
+} // namespace
 
 TEST_F(preview_item_test, picture_comes_from_the_grab_photo_or_the_first_frame)
 {
@@ -162,6 +177,7 @@ TEST_F(preview_item_test, play_mark_plays_the_recording_and_a_second_click_stops
         auto* second_mark = second.findChild<QLabel*>("play_mark");
 
         QTest::mouseClick(first_mark, Qt::LeftButton);
+        ASSERT_TRUE(prepared(player));
         EXPECT_EQ(player->current_state(), audio_player::state::playing);
         EXPECT_EQ(player->playing_folder(), records[0].data_path);
         EXPECT_EQ(output.last()->rate, 48000);
@@ -172,6 +188,7 @@ TEST_F(preview_item_test, play_mark_plays_the_recording_and_a_second_click_stops
 
         // Another item's mark moves the sound there.
         QTest::mouseClick(second_mark, Qt::LeftButton);
+        ASSERT_TRUE(prepared(player));
         EXPECT_EQ(player->playing_folder(), records[1].data_path);
         EXPECT_TRUE(output.last() && output.sinks_made() == 2);
         EXPECT_EQ(first_mark->graphicsEffect(), nullptr);
@@ -182,9 +199,10 @@ TEST_F(preview_item_test, play_mark_plays_the_recording_and_a_second_click_stops
         EXPECT_EQ(player->current_state(), audio_player::state::stopped);
         EXPECT_EQ(second_mark->graphicsEffect(), nullptr);
 
-        // The page going away takes its sound with it.
+        // The page going away takes its sound with it, also while it is
+        // being prepared.
         QTest::mouseClick(first_mark, Qt::LeftButton);
-        EXPECT_EQ(player->current_state(), audio_player::state::playing);
+        EXPECT_NE(player->current_state(), audio_player::state::stopped);
     }
     EXPECT_EQ(player->current_state(), audio_player::state::stopped);
 
@@ -196,6 +214,8 @@ TEST_F(preview_item_test, play_mark_plays_the_recording_and_a_second_click_stops
     QApplication::processEvents();
     t_aqs_msg_box::set_next_answer(msg_answer::ok);
     QTest::mouseClick(item.findChild<QLabel*>("play_mark"), Qt::LeftButton);
+    ASSERT_TRUE(prepared(player));
+    EXPECT_EQ(t_aqs_msg_box::next_answer(), msg_answer::none);
     EXPECT_EQ(t_aqs_msg_box::last_answered().text,
               "No sound output is available on this computer, so the recording cannot be played.");
     EXPECT_EQ(player->current_state(), audio_player::state::stopped);
