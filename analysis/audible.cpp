@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -51,7 +52,8 @@ int resample(const float* in, std::size_t count, double in_rate, double out_rate
 // Calls visit(i, re, im) for i = 0 … count - 1 with re + j im =
 // exp(j step i). Each block of 1024 starts from an exact phase in double
 // and runs on a table of the block's rotations, so rounding never builds up
-// and the inner loop is plain float arithmetic.
+// and the inner loop is plain float arithmetic. `visit` must be safe to run
+// for different i at once.
 template <typename Visit>
 void for_each_phasor(std::size_t count, double step, Visit visit)
 {
@@ -61,7 +63,11 @@ void for_each_phasor(std::size_t count, double step, Visit visit)
         table_re[k] = float(std::cos(step * double(k)));
         table_im[k] = float(std::sin(step * double(k)));
     }
-    for (std::size_t first = 0; first < count; first += block) {
+    const long long blocks = (long long)((count + block - 1) / block);
+    // Blocks are independent: long signals are mixed on four threads.
+#pragma omp parallel for num_threads(4) schedule(static) if (count > (std::size_t(1) << 18))
+    for (long long b = 0; b < blocks; ++b) {
+        const std::size_t first = std::size_t(b) * block;
         const double phase = std::fmod(step * double(first), 2.0 * k_pi);
         const float start_re = float(std::cos(phase)), start_im = float(std::sin(phase));
         const std::size_t n = std::min(block, count - first);
@@ -69,6 +75,48 @@ void for_each_phasor(std::size_t count, double step, Visit visit)
             visit(first + k, start_re * table_re[k] - start_im * table_im[k],
                   start_re * table_im[k] + start_im * table_re[k]);
     }
+}
+
+// The heterodyne's narrow decimation of one part (I or Q) into `out`, cut
+// into `pieces` runs that overlap by 0.1 s of input on each side so that
+// each run's edges (soxr starts and ends on silence) fall in the part that
+// is thrown away. The cuts lie on multiples of the rate ratio's
+// denominator, where every stage of soxr meets the same phase as in one
+// whole run, so the pieces join to what one run gives within float
+// rounding. One run when the ratio has no small integer form or the
+// signal is short.
+struct decimation_piece {
+    std::size_t in_first = 0, in_count = 0;  // input samples of the run
+    std::size_t skip = 0;                    // its output samples before out_first
+    std::size_t out_first = 0, out_count = 0;
+};
+
+std::vector<decimation_piece> decimation_pieces(std::size_t count, int fs, double out_rate, int pieces)
+{
+    const double ratio = out_rate / fs;
+    const std::size_t total = std::size_t(std::llround(double(count) * ratio));
+    const long long out_hz = std::llround(out_rate);
+    const long long g = out_hz > 0 && double(out_hz) == out_rate ? std::gcd((long long)fs, out_hz) : 0;
+    const std::size_t p = g ? std::size_t(out_hz / g) : 0, q = g ? std::size_t(fs / g) : 0;
+    const std::size_t overlap = q ? (std::size_t(fs / 10) / q + 1) * q : 0;
+    if (pieces <= 1 || q == 0 || q > 16384 || count < 8 * overlap * std::size_t(pieces))
+        return {decimation_piece{0, count, 0, 0, total}};
+    std::vector<decimation_piece> out;
+    std::size_t m = 0;
+    for (int k = 0; k < pieces; ++k) {
+        const std::size_t next = k + 1 == pieces ? total : (total * std::size_t(k + 1) / std::size_t(pieces)) / p * p;
+        const std::size_t b = m / p * q, e = next / p * q;
+        decimation_piece piece;
+        piece.in_first = b > overlap ? (b - overlap) / q * q : 0;
+        const std::size_t in_last = k + 1 == pieces ? count : std::min(count, e + overlap);
+        piece.in_count = in_last - piece.in_first;
+        piece.skip = m - piece.in_first / q * p;
+        piece.out_first = m;
+        piece.out_count = next - m;
+        out.push_back(piece);
+        m = next;
+    }
+    return out;
 }
 
 // Shifts the band centred on `shift_hz` to 0 Hz: the signal times
@@ -181,14 +229,37 @@ int render_audible(const float* samples, std::size_t count, int fs, const audibl
             log_printf("render_audible alloc %zu samples", 2 * count);
             return ENOMEM;
         }
+        // I and Q, each in two pieces, side by side.
+        const std::vector<decimation_piece> pieces = decimation_pieces(count, fs, s.width_hz, 2);
+        const int jobs = 2 * int(pieces.size());
+        for (std::vector<float>& part : narrow)
+            part.assign(pieces.back().out_first + pieces.back().out_count, 0.0f);
+        std::vector<int> job_rets(std::size_t(jobs), 0);
+#pragma omp parallel for num_threads(jobs) schedule(static, 1)
+        for (int job = 0; job < jobs; ++job) {
+            const int k = job % 2;
+            const decimation_piece& piece = pieces[std::size_t(job / 2)];
+            std::vector<float> run;
+            int r = resample(parts[k].data() + piece.in_first, piece.in_count, fs, s.width_hz, 1, run,
+                             "render_audible");
+            if (r == 0 && run.size() < piece.skip + piece.out_count) {
+                log_printf("render_audible piece of %zu gave %zu of %zu samples", piece.in_count, run.size(),
+                           piece.skip + piece.out_count);
+                r = EINVAL;
+            }
+            if (r == 0)
+                std::copy_n(run.begin() + long(piece.skip), piece.out_count, narrow[k].begin() + long(piece.out_first));
+            job_rets[std::size_t(job)] = r;
+        }
         int rets[2] = {0, 0};
+        for (int job = 0; job < jobs; ++job)
+            if (job_rets[std::size_t(job)] != 0)
+                rets[job % 2] = job_rets[std::size_t(job)];
 #pragma omp parallel for num_threads(2) schedule(static, 1)
-        for (int k = 0; k < 2; ++k) {
-            rets[k] = resample(parts[k].data(), count, fs, s.width_hz, 1, narrow[k], "render_audible");
+        for (int k = 0; k < 2; ++k)
             if (rets[k] == 0)
                 rets[k] = resample(narrow[k].data(), narrow[k].size(), s.width_hz, mid_rate, 1, parts[k],
                                    "render_audible");
-        }
         ret = rets[0] != 0 ? rets[0] : rets[1];
         if (ret == 0) {
             try {

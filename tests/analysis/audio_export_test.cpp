@@ -45,13 +45,13 @@ QString sox_info(const QString& option, const QString& file)
     return QString::fromUtf8(sox.readAllStandardOutput()).trimmed();
 }
 
-// One second of tones at 192 kHz from a camera model (32-bit samples).
-sample_spec tones(std::vector<double> hz, int family = 3)
+// `seconds` of tones at 192 kHz from a camera model (32-bit samples).
+sample_spec tones(std::vector<double> hz, int family = 3, int seconds = 1)
 {
     sample_spec s;
     s.family = family;
     s.video = false;
-    s.frame_count = 25;
+    s.frame_count = 25 * seconds;
     s.samples_per_frame = 7680;
     s.signal.frequency = hz[0];
     s.signal.amplitude = 0.8;
@@ -98,24 +98,30 @@ TEST(audible, tones_land_where_the_mode_puts_them_at_minus_one_dbfs)
         double tone_hz;
         audible_settings settings;
         double heard_hz;
+        int recording_seconds;
         double seconds;
     };
+    // Four seconds are long enough for the heterodyne to decimate in
+    // pieces: their joins must not show in the tone.
     const tone_case cases[] = {
-        {"het_42k_lo_40k", 42000, heterodyne(40000), 2000, 1},
-        {"het_40k_default", 40000, audible_settings(), 2000, 1},
-        {"het_23k_lo_20k", 23000, heterodyne(20000), 3000, 1},
-        {"exp_40k_x10", 40000, expansion(10), 4000, 10},
-        {"exp_40k_x5", 40000, expansion(5), 8000, 5},
-        {"exp_40k_x16", 40000, expansion(16), 2500, 16},
-        {"exp_40k_x20", 40000, expansion(20), 2000, 20},
+        {"het_42k_lo_40k", 42000, heterodyne(40000), 2000, 1, 1},
+        {"het_40k_default", 40000, audible_settings(), 2000, 1, 1},
+        {"het_23k_lo_20k", 23000, heterodyne(20000), 3000, 1, 1},
+        {"het_41k_4s_in_pieces", 41000, heterodyne(38000), 3000, 4, 4},
+        {"exp_40k_x10", 40000, expansion(10), 4000, 1, 10},
+        {"exp_40k_x5", 40000, expansion(5), 8000, 1, 5},
+        {"exp_40k_x16", 40000, expansion(16), 2500, 1, 16},
+        {"exp_40k_x20", 40000, expansion(20), 2000, 1, 20},
     };
     analysis_home home;
     for (const tone_case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QJsonObject r = rendered(home, home.recording(c.name, tones({c.tone_hz})), c.settings, c.name);
+        const QJsonObject r =
+            rendered(home, home.recording(c.name, tones({c.tone_hz}, 3, c.recording_seconds)), c.settings, c.name);
         EXPECT_EQ(r["rate"].toInt(), 48000);
         EXPECT_EQ(r["channels"].toInt(), 1);
         EXPECT_NEAR(r["frames"].toDouble(), 48000 * c.seconds, 2);
+        EXPECT_LT(r["impurity_db"].toDouble(), -60.0);
         EXPECT_NEAR(r["peak_hz"].toDouble(), c.heard_hz, r["bin_hz"].toDouble());
         EXPECT_NEAR(r["peak_dbfs"].toDouble(), -1.0, 0.1);
         EXPECT_LE(r["peak_dbfs"].toDouble(), 0.0);

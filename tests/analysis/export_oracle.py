@@ -6,7 +6,9 @@ independently of the program.
       JSON: rate, frames, channels, peak_dbfs, peak_hz (Hann-windowed FFT
       peak), bin_hz, gain (from the LIST/INFO comment), raw_peak
       (peak / gain: the rendering's level before its one gain) and raw_rms
-      (the RMS of the middle 80 % over the gain: the steady level).
+      (the RMS of the middle 80 % over the gain: the steady level), and
+      impurity_db: the power of the middle 80 % farther than 20 Hz from
+      the peak, relative to all of it (a jump in phase spreads it).
   audio_oracle.py native <file.wav> <expected.f32>
       expected.f32 holds the recording's values, track after track, as
       little-endian floats. JSON: rate, frames, channels, factors (from the
@@ -54,6 +56,11 @@ def tone(path):
     n = len(x)
     spectrum = np.abs(np.fft.rfft(x * np.hanning(n)))
     gain = number_after(comment_of(path), "gain")
+    middle = x[n // 10:n - n // 10]
+    power = np.abs(np.fft.rfft(middle * np.hanning(len(middle)))) ** 2
+    freqs = np.arange(len(power)) * rate / len(middle)
+    near = np.abs(freqs - freqs[np.argmax(power)]) <= 20
+    impurity = power[~near].sum() / power.sum()
     peak = float(np.max(np.abs(x)))
     return {
         "rate": int(rate), "frames": n, "channels": data.shape[1],
@@ -62,6 +69,7 @@ def tone(path):
         "bin_hz": rate / n,
         "gain": gain,
         "raw_peak": peak / gain if gain else None,
+        "impurity_db": 10 * np.log10(impurity) if impurity > 0 else -300.0,
         "raw_rms": float(np.sqrt(np.mean(x[n // 10:n - n // 10] ** 2))) / gain if gain else None,
     }
 
