@@ -387,7 +387,7 @@ TEST_F(data_list_widget_test, delete_keeps_a_data_set_folder_that_holds_another_
     EXPECT_EQ(read_test_file(qpath("sets/site/readme.txt")), "site notes");
     EXPECT_EQ(recording_count(inner->id), 2);
     EXPECT_TRUE(item_texts(panel).contains("inner_site"));
-    EXPECT_NE(log_text().find("holds data set inner_site"), std::string::npos);
+    EXPECT_NE(log_text().find("holds data set " + inner->id + " (inner_site)"), std::string::npos);
 
     // Once nothing is nested any more, the inner data set's folder goes whole.
     panel.list_widget()->setCurrentRow(item_texts(panel).indexOf("inner_site"));
