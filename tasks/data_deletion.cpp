@@ -20,6 +20,8 @@
 
 namespace {
 
+// Texts are marked where they are written, so the translation tools find
+// them under this context.
 QString translated(const char* text)
 {
     return QCoreApplication::translate("data_deletion", text);
@@ -122,7 +124,7 @@ bool drop_emptied_data_sets(sqlite3* db, const std::set<std::string>& ids, bool 
                 log_printf("delete_data data set kept %s: folder not deleted err:%d %s", data_set.id.c_str(), rc,
                            where.c_str());
                 failures.data_set_texts
-                    << translated("The folder of the data set %1 could not be deleted: %2.")
+                    << translated(QT_TRANSLATE_NOOP("data_deletion", "The folder of the data set %1 could not be deleted: %2."))
                            .arg(QString::fromStdWString(data_set.name), QString::fromStdString(system_error_text(rc)));
                 continue;
             }
@@ -142,17 +144,17 @@ std::string finish_text(const run_failures& failures, int total, bool with_folde
 {
     QStringList parts;
     if (failures.recordings > 0) {
-        parts << (with_folders ? translated("%1 of %2 recordings could not be deleted.")
-                               : translated("%1 of %2 recordings could not be removed."))
+        parts << (with_folders ? translated(QT_TRANSLATE_NOOP("data_deletion", "%1 of %2 recordings could not be deleted."))
+                               : translated(QT_TRANSLATE_NOOP("data_deletion", "%1 of %2 recordings could not be removed.")))
                      .arg(failures.recordings)
                      .arg(total);
     }
     if (failures.catalogue_unopened)
-        parts << translated("The catalogue could not be opened.");
+        parts << translated(QT_TRANSLATE_NOOP("data_deletion", "The catalogue could not be opened."));
     else if (failures.catalogue_unwritten)
-        parts << translated("The catalogue could not be written.");
+        parts << translated(QT_TRANSLATE_NOOP("data_deletion", "The catalogue could not be written."));
     if (failures.folder_error != 0)
-        parts << translated("A recording folder could not be deleted: %1.")
+        parts << translated(QT_TRANSLATE_NOOP("data_deletion", "A recording folder could not be deleted: %1."))
                      .arg(QString::fromStdString(system_error_text(failures.folder_error)));
     parts << failures.data_set_texts;
     return parts.join(' ').toStdString();
@@ -224,7 +226,7 @@ deletion_outcome delete_data_set(const import_data_info& data_set, bool with_fol
         log_printf("delete_data data set %s: its recordings could not be listed", data_set.id.c_str());
         deletion_outcome outcome;
         outcome.success = false;
-        outcome.text = translated("The catalogue could not be opened.").toStdString();
+        outcome.text = translated(QT_TRANSLATE_NOOP("data_deletion", "The catalogue could not be opened.")).toStdString();
         return outcome;
     }
     return run_deletion(records, {data_set.id}, with_folders, {}, nullptr);
