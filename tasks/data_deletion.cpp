@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <set>
 
 namespace {
@@ -172,14 +173,16 @@ deletion_outcome run_deletion(const std::vector<data_info>& records, std::set<st
         failures.catalogue_unopened = true;
         failures.recordings = total;
     } else {
-        deletion_policy policy;
+        std::optional<deletion_policy> policy;
+        if (with_folders)
+            policy.emplace();
         int attempted = 0;
         for (const data_info& record : records) {
             if (abort && *abort)
                 break;
             touched.insert(record.data_import_id);
             const folder_decision folder =
-                with_folders ? policy.recording_folder(record) : folder_decision{folder_verdict::absent, {}, {}};
+                policy ? policy->recording_folder(record) : folder_decision{folder_verdict::absent, {}, {}};
             int error = 0;
             const unit_result result = delete_unit(db, record, folder, error);
             if (result == unit_result::catalogue_failed) {

@@ -238,6 +238,28 @@ TEST_F(delete_test, links_are_removed_themselves_never_what_they_point_to)
               std::string::npos);
 }
 
+TEST_F(delete_test, a_data_set_over_a_link_to_another_ones_folder_takes_nothing_of_it)
+{
+    // chosen/self -> . catalogued as a data set of its own lies over
+    // chosen's folder: deleting it goes no further than the link.
+    write_data_set(path(L"chosen"), 2);
+    import({path(L"chosen")});
+    const std::string chosen = id_of(L"chosen");
+    ASSERT_TRUE(QFile::link(".", home.path() + "/chosen/self"));
+    insert_fixture_rows({{"1_1_1_8", path(L"chosen/self"), L"self_chosen", {L"rec_00", L"rec_01"}}});
+    std::vector<data_info> records = recordings_of("1_1_1_8");
+    ASSERT_EQ(records.size(), 2u);
+
+    const task_event finish = run_delete(records, {}, true);
+    EXPECT_TRUE(finish.success) << finish.text;
+    EXPECT_TRUE(finish.dropped);
+    EXPECT_FALSE(QFileInfo(home.path() + "/chosen/self").isSymLink());
+    EXPECT_EQ(recordings_of(chosen).size(), 2u);
+    EXPECT_TRUE(path_exists(path(L"chosen/rec_00/Data.dat")));
+    EXPECT_TRUE(path_exists(path(L"chosen/rec_01/Data.dat")));
+    expect_catalogue_agrees_with_disk();
+}
+
 TEST_F(delete_test, a_failed_deletion_keeps_catalogue_and_disk_agreeing_and_says_what_stayed)
 {
     // Root writes through file modes, so a folder that cannot be written
