@@ -21,8 +21,15 @@
 
 namespace {
 
-// Texts are marked where they are written, so the translation tools find
-// them under this context.
+// The finish texts, marked for the translation tools under one context.
+const char* const k_not_deleted = QT_TRANSLATE_NOOP("data_deletion", "%1 of %2 recordings could not be deleted.");
+const char* const k_not_removed = QT_TRANSLATE_NOOP("data_deletion", "%1 of %2 recordings could not be removed.");
+const char* const k_not_opened = QT_TRANSLATE_NOOP("data_deletion", "The catalogue could not be opened.");
+const char* const k_not_written = QT_TRANSLATE_NOOP("data_deletion", "The catalogue could not be written.");
+const char* const k_folder_kept = QT_TRANSLATE_NOOP("data_deletion", "A recording folder could not be deleted: %1.");
+const char* const k_data_set_folder_kept =
+    QT_TRANSLATE_NOOP("data_deletion", "The folder of the data set %1 could not be deleted: %2.");
+
 QString translated(const char* text)
 {
     return QCoreApplication::translate("data_deletion", text);
@@ -109,8 +116,8 @@ bool drop_emptied_data_sets(sqlite3* db, const std::set<std::string>& ids, bool 
 
     bool dropped = false;
     for (const import_data_info& data_set : emptied) {
-        const folder_decision folder =
-            with_folders ? deletion_policy().data_set_folder(data_set) : folder_decision{folder_verdict::absent, {}, {}};
+        const folder_decision folder = with_folders ? deletion_policy().data_set_folder(data_set)
+                                                    : folder_decision{folder_verdict::absent, {}, {}};
         const std::string where = utf8_from_wide(data_set.local_root);
         if (begin_transaction(db) != 0 || delete_data_set_row(db, data_set.id) != 0) {
             abandon(db);
@@ -124,9 +131,9 @@ bool drop_emptied_data_sets(sqlite3* db, const std::set<std::string>& ids, bool 
                 abandon(db);
                 log_printf("delete_data data set kept %s: folder not deleted err:%d %s", data_set.id.c_str(), rc,
                            where.c_str());
-                failures.data_set_texts
-                    << translated(QT_TRANSLATE_NOOP("data_deletion", "The folder of the data set %1 could not be deleted: %2."))
-                           .arg(QString::fromStdWString(data_set.name), QString::fromStdString(system_error_text(rc)));
+                failures.data_set_texts << translated(k_data_set_folder_kept)
+                                               .arg(QString::fromStdWString(data_set.name),
+                                                    QString::fromStdString(system_error_text(rc)));
                 continue;
             }
         }
@@ -145,18 +152,14 @@ std::string finish_text(const run_failures& failures, int total, bool with_folde
 {
     QStringList parts;
     if (failures.recordings > 0) {
-        parts << (with_folders ? translated(QT_TRANSLATE_NOOP("data_deletion", "%1 of %2 recordings could not be deleted."))
-                               : translated(QT_TRANSLATE_NOOP("data_deletion", "%1 of %2 recordings could not be removed.")))
-                     .arg(failures.recordings)
-                     .arg(total);
+        parts << translated(with_folders ? k_not_deleted : k_not_removed).arg(failures.recordings).arg(total);
     }
     if (failures.catalogue_unopened)
-        parts << translated(QT_TRANSLATE_NOOP("data_deletion", "The catalogue could not be opened."));
+        parts << translated(k_not_opened);
     else if (failures.catalogue_unwritten)
-        parts << translated(QT_TRANSLATE_NOOP("data_deletion", "The catalogue could not be written."));
+        parts << translated(k_not_written);
     if (failures.folder_error != 0)
-        parts << translated(QT_TRANSLATE_NOOP("data_deletion", "A recording folder could not be deleted: %1."))
-                     .arg(QString::fromStdString(system_error_text(failures.folder_error)));
+        parts << translated(k_folder_kept).arg(QString::fromStdString(system_error_text(failures.folder_error)));
     parts << failures.data_set_texts;
     return parts.join(' ').toStdString();
 }
@@ -229,7 +232,7 @@ deletion_outcome delete_data_set(const import_data_info& data_set, bool with_fol
         log_printf("delete_data data set %s: its recordings could not be listed", data_set.id.c_str());
         deletion_outcome outcome;
         outcome.success = false;
-        outcome.text = translated(QT_TRANSLATE_NOOP("data_deletion", "The catalogue could not be opened.")).toStdString();
+        outcome.text = translated(k_not_opened).toStdString();
         return outcome;
     }
     return run_deletion(records, {data_set.id}, with_folders, {}, nullptr);
