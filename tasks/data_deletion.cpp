@@ -89,12 +89,45 @@ std::size_t depth_of(const std::string& comparable)
     return static_cast<std::size_t>(std::count(comparable.begin(), comparable.end(), '/'));
 }
 
+enum class drop_result { dropped, folder_kept, catalogue_failed };
+
+// One data set's row, with its recordings' rows when `with_recordings`, in
+// a transaction that commits only once its folder is gone: a folder that
+// cannot go keeps the rows (an empty data set may be deleted again), a
+// catalogue that cannot be written keeps the folder.
+drop_result drop_data_set(sqlite3* db, const import_data_info& data_set, const folder_decision& folder,
+                          bool with_recordings, run_failures& failures)
+{
+    const auto catalogue_failed = [&] {
+        abandon(db);
+        log_printf("delete_data data set kept %s: the catalogue could not be written", data_set.id.c_str());
+        failures.catalogue_unwritten = true;
+        return drop_result::catalogue_failed;
+    };
+    if (begin_transaction(db) != 0 || (with_recordings && delete_recordings_of_data_set(db, data_set.id) != 0) ||
+        delete_data_set_row(db, data_set.id) != 0)
+        return catalogue_failed();
+    if (folder.verdict == folder_verdict::remove) {
+        const int rc = remove_tree_below(folder.base, folder.relative);
+        if (rc != 0 && rc != ENOENT) {
+            abandon(db);
+            log_printf("delete_data data set kept %s: folder not deleted err:%d %s", data_set.id.c_str(), rc,
+                       utf8_from_wide(data_set.local_root).c_str());
+            failures.data_set_texts << translated(k_data_set_folder_kept)
+                                           .arg(QString::fromStdWString(data_set.name),
+                                                QString::fromStdString(system_error_text(rc)));
+            return drop_result::folder_kept;
+        }
+    }
+    if (commit_transaction(db) != 0)
+        return catalogue_failed();
+    return drop_result::dropped;
+}
+
 // Drops each data set of `ids` that holds no recording any more. With
 // folders, the deepest go first, each judged against the data sets still
 // catalogued after the drops before it: a folder that held only data sets
-// dropped in this run goes as well. A data set's row goes with its folder,
-// in one transaction as for a recording; when the folder cannot go the row
-// stays, an empty data set that may be deleted again.
+// dropped in this run goes as well.
 bool drop_emptied_data_sets(sqlite3* db, const std::set<std::string>& ids, bool with_folders,
                             run_failures& failures)
 {
@@ -118,31 +151,11 @@ bool drop_emptied_data_sets(sqlite3* db, const std::set<std::string>& ids, bool 
     for (const import_data_info& data_set : emptied) {
         const folder_decision folder = with_folders ? deletion_policy().data_set_folder(data_set)
                                                     : folder_decision{folder_verdict::absent, {}, {}};
-        const std::string where = utf8_from_wide(data_set.local_root);
-        if (begin_transaction(db) != 0 || delete_data_set_row(db, data_set.id) != 0) {
-            abandon(db);
-            log_printf("delete_data data set kept %s: the catalogue could not be written", data_set.id.c_str());
-            failures.catalogue_unwritten = true;
+        const drop_result result = drop_data_set(db, data_set, folder, false, failures);
+        if (result == drop_result::catalogue_failed)
             break;
-        }
-        if (folder.verdict == folder_verdict::remove) {
-            const int rc = remove_tree_below(folder.base, folder.relative);
-            if (rc != 0 && rc != ENOENT) {
-                abandon(db);
-                log_printf("delete_data data set kept %s: folder not deleted err:%d %s", data_set.id.c_str(), rc,
-                           where.c_str());
-                failures.data_set_texts << translated(k_data_set_folder_kept)
-                                               .arg(QString::fromStdWString(data_set.name),
-                                                    QString::fromStdString(system_error_text(rc)));
-                continue;
-            }
-        }
-        if (commit_transaction(db) != 0) {
-            abandon(db);
-            log_printf("delete_data data set kept %s: the catalogue could not be written", data_set.id.c_str());
-            failures.catalogue_unwritten = true;
-            break;
-        }
+        if (result == drop_result::folder_kept)
+            continue;
         dropped = true;
     }
     return dropped;
@@ -162,6 +175,17 @@ std::string finish_text(const run_failures& failures, int total, bool with_folde
         parts << translated(k_folder_kept).arg(QString::fromStdString(system_error_text(failures.folder_error)));
     parts << failures.data_set_texts;
     return parts.join(' ').toStdString();
+}
+
+deletion_outcome finish(deletion_outcome outcome, const run_failures& failures, int total, bool with_folders)
+{
+    outcome.text = finish_text(failures, total, with_folders);
+    outcome.success = outcome.text.empty();
+    if (!outcome.success)
+        log_printf("delete_data failed: %d of %d recordings kept, %s", failures.recordings, total,
+                   failures.catalogue_unopened || failures.catalogue_unwritten ? "catalogue not written"
+                                                                              : "folders not deleted");
+    return outcome;
 }
 
 deletion_outcome run_deletion(const std::vector<data_info>& records, std::set<std::string> touched,
@@ -208,13 +232,26 @@ deletion_outcome run_deletion(const std::vector<data_info>& records, std::set<st
         close_catalogue(db);
     }
 
-    outcome.text = finish_text(failures, total, with_folders);
-    outcome.success = outcome.text.empty();
-    if (!outcome.success)
-        log_printf("delete_data failed: %d of %d recordings kept, %s", failures.recordings, total,
-                   failures.catalogue_unopened || failures.catalogue_unwritten ? "catalogue not written"
-                                                                              : "folders not deleted");
-    return outcome;
+    return finish(outcome, failures, total, with_folders);
+}
+
+// A data set whose folder may go as a whole: every row in one transaction
+// (drop_data_set). The removal checks the whole tree before it takes
+// anything, so a folder that cannot go stays whole with every row.
+deletion_outcome delete_whole_data_set(const import_data_info& data_set, int total, const folder_decision& folder,
+                                       bool with_folders)
+{
+    run_failures failures;
+    deletion_outcome outcome;
+    sqlite3* db = open_catalogue();
+    if (!db)
+        failures.catalogue_unopened = true;
+    else
+        outcome.dropped = drop_data_set(db, data_set, folder, true, failures) == drop_result::dropped;
+    close_catalogue(db);
+    if (!outcome.dropped)
+        failures.recordings = total;
+    return finish(outcome, failures, total, with_folders);
 }
 
 } // namespace
@@ -235,5 +272,11 @@ deletion_outcome delete_data_set(const import_data_info& data_set, bool with_fol
         outcome.text = translated(k_not_opened).toStdString();
         return outcome;
     }
+    const folder_decision folder = with_folders ? deletion_policy().data_set_folder(data_set)
+                                                : folder_decision{folder_verdict::absent, {}, {}};
+    if (folder.verdict == folder_verdict::remove || folder.verdict == folder_verdict::absent)
+        return delete_whole_data_set(data_set, static_cast<int>(records.size()), folder, with_folders);
+    // The folder may not go as a whole (it holds another data set or the
+    // home folder): recording by recording, each folder by the policy.
     return run_deletion(records, {data_set.id}, with_folders, {}, nullptr);
 }
