@@ -1,17 +1,39 @@
 #include "cli/cmd_camera_web.h"
 
 #include "cli/cli_output.h"
-#include "cli/cmd_camera.h"
 #include "device/aqs_web_func_obj.h"
 #include "device/device_status.h"
 #include "device/device_web.h"
+#include "device/socket_layer.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
+#include <arpa/inet.h>
 
 namespace {
+
+// The camera's address from the arguments: exactly one dotted IPv4 address
+// (args[0]) followed only by the flags in `flags`, collected in `present`.
+// Returns an error text, empty on success.
+QString camera_arguments(const QStringList& args, const QStringList& flags, QString& address,
+                         QStringList* present = nullptr)
+{
+    if (args.isEmpty())
+        return "a camera address is required";
+    address = args[0];
+    in_addr parsed{};
+    if (inet_pton(AF_INET, address.toLatin1().constData(), &parsed) != 1 || address.toLatin1() != address.toUtf8())
+        return QString("'%1' is not a dotted IPv4 address").arg(address);
+    for (int i = 1; i < args.size(); ++i) {
+        if (!flags.contains(args[i]))
+            return QString("unknown argument '%1'").arg(args[i]);
+        if (present)
+            present->append(args[i]);
+    }
+    return {};
+}
 
 QJsonObject status_json(const device_status_info& s)
 {
@@ -38,6 +60,9 @@ int run_camera_status(const QStringList& args)
     const QString error = camera_arguments(args, {}, address);
     if (!error.isEmpty())
         return fail(error, 2);
+    // A camera that resets the connection during a send must not end the
+    // command by SIGPIPE.
+    socket_startup();
     device_status_info status;
     const int rtn = read_device_status(address.toStdString(), status);
     print_json(QJsonDocument(QJsonObject{{"rtn", rtn}, {"status", status_json(status)}}));
@@ -53,6 +78,7 @@ int run_camera_list(const QStringList& args)
     const QString error = camera_arguments(args, {"--names"}, address, &flags);
     if (!error.isEmpty())
         return fail(error, 2);
+    socket_startup();
     const std::string ip = address.toStdString();
     std::vector<std::wstring> names;
     const int rtn = aqs_read_data_list(ip, names);
@@ -78,6 +104,7 @@ int run_camera_set_time(const QStringList& args)
     const QString error = camera_arguments(args, {}, address);
     if (!error.isEmpty())
         return fail(error, 2);
+    socket_startup();
     const camera_reply r = set_device_time(address.toStdString());
     print_json(QJsonDocument(QJsonObject{
         {"rtn", r.rtn}, {"status_code", r.status_code}, {"reply", QString::fromUtf8(r.body.data(), static_cast<int>(r.body.size()))}}));
