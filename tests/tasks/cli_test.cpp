@@ -1,6 +1,7 @@
 // taqs import, remove and delete end to end, as separate processes on the
 // test home's catalogue, and their failures: exit codes and finish texts.
 #include "tests/tasks/task_fixture.h"
+#include "tests/support/cli_process.h"
 
 #include "core/file_ops.h"
 #include "core/text_convert.h"
@@ -8,38 +9,14 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <sys/stat.h>
 
 namespace {
 
-struct cli_run {
-    int exit_code = -1;
-    QJsonObject json;
-    QStringList progress;
-    QString error;
-};
-
 // `unprivileged`: without root's rights, so that file modes hold.
 cli_run taqs(const QStringList& args, bool unprivileged = false)
 {
-    QProcess plain;
-    unprivileged_process lowered;
-    QProcess& process = unprivileged ? lowered : plain;
-    process.start(TAQS_CLI, args);
-    cli_run r;
-    if (!process.waitForFinished(120000))
-        return r;
-    r.exit_code = process.exitCode();
-    r.json = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
-    const QString err = QString::fromUtf8(process.readAllStandardError());
-    for (const QString& line : err.split('\n', Qt::SkipEmptyParts)) {
-        if (line.startsWith("taqs: "))
-            r.error += line;
-        else
-            r.progress << line;
-    }
-    return r;
+    return run_cli(TAQS_CLI, args, unprivileged);
 }
 
 } // namespace
