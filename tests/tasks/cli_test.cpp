@@ -4,37 +4,15 @@
 
 #include "core/file_ops.h"
 #include "core/text_convert.h"
+#include "tests/support/taqs_process.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 namespace {
 
-struct cli_run {
-    int exit_code = -1;
-    QJsonObject json;
-    QStringList progress;
-    QString error;
-};
-
-cli_run taqs(const QStringList& args)
+taqs_run taqs(const QStringList& args)
 {
-    QProcess process;
-    process.start(TAQS_CLI, args);
-    cli_run r;
-    if (!process.waitForFinished(120000))
-        return r;
-    r.exit_code = process.exitCode();
-    r.json = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
-    const QString err = QString::fromUtf8(process.readAllStandardError());
-    for (const QString& line : err.split('\n', Qt::SkipEmptyParts)) {
-        if (line.startsWith("taqs: "))
-            r.error += line;
-        else
-            r.progress << line;
-    }
-    return r;
+    return run_taqs(TAQS_CLI, args, 120000);
 }
 
 } // namespace
@@ -44,7 +22,7 @@ TEST_F(task_test, cli_imports_removes_and_deletes)
     write_data_set(path(L"site"), 3);
     const QString site = QString::fromStdWString(path(L"site"));
 
-    cli_run r = taqs({"import", site});
+    taqs_run r = taqs({"import", site});
     EXPECT_EQ(r.exit_code, 0) << r.error.toStdString();
     EXPECT_EQ(r.json, (QJsonObject{{"success", true}, {"text", "Local data import completed!"}}));
     EXPECT_EQ(r.progress, (QStringList{"0.333333", "0.666667", "1"}));
@@ -96,7 +74,7 @@ TEST_F(task_test, cli_delete_without_selection_takes_every_recording)
     ASSERT_NE(data_set_named(L"east_plant"), std::nullopt);
     const QString east = QString::fromStdString(data_set_named(L"east_plant")->id);
 
-    const cli_run r = taqs({"delete", east});
+    const taqs_run r = taqs({"delete", east});
     EXPECT_EQ(r.exit_code, 0) << r.error.toStdString();
     EXPECT_EQ(r.json["data_set_dropped"], true);
     EXPECT_FALSE(is_directory(path(L"plant/east")));
