@@ -95,6 +95,10 @@
         <source>Report generation warning</source>
         <translation>报告生成警告</translation>
     </message>
+    <message>
+        <source>AQS Data Export and Management</source>
+        <translation>AQS 数据导出与管理</translation>
+    </message>
 </context>
 <context>
     <name>aqs_func_obj</name>
@@ -119,8 +123,16 @@
         <translation>无法创建报告导出目录，错误码：%1</translation>
     </message>
     <message>
-        <source>%1 of %2 reports could not be written</source>
-        <translation>%2 份报告中有 %1 份未能生成</translation>
+        <source>%1, %2</source>
+        <translation>%1、%2</translation>
+    </message>
+    <message>
+        <source>%1 and %2 more</source>
+        <translation>%1 及另外 %2 条</translation>
+    </message>
+    <message>
+        <source>%1 of %2 reports could not be written: %3</source>
+        <translation>%2 份报告中有 %1 份未能生成：%3</translation>
     </message>
 </context>
 <context>
@@ -431,6 +443,44 @@
     <message>
         <source>Confirm to terminate of data deletion?</source>
         <translation>确定要终止删除数据吗？</translation>
+    </message>
+</context>
+<context>
+    <name>dev_search_box</name>
+    <message>
+        <source>Searching device!</source>
+        <translation>正在搜索设备！</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>设备</translation>
+    </message>
+    <message>
+        <source>Upgrade</source>
+        <translation>升级</translation>
+    </message>
+</context>
+<context>
+    <name>dev_sync_time_box</name>
+    <message>
+        <source>Synchronize the computer system time to the device</source>
+        <translation>将电脑系统时间同步到设备</translation>
+    </message>
+    <message>
+        <source>Device time</source>
+        <translation>设备时间</translation>
+    </message>
+    <message>
+        <source>:</source>
+        <translation>：</translation>
+    </message>
+    <message>
+        <source>Computer time</source>
+        <translation>电脑时间</translation>
+    </message>
+    <message>
+        <source>Synchronization</source>
+        <translation>同步</translation>
     </message>
 </context>
 <context>
@@ -803,6 +853,25 @@
     <message>
         <source>Confirm</source>
         <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>status_bar_widget</name>
+    <message>
+        <source>Unconnected</source>
+        <translation>未连接</translation>
+    </message>
+    <message>
+        <source>version:</source>
+        <translation>版本：</translation>
+    </message>
+    <message>
+        <source>Free Disk Space(%.2fG)</source>
+        <translation>剩余磁盘空间(%.2fG)</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>已连接</translation>
     </message>
 </context>
 <context>
