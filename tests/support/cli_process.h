@@ -1,6 +1,8 @@
 // Runs the taqs command line as a separate process and reads what it
 // printed: the JSON document on standard output, the progress lines and the
-// "taqs: " message on standard error, and the exit status.
+// "taqs: " message on standard error, and the exit status. A run that does
+// not end within its time is killed and reported as timed out, so a hang
+// fails the test instead of stalling the suite.
 #pragma once
 
 #include <QJsonDocument>
@@ -9,7 +11,9 @@
 #include <QStringList>
 
 struct cli_run {
-    int exit_code = -1;  // -1 when it did not end within two minutes
+    bool timed_out = false;
+    bool crashed = false;
+    int exit_code = -1;  // -1 when it did not end in time
     QJsonDocument document;
     QJsonObject json;  // the document's object, empty when it is none
     QStringList progress;
@@ -18,4 +22,5 @@ struct cli_run {
 
 // `unprivileged`: without root's rights, so that file modes hold
 // (tests/support/unprivileged.h).
-cli_run run_cli(const QString& program, const QStringList& args, bool unprivileged = false);
+cli_run run_cli(const QString& program, const QStringList& args, bool unprivileged = false,
+                int timeout_ms = 120000);
