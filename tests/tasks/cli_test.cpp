@@ -5,40 +5,6 @@
 #include "core/file_ops.h"
 #include "core/text_convert.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
-
-namespace {
-
-struct cli_run {
-    int exit_code = -1;
-    QJsonObject json;
-    QStringList progress;
-    QString error;
-};
-
-cli_run taqs(const QStringList& args)
-{
-    QProcess process;
-    process.start(TAQS_CLI, args);
-    cli_run r;
-    if (!process.waitForFinished(120000))
-        return r;
-    r.exit_code = process.exitCode();
-    r.json = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
-    const QString err = QString::fromUtf8(process.readAllStandardError());
-    for (const QString& line : err.split('\n', Qt::SkipEmptyParts)) {
-        if (line.startsWith("taqs: "))
-            r.error += line;
-        else
-            r.progress << line;
-    }
-    return r;
-}
-
-} // namespace
-
 TEST_F(task_test, cli_imports_removes_and_deletes)
 {
     write_data_set(path(L"site"), 3);

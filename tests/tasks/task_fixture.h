@@ -9,7 +9,10 @@
 #include "tests/support/test_home.h"
 #include "tools/sample_writer.h"
 
+#include <QJsonObject>
 #include <QObject>
+#include <QProcess>
+#include <QStringList>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -89,4 +92,38 @@ protected:
     std::wstring log_path;
 };
 
+// The local import on a worker thread of the test's own.
+class import_test : public task_test {
+protected:
+    // Imports `roots`; returns the finish, which must be the only signal
+    // of its kind that the request brought.
+    task_event import(const std::vector<std::wstring>& roots);
+    // Recordings whose data set is not catalogued.
+    int orphan_recordings() const;
+    // Empty when the catalogue passes its integrity check, holds no
+    // recording without its data set, and every data set's folder and every
+    // recording's folder is a real folder on disk (not a link); otherwise
+    // the first thing found wrong.
+    std::string catalogue_against_disk() const;
+
+    worker_thread worker;
+};
+
+// One run of the command-line program: its exit code, the JSON document on
+// standard output, the progress lines and the "taqs: …" lines of standard
+// error.
+struct cli_run {
+    int exit_code = -1;
+    QJsonObject json;
+    QStringList progress;
+    QString error;
+};
+
+// Starts `taqs args`, behind `wrapper` (a program and its arguments that
+// start the command) when one is given; finish_taqs() waits for the end.
+void start_taqs(QProcess& process, const QStringList& args, const QStringList& wrapper = {});
+cli_run finish_taqs(QProcess& process);
+cli_run taqs(const QStringList& args, const QStringList& wrapper = {});
+
+std::vector<std::string> dir_names(const std::vector<data_info>& records);
 sample_spec small_spec(int family, int index);

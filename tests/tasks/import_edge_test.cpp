@@ -1,0 +1,220 @@
+// The local import over folder trees a real disk can hold but the scan must
+// not take at face value: '\' and "." / ".." in names, symbolic links out of
+// the chosen folder or back to it, names that are not UTF-8. Each case
+// checks the finish, the progress units, the log line, the data sets and
+// recordings catalogued, and that catalogue and disk still agree.
+#include "tests/tasks/task_fixture.h"
+
+#include "core/file_ops.h"
+#include "core/text_convert.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <unistd.h>
+
+namespace {
+
+struct expected_set {
+    std::string name;  // UTF-8
+    std::string root;  // below the case folder
+    std::vector<std::string> recordings;
+};
+
+// Text with every "@" replaced by `base`.
+std::string at(const std::string& text, const std::string& base)
+{
+    std::string out;
+    for (char c : text)
+        out += c == '@' ? base : std::string(1, c);
+    return out;
+}
+
+} // namespace
+
+class import_edge_test : public import_test {
+protected:
+    std::wstring w(const std::string& utf8) const { return wide_from_utf8(utf8); }
+
+    void link(const std::string& target, const std::string& at_path)
+    {
+        ASSERT_EQ(symlink(target.c_str(), at_path.c_str()), 0) << at_path;
+    }
+
+    // One recording written under a plain name, then renamed to `raw`
+    // bytes that the sample tool could not spell.
+    void recording_named(const std::string& folder, const std::string& raw, const std::string& note_name)
+    {
+        sample_spec spec = small_spec(1, 0);
+        spec.dir_name = "plain_name";
+        spec.note.name = note_name;
+        ASSERT_EQ(write_sample_data_set(w(folder), {spec}), 0);
+        ASSERT_EQ(std::rename((folder + "/plain_name").c_str(), (folder + "/" + raw).c_str()), 0) << raw;
+    }
+
+    void canary(const std::string& folder)
+    {
+        ASSERT_TRUE(write_test_file(QString::fromStdString(folder + "/canary.txt"), "keep"));
+        canaries.push_back(folder + "/canary.txt");
+    }
+
+    std::vector<std::string> canaries;
+};
+
+TEST_F(import_edge_test, names_links_and_bytes_the_scan_refuses_or_takes_literally)
+{
+    struct scan_case {
+        const char* what;
+        std::function<void(const std::string& base)> make;
+        const char* chosen;  // below the case folder
+        bool success;
+        const char* text;
+        std::vector<expected_set> sets;
+        std::vector<std::string> log_lines;  // "@" stands for the case folder
+        int units;                           // progress signals
+    };
+    const char* const completed = "Local data import completed!";
+    const char* const nothing = "No data available for import!";
+    const scan_case cases[] = {
+        {"a folder named x\\.. is its own folder",
+         [this](const std::string& b) {
+             write_data_set(w(b + "/plant"), 1);
+             write_data_set(w(b + "/plant/x\\.."), 2);
+             canary(b + "/plant");
+         },
+         "plant/x\\..", true, completed,
+         {{"x\\..", "plant/x\\..", {"rec_00", "rec_01"}}}, {}, 2},
+        {"x\\.. below a chosen folder is a second-level data set",
+         [this](const std::string& b) {
+             write_data_set(w(b + "/plant"), 1);
+             write_data_set(w(b + "/plant/x\\.."), 2);
+         },
+         "plant", true, completed,
+         {{"plant", "plant", {"rec_00"}}, {"x\\.._plant", "plant/x\\..", {"rec_00", "rec_01"}}}, {}, 3},
+        {"a chosen folder named ..",
+         [this](const std::string& b) { write_data_set(w(b + "/site"), 2); },
+         "site/..", true, nothing, {}, {"import_local_data refused name @/site/.."}, 1},
+        {"a chosen folder named .",
+         [this](const std::string& b) { write_data_set(w(b + "/site"), 2); },
+         "site/.", true, nothing, {}, {"import_local_data refused name @/site/."}, 1},
+        {"a link out of the chosen folder",
+         [this](const std::string& b) {
+             write_data_set(w(b + "/outside/set"), 2);
+             canary(b + "/outside");
+             write_data_set(w(b + "/chosen"), 2);
+             link("../outside/set", b + "/chosen/link");
+         },
+         "chosen", true, completed, {{"chosen", "chosen", {"rec_00", "rec_01"}}},
+         {"import_local_data skip link @/chosen/link"}, 3},
+        {"a link back to the chosen folder",
+         [this](const std::string& b) {
+             write_data_set(w(b + "/chosen"), 2);
+             link(".", b + "/chosen/self");
+         },
+         "chosen", true, completed, {{"chosen", "chosen", {"rec_00", "rec_01"}}},
+         {"import_local_data skip link @/chosen/self"}, 3},
+        {"nothing but a link",
+         [this](const std::string& b) {
+             write_data_set(w(b + "/outside"), 2);
+             QDir().mkpath(QString::fromStdString(b + "/chosen"));
+             link("../outside", b + "/chosen/link");
+         },
+         "chosen", true, nothing, {}, {"import_local_data skip link @/chosen/link"}, 1},
+        {"a link inside a recording folder",
+         [this](const std::string& b) {
+             write_data_set(w(b + "/outside"), 2);
+             write_data_set(w(b + "/chosen"), 2);
+             link("../../outside", b + "/chosen/rec_00/deeper");
+         },
+         "chosen", true, completed, {{"chosen", "chosen", {"rec_00", "rec_01"}}},
+         {"import_local_data skip link @/chosen/rec_00/deeper"}, 3},
+        {"a recording name that is not UTF-8 beside the one it would become",
+         [this](const std::string& b) {
+             write_data_set(w(b + "/chosen"), 1);
+             recording_named(b + "/chosen", "r\xff", "Latin-1");
+             recording_named(b + "/chosen", "r\xef\xbf\xbd", "Replacement");
+         },
+         "chosen", true, completed, {{"chosen", "chosen", {"rec_00", "r\xef\xbf\xbd"}}},
+         {"import_local_data skip name not UTF-8 @/chosen/r\\xff"}, 3},
+        {"a data-set folder named in Latin-1",
+         [this](const std::string& b) {
+             write_data_set(w(b + "/chosen"), 1);
+             write_data_set(w(b + "/chosen/cafe"), 2);
+             ASSERT_EQ(std::rename((b + "/chosen/cafe").c_str(), (b + "/chosen/caf\xe9").c_str()), 0);
+         },
+         "chosen", true, completed, {{"chosen", "chosen", {"rec_00"}}},
+         {"import_local_data skip name not UTF-8 @/chosen/caf\\xe9"}, 2},
+    };
+
+    int index = 0;
+    for (const scan_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string base = home.u8path() + "/case" + std::to_string(index++);
+        c.make(base);
+        const std::vector<import_data_info> before = data_sets();
+        const std::size_t first_event = worker.events.size();
+
+        const task_event finish = import({w(base + "/" + c.chosen)});
+        EXPECT_EQ(finish.success, c.success);
+        EXPECT_EQ(finish.text, c.text);
+        std::vector<double> progress;
+        for (std::size_t i = first_event; i < worker.events.size(); ++i)
+            if (worker.events[i].kind == task_event::import_progress)
+                progress.push_back(worker.events[i].value);
+        EXPECT_EQ(static_cast<int>(progress.size()), c.units);
+        if (!progress.empty()) {
+            EXPECT_EQ(progress.back(), 1.0);
+        }
+
+        const std::string log = log_text();
+        for (const std::string& line : c.log_lines)
+            EXPECT_NE(log.find(at(line, base)), std::string::npos) << at(line, base);
+
+        std::vector<import_data_info> added;
+        for (const import_data_info& s : data_sets())
+            if (std::none_of(before.begin(), before.end(), [&](const import_data_info& b) { return b.id == s.id; }))
+                added.push_back(s);
+        EXPECT_EQ(added.size(), c.sets.size());
+        for (const expected_set& e : c.sets) {
+            SCOPED_TRACE(e.name);
+            const auto s = std::find_if(added.begin(), added.end(),
+                                        [&](const import_data_info& a) { return a.name == w(e.name); });
+            if (s == added.end()) {
+                ADD_FAILURE() << "not catalogued";
+                continue;
+            }
+            EXPECT_EQ(utf8_from_wide(s->local_root), base + "/" + e.root);
+            EXPECT_EQ(dir_names(recordings_of(s->id)), e.recordings);
+        }
+        EXPECT_EQ(catalogue_against_disk(), "");
+    }
+
+    // The one row under the replacement character is the folder of that
+    // name, not the Latin-1 one beside it.
+    EXPECT_EQ(raw_column("select data_name from data_list where dir_name = 'r\xef\xbf\xbd'"),
+              std::vector<std::string>{"Replacement"});
+    for (const std::string& file : canaries)
+        EXPECT_EQ(read_test_file(QString::fromStdString(file)), "keep") << file;
+}
+
+TEST_F(import_edge_test, deleting_a_data_set_named_x_dot_dot_leaves_its_parent)
+{
+    const std::string plant = home.u8path() + "/plant";
+    write_data_set(w(plant), 1);
+    write_data_set(w(plant + "/x\\.."), 2);
+    canary(plant);
+    ASSERT_EQ(import({w(plant + "/x\\..")}).text, "Local data import completed!");
+    const std::optional<import_data_info> set = data_set_named(L"x\\..");
+    ASSERT_TRUE(set.has_value());
+
+    const cli_run r = taqs({"delete", QString::fromStdString(set->id)});
+    EXPECT_EQ(r.exit_code, 0) << r.error.toStdString();
+    EXPECT_EQ(r.json["data_set_dropped"], true);
+    EXPECT_FALSE(path_exists(w(plant + "/x\\..")));
+    EXPECT_TRUE(is_directory(w(plant + "/rec_00")));
+    EXPECT_EQ(read_test_file(QString::fromStdString(plant + "/canary.txt")), "keep");
+    EXPECT_TRUE(data_sets().empty());
+    EXPECT_EQ(catalogue_against_disk(), "");
+}
