@@ -9,6 +9,8 @@
 #include "core/text_convert.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QProcess>
 
 #include <algorithm>
 #include <cstdio>
@@ -217,4 +219,68 @@ TEST_F(import_edge_test, deleting_a_data_set_named_x_dot_dot_leaves_its_parent)
     EXPECT_EQ(read_test_file(QString::fromStdString(plant + "/canary.txt")), "keep");
     EXPECT_TRUE(data_sets().empty());
     EXPECT_EQ(catalogue_against_disk(), "");
+}
+
+TEST_F(import_edge_test, two_imports_started_together_share_no_id_and_no_folder)
+{
+    using outcome = std::vector<std::pair<std::string, int>>;  // data sets: name, recordings
+    struct race_case {
+        const char* what;
+        const char* first;  // folders below the case folder
+        const char* second;
+        std::vector<outcome> allowed;  // the catalogue afterwards, by which import came first
+    };
+    const race_case cases[] = {
+        {"two folders", "a", "b", {{{"a", 3}, {"b", 3}}}},
+        {"one folder twice", "same", "same", {{{"same", 3}}}},
+        {"a folder and a data set inside it", "plant", "plant/east",
+         {{{"east_plant", 3}, {"plant", 3}}, {{"east", 3}}}},
+    };
+    // Each case twice on an empty catalogue: the processes meet at another
+    // point each time.
+    int round = 0;
+    for (const race_case& c : cases) {
+        for (int repeat = 0; repeat < 2; ++repeat) {
+            SCOPED_TRACE(std::string(c.what) + " #" + std::to_string(repeat));
+            raw_column("delete from data_list");
+            raw_column("delete from data_import");
+            const std::string base = home.u8path() + "/race" + std::to_string(round++);
+            for (const char* folder : {c.first, c.second})
+                if (!path_exists(w(base + "/" + folder)))
+                    write_data_set(w(base + "/" + folder), 3);
+
+            QProcess one;
+            QProcess two;
+            start_taqs(one, {"import", QString::fromStdString(base + "/" + c.first)});
+            start_taqs(two, {"import", QString::fromStdString(base + "/" + c.second)});
+            const cli_run runs[] = {finish_taqs(one), finish_taqs(two)};
+            int succeeded = 0;
+            for (const cli_run& r : runs) {
+                if (r.exit_code == 0) {
+                    ++succeeded;
+                    EXPECT_EQ(r.json["text"], "Local data import completed!");
+                } else {
+                    // Refused by the check before the import or by the one
+                    // inside its transaction; either names the reason.
+                    EXPECT_EQ(r.exit_code, 1);
+                    const QString said = r.error + r.json["text"].toString();
+                    EXPECT_TRUE(said.contains("existing dataset")) << said.toStdString();
+                }
+            }
+            EXPECT_GE(succeeded, 1);
+
+            outcome stored;
+            for (const import_data_info& s : data_sets())
+                stored.emplace_back(utf8_from_wide(s.name), static_cast<int>(recordings_of(s.id).size()));
+            std::sort(stored.begin(), stored.end());
+            EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), stored), c.allowed.end())
+                << testing::PrintToString(stored);
+            EXPECT_EQ(raw_column("select count(distinct id) = count(*) from data_import"),
+                      std::vector<std::string>{"1"});
+            EXPECT_EQ(raw_column("select count(*) from (select i.local_root, l.dir_name from data_list l "
+                                 "join data_import i on i.id = l.data_import_id group by 1, 2 having count(*) > 1)"),
+                      std::vector<std::string>{"0"});
+            EXPECT_EQ(catalogue_against_disk(), "");
+        }
+    }
 }
