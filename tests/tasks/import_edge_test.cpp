@@ -5,6 +5,7 @@
 // recordings catalogued, and that catalogue and disk still agree.
 #include "tests/tasks/task_fixture.h"
 
+#include "core/app_context.h"
 #include "core/file_ops.h"
 #include "core/text_convert.h"
 
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -283,4 +285,65 @@ TEST_F(import_edge_test, two_imports_started_together_share_no_id_and_no_folder)
             EXPECT_EQ(catalogue_against_disk(), "");
         }
     }
+}
+
+TEST_F(import_edge_test, a_catalogue_that_cannot_be_written_fails_the_import_with_its_cause)
+{
+    const std::string data_dir = utf8_from_wide(app_ctx().data_dir);
+    const std::string config = data_dir + "config";
+    const std::string db = config + "/config.db";
+    struct write_case {
+        const char* what;
+        // Makes the catalogue refuse writes; returns the program and
+        // arguments that start taqs under that condition.
+        std::function<QStringList()> arrange;
+        std::function<void()> restore;
+    };
+    const write_case cases[] = {
+        // A file of 12 KiB and a limit of 8 KiB: the journal cannot take
+        // the pages the import changes, as on a full disk. SIGXFSZ is
+        // ignored so the write fails instead of ending the process.
+        {"full disk",
+         [] {
+             return QStringList{"/bin/sh", "-c", "trap '' XFSZ; exec prlimit --fsize=8192 \"$0\" \"$@\""};
+         },
+         [] {}},
+        // Root writes through file modes, so the import then runs as
+        // nobody; the folders on the way become readable to it.
+        {"read-only file",
+         [&] {
+             EXPECT_EQ(chmod(db.c_str(), 0444), 0);
+             EXPECT_EQ(chmod(config.c_str(), 0555), 0);
+             if (geteuid() != 0)
+                 return QStringList{};
+             for (const std::string& folder : {home.u8path(), data_dir + "log"})
+                 EXPECT_EQ(chmod(folder.c_str(), 0777), 0);
+             EXPECT_EQ(chmod((data_dir + "log/TAqsViewer.txt").c_str(), 0666), 0);
+             return QStringList{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+         },
+         [&] {
+             chmod(config.c_str(), 0755);
+             chmod(db.c_str(), 0644);
+         }},
+    };
+    const std::string site = home.u8path() + "/site";
+    write_data_set(w(site), 2);
+    for (const write_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t log_before = log_text().size();
+        const cli_run r = taqs({"import", QString::fromStdString(site)}, c.arrange());
+        c.restore();
+        EXPECT_EQ(r.exit_code, 1) << r.error.toStdString();
+        EXPECT_EQ(r.json, (QJsonObject{{"success", false}, {"text", "The catalogue could not be written"}}));
+        EXPECT_NE(log_text().find("import_local_data data set not stored " + site, log_before), std::string::npos);
+        EXPECT_TRUE(data_sets().empty());
+        EXPECT_EQ(catalogue_against_disk(), "");
+        EXPECT_TRUE(is_directory(w(site + "/rec_00")));
+        EXPECT_TRUE(is_directory(w(site + "/rec_01")));
+    }
+    // Nothing half-done stands in the way once the catalogue can be written.
+    const cli_run r = taqs({"import", QString::fromStdString(site)});
+    EXPECT_EQ(r.exit_code, 0) << r.error.toStdString();
+    ASSERT_TRUE(data_set_named(L"site").has_value());
+    EXPECT_EQ(recordings_of(data_set_named(L"site")->id).size(), 2u);
 }
