@@ -41,5 +41,8 @@ void fill_shared_labels()
 
 void set_app_title()
 {
-    app_ctx().app_title = QCoreApplication::translate("TAqsViewer", "Data Export and Management").toStdString();
+    const QString title = k_branding == 1
+                              ? QCoreApplication::translate("TAqsViewer", "AQS Data Export and Management")
+                              : QCoreApplication::translate("TAqsViewer", "Data Export and Management");
+    app_ctx().app_title = title.toStdString();
 }

@@ -13,5 +13,6 @@ void install_app_font();
 void install_translation(QTranslator& translator, int lang_id);
 // The translated test purposes, temperature unit and model label.
 void fill_shared_labels();
-// app_ctx().app_title: the translated "Data Export and Management".
+// app_ctx().app_title: the translated "Data Export and Management"
+// ("AQS Data Export and Management" in the camera build).
 void set_app_title();

@@ -101,13 +101,28 @@ private:
     const std::wstring none_;
 };
 
+// The typed text matched as it stands: LIKE's wildcards and the escape
+// character itself are escaped, so "50%" finds "50%" and not "50 up".
+std::string literal_like_pattern(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c == '%' || c == '_' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
 int search_all(const std::string& word, const std::string& group, std::vector<data_info>& out)
 {
     out.clear();
     const std::string statement = std::string("select ") + k_recording_columns +
-                                  " from data_list where (data_name like ?1 or data_note like ?1)" +
+                                  " from data_list where (data_name like ?1 escape '\\'"
+                                  " or data_note like ?1 escape '\\')" +
                                   group + " order by time desc";
-    const std::string pattern = "%" + utf8_from_local(word) + "%";
+    const std::string pattern = "%" + literal_like_pattern(utf8_from_local(word)) + "%";
     return with_catalogue([&](sqlite3* db) {
         std::vector<import_data_info> data_sets;
         const int rc = list_data_sets(db, data_sets);

@@ -59,8 +59,8 @@ int list_recordings_by_discharge(const import_data_info& data_set, bool class0, 
 int count_recordings(const std::string& data_set_id, int& count);
 
 // Recordings of every data set whose name or note contains `word` (local
-// character set; LIKE rules: ASCII letters match either case, % and _ are
-// wildcards), under the same flag rules.
+// character set; ASCII letters match either case, every other character,
+// % and _ included, only itself), under the same flag rules.
 int search_recordings_by_valid_type(const std::string& word, bool normal, bool check, bool favorite,
                                     std::vector<data_info>& out);
 int search_recordings_by_discharge(const std::string& word, bool class0, bool class1, bool class2,

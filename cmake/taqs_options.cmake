@@ -5,7 +5,8 @@ target_compile_features(taqs_options INTERFACE cxx_std_17)
 target_compile_options(taqs_options INTERFACE -Wall -Wextra)
 target_compile_definitions(taqs_options INTERFACE
     QT_DISABLE_DEPRECATED_BEFORE=0x050F00
-    TAQS_VERSION_TEXT="${PROJECT_VERSION}")
+    TAQS_VERSION_TEXT="${PROJECT_VERSION}"
+    TAQS_BRANDING=${TAQS_BRANDING})
 target_include_directories(taqs_options INTERFACE ${PROJECT_SOURCE_DIR})
 
 if(TAQS_FUZZ)

@@ -5,9 +5,10 @@
 
 #include <string>
 
-// Build-time branding switch; 0 in this configuration (no camera discovery,
-// no status bar, plain title and folder).
-constexpr int k_branding = 0;
+// Build-time branding switch (CMake TAQS_BRANDING): 0 builds the plain
+// program (no camera discovery, no status bar, plain title and folder),
+// 1 the camera build.
+constexpr int k_branding = TAQS_BRANDING;
 
 struct app_context {
     std::wstring app_dir;       // folder of the executable, no trailing '/'

@@ -35,7 +35,7 @@ int open_temporary(const std::string& file, std::string& temporary)
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = file + "." + std::to_string(::getpid()) + "." +
                     std::to_string(g_temporary_counter.fetch_add(1)) + ".tmp";
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -43,9 +43,35 @@ int open_temporary(const std::string& file, std::string& temporary)
     return -1;
 }
 
+// Reads the whole file behind `fd` from its start; 0 or the errno.
+int read_back(int fd, std::size_t expected, std::string& out)
+{
+    out.assign(expected + 1, '\0');
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t n = ::pread(fd, &out[done], out.size() - done, off_t(done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            break;
+        done += std::size_t(n);
+    }
+    out.resize(done);
+    return 0;
+}
+
 } // namespace
 
 int write_file_atomically(const std::wstring& path, const std::string& bytes)
+{
+    return write_file_atomically(path, bytes, nullptr);
+}
+
+int write_file_atomically(const std::wstring& path, const std::string& bytes,
+                          const std::function<bool(const std::string&)>& check)
 {
     const std::string file = utf8_from_wide(path);
     std::string temporary;
@@ -58,6 +84,13 @@ int write_file_atomically(const std::wstring& path, const std::string& bytes)
         err = errno;
     if (err == 0 && ::fsync(fd) != 0)
         err = errno;
+    if (err == 0 && check) {
+        // One byte more than meant is asked for, so a longer file shows too.
+        std::string written;
+        err = read_back(fd, bytes.size(), written);
+        if (err == 0 && (written != bytes || !check(written)))
+            err = k_atomic_read_back_failed;
+    }
     if (::close(fd) != 0 && err == 0)
         err = errno;
     if (err == 0 && std::rename(temporary.c_str(), file.c_str()) != 0)

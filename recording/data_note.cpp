@@ -9,6 +9,7 @@
 #include "core/text_convert.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <new>
 #include <sys/stat.h>
@@ -61,6 +62,30 @@ int read_whole(const std::string& name, std::int64_t size, std::string& text, bo
     // A file that shrank since its size was taken is read as it is now.
     text.resize(got);
     return err;
+}
+
+// Replaces the JSON side file at `path` with `root`, the new file read back
+// first: it must parse, with the members' types, to the same document, so
+// that nothing is stored that this reader would refuse on reopening.
+template <size_t N>
+int write_json_side_file(const std::wstring& path, const Json::Value& root,
+                         const json_member_type (&members)[N])
+{
+    return write_file_atomically(path, compact_json(root), [&members](const std::string& written) {
+        Json::Value back;
+        std::string error;
+        return parse_object(written, members, back, error) && compact_json(back) == written;
+    });
+}
+
+// A number JSON can hold; any other is left out of the file with a log line
+// (the reader then keeps the value it had from the header or the catalogue).
+void put_finite(Json::Value& root, const char* key, double value, const std::string& name)
+{
+    if (std::isfinite(value))
+        root[key] = value;
+    else
+        log_printf("write_data_edit %s %g cannot be stored, left out %s", key, value, name.c_str());
 }
 
 void take_int(const Json::Value& root, const char* key, int& field)
@@ -149,7 +174,7 @@ int save_data_note_change(const std::wstring& path, const data_info& record)
     root["discharge"] = record.discharge;
     root["favorite"] = record.favorite;
     root["data_valid_type"] = record.valid_type;
-    err = write_file_atomically(path, compact_json(root));
+    err = write_json_side_file(path, root, k_note_members);
     if (err)
         log_printf("save_data_note_change save errno:%d %s", err, name.c_str());
     return err;
@@ -190,18 +215,19 @@ int read_data_edit(data_info& record)
 
 int write_data_edit(const data_info& record)
 {
+    const std::wstring path = join_path(record.data_path, k_data_edit_name);
+    const std::string name = utf8_from_wide(path);
     Json::Value root(Json::objectValue);
     root["data_name"] = utf8_from_wide(record.data_name);
     root["data_note"] = utf8_from_wide(record.data_note);
     // The reader puts "distance" into the leak distance of a leak recording,
     // so that is the value to store for one.
-    root["distance"] = record.freq_select == 1 ? record.leak_distance : record.distance;
-    root["spl"] = record.spl;
+    put_finite(root, "distance", record.freq_select == 1 ? record.leak_distance : record.distance, name);
+    put_finite(root, "spl", record.spl, name);
     root["time"] = record.time;
-    const std::wstring path = join_path(record.data_path, k_data_edit_name);
-    const int err = write_file_atomically(path, compact_json(root));
+    const int err = write_json_side_file(path, root, k_edit_members);
     if (err)
-        log_printf("write_data_edit errno:%d %s", err, utf8_from_wide(path).c_str());
+        log_printf("write_data_edit errno:%d %s", err, name.c_str());
     return err;
 }
 
@@ -238,7 +264,9 @@ int read_notes_text(const std::wstring& path, data_info& record)
 
 int save_data_notetxt(const std::wstring& path, const data_info& record)
 {
-    const int err = write_file_atomically(path, utf8_from_wide(record.data_note));
+    // Read back like the JSON files: the note is stored whole or not at all.
+    const int err = write_file_atomically(path, utf8_from_wide(record.data_note),
+                                          [](const std::string&) { return true; });
     if (err)
         log_printf("save_data_notetxt:%d,%s", err, utf8_from_wide(path).c_str());
     return err;

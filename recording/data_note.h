@@ -1,8 +1,9 @@
 // The side files of a recording: note.json (classification and note, from
 // the camera), data_edit.json (edits made here) and Notes.txt (the note as
 // plain UTF-8 text). Free functions without state, safe from any thread;
-// the GUI thread is the only writer. JSON files are replaced atomically
-// (written beside the old one, then renamed over it) in the compact form.
+// the GUI thread is the only writer. Files are replaced atomically (written
+// beside the old one, read back, then renamed over it); JSON in the compact
+// form, holding finite numbers only.
 #pragma once
 
 #include <string>
@@ -27,7 +28,9 @@ int save_data_note_change(const std::wstring& path, const data_info& record);
 // when it is not a JSON object or a member has an unsuitable type, else 0;
 // "distance" goes to leak_distance for leak recordings (freq_select 1).
 // Writing stores data_name, data_note, time, spl and the distance (the
-// leak distance for leak recordings) and returns 0 or the errno.
+// leak distance for leak recordings); a level or distance that is not
+// finite is left out, with a log line. Returns 0, the errno, or
+// k_atomic_read_back_failed when the new file does not read back.
 int read_data_edit(data_info& record);
 int write_data_edit(const data_info& record);
 

@@ -95,6 +95,10 @@
         <source>Report generation warning</source>
         <translation>报告生成警告</translation>
     </message>
+    <message>
+        <source>AQS Data Export and Management</source>
+        <translation>AQS 数据导出与管理</translation>
+    </message>
 </context>
 <context>
     <name>aqs_func_obj</name>
@@ -119,8 +123,16 @@
         <translation>无法创建报告导出目录，错误码：%1</translation>
     </message>
     <message>
-        <source>%1 of %2 reports could not be written</source>
-        <translation>%2 份报告中有 %1 份未能生成</translation>
+        <source>%1, %2</source>
+        <translation>%1、%2</translation>
+    </message>
+    <message>
+        <source>%1 and %2 more</source>
+        <translation>%1 及另外 %2 条</translation>
+    </message>
+    <message>
+        <source>%1 of %2 reports could not be written: %3</source>
+        <translation>%2 份报告中有 %1 份未能生成：%3</translation>
     </message>
     <message>
         <source>The catalogue could not be written</source>

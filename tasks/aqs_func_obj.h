@@ -39,7 +39,7 @@ public:
 
 signals:
     // Report finished: the report folder, success, and the text to show on
-    // failure (empty on success).
+    // failure (empty on success; the count and the first failed recordings).
     void gen_report_finish(std::wstring, bool, std::wstring);
     void gen_report_progress(double);
     // Report: asks the detail processor (its update_data) for the charts of
@@ -86,7 +86,8 @@ public slots:
 
 private:
     // One report of a run: charts, reload, template copy and filling.
-    // False when the file could not be written or filled (logged).
+    // False when the file could not be written or filled (logged); such a
+    // file is removed.
     bool write_one_report(const data_info& listed, const std::wstring& folder, const report_staging& staging);
 
     const int page_size_;

@@ -3,8 +3,9 @@
 // spectrum and the discharge pattern, the GUI thread's chart renderer saves
 // the two chart pictures (the task waits for its flag, at most 60 s), and
 // the discharge or leak template is filled through the word-processor
-// layer. A report that cannot be written or filled makes the run fail with
-// a count; the folder is reported either way.
+// layer. A report that cannot be written or filled completely is removed
+// and makes the run fail with a count and the names of the first failed
+// recordings; the folder is reported either way.
 #include "tasks/aqs_func_obj.h"
 
 #include "analysis/data_detail_func_obj.h"
@@ -37,6 +38,25 @@ namespace {
 // The chart wait: polls every 10 ms, 6000 times (60 s).
 constexpr int k_chart_poll_ms = 10;
 constexpr int k_chart_polls = 6000;
+// Failed recordings named in the finish text; the rest are counted.
+constexpr std::size_t k_failed_names_shown = 3;
+
+// "2 of 9 reports could not be written: Pump 1, Pump 2", with
+// "… and 4 more" past the first few names.
+QString failed_reports_text(std::size_t written, const std::vector<std::wstring>& failed)
+{
+    QString names;
+    for (std::size_t i = 0; i < failed.size() && i < k_failed_names_shown; ++i) {
+        const QString name = QString::fromStdWString(failed[i]);
+        names = i == 0 ? name : aqs_func_obj::tr("%1, %2").arg(names, name);
+    }
+    if (failed.size() > k_failed_names_shown)
+        names = aqs_func_obj::tr("%1 and %2 more").arg(names).arg(failed.size() - k_failed_names_shown);
+    return aqs_func_obj::tr("%1 of %2 reports could not be written: %3")
+        .arg(failed.size())
+        .arg(written)
+        .arg(names);
+}
 
 } // namespace
 
@@ -109,7 +129,8 @@ void aqs_func_obj::gen_report(std::vector<data_info>* data_info_vector, std::vec
             const std::vector<data_info>& records = data_info_vector ? *data_info_vector : no_records;
             const std::vector<int>& selection = gen_list ? *gen_list : all;
             const std::size_t count = selection.empty() ? records.size() : selection.size();
-            std::size_t done = 0, written = 0, failed = 0;
+            std::size_t done = 0, written = 0;
+            std::vector<std::wstring> failed;
 
             for (std::size_t i = 0; i < count && !gen_report_abort_flag; ++i) {
                 report_charts.charts_saved.exchange(false);
@@ -130,13 +151,13 @@ void aqs_func_obj::gen_report(std::vector<data_info>* data_info_vector, std::vec
                 }
                 ++written;
                 if (!write_one_report(listed, folder, staging))
-                    ++failed;
+                    failed.push_back(listed.data_name.empty() ? listed.dir_name : listed.data_name);
                 ++done;
                 emit gen_report_progress(static_cast<double>(done) / static_cast<double>(count));
             }
-            if (failed > 0) {
+            if (!failed.empty()) {
                 success = false;
-                text = tr("%1 of %2 reports could not be written").arg(failed).arg(written).toStdWString();
+                text = failed_reports_text(written, failed).toStdWString();
             }
         }
     }
@@ -198,7 +219,13 @@ bool aqs_func_obj::write_one_report(const data_info& listed, const std::wstring&
     } else {
         ok = false;
     }
-    if (!ok)
-        log_printf("gen_report %s could not be written or filled", utf8_from_wide(file).c_str());
+    if (!ok) {
+        // The open saved the template under the report's name at once: a
+        // report left there would look whole without its pictures.
+        const bool left = path_exists(file);
+        const int removed = left ? delete_file(file) : 0;
+        log_printf("gen_report %s could not be written or filled%s", utf8_from_wide(file).c_str(),
+                   !left ? "" : removed == 0 ? ", removed" : ", could not be removed");
+    }
     return ok;
 }

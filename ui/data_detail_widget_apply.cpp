@@ -1,19 +1,15 @@
-// Apply: compares the editors with the recording's stored values, refuses a
-// duplicate name, and saves a change as one unit: the side files first,
-// each replaced atomically, then the catalogue. When any step fails the
-// steps already done are undone, a warning names what could not be
-// written, and the preview grid hears of nothing.
+// Apply: compares the editors with the recording's stored values, refuses
+// an empty, blank or illegal name and a duplicate one, and has the change
+// saved as one unit (save_record_edits). When the save fails a warning
+// names what could not be written and the preview grid hears of nothing.
 #include "ui/data_detail_widget.h"
 
 #include "catalogue/recording_ops.h"
-#include "core/atomic_file.h"
-#include "core/file_ops.h"
 #include "core/log.h"
 #include "core/text_convert.h"
 #include "recording/data_frame.h"
-#include "recording/data_note.h"
 #include "recording/data_reader.h"
-#include "recording/recording_files.h"
+#include "tasks/record_save.h"
 #include "ui/data_detail_widget_record.h"
 #include "ui/previw_label.h"
 #include "ui/settings_form_parts.h"
@@ -22,59 +18,15 @@
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTextEdit>
 
-#include <cerrno>
 #include <cmath>
-#include <functional>
 
 namespace {
 
 constexpr double k_change_threshold = 0.001;
-
-// One side file written by Apply, with what it held before so that a later
-// failure can put it back.
-struct file_step {
-    std::wstring path;
-    std::function<int()> write;
-    bool existed = false;
-    std::string old_bytes;
-    bool written = false;
-};
-
-void remember_old(file_step& step)
-{
-    step.existed = path_exists(step.path) && !is_directory(step.path);
-    if (!step.existed)
-        return;
-    QFile file(QString::fromStdWString(step.path));
-    if (file.open(QIODevice::ReadOnly))
-        step.old_bytes = file.readAll().toStdString();
-    else
-        step.existed = false;
-}
-
-void undo(std::vector<file_step>& steps)
-{
-    for (file_step& step : steps) {
-        if (!step.written)
-            continue;
-        const int err = step.existed ? write_file_atomically(step.path, step.old_bytes) : delete_file(step.path);
-        if (err)
-            log_printf("data_detail_widget::on_apply_clicked undo errno:%d %s", err,
-                       utf8_from_wide(step.path).c_str());
-    }
-}
-
-std::wstring file_name_of(const std::wstring& path)
-{
-    std::wstring folder, name;
-    split_path(path, folder, name);
-    return name;
-}
 
 } // namespace
 
@@ -178,6 +130,13 @@ void data_detail_widget::on_apply_clicked()
     load_record_files(stored);
     const edit_state e = compare_editors(stored);
 
+    if (e.name) {
+        const QString refusal = data_name_refusal(name_edit_->text());
+        if (!refusal.isEmpty()) {
+            show_form_warning(this, tr("Warning"), refusal);
+            return;
+        }
+    }
     if (e.name && recording_name_exists(stored.data_import_id, local_from_utf8(utf8_from_wide(e.new_name)))) {
         show_form_warning(this, tr("Warning"), tr("Data name already exists! Please modify the data name."));
         return;
@@ -188,84 +147,35 @@ void data_detail_widget::on_apply_clicked()
     if (!e.any())
         return;
 
-    data_info saved = stored;
-    saved.dd_start_frame_idx = frame_index_;
+    data_info edited = stored;
+    edited.dd_start_frame_idx = frame_index_;
     // An untouched note keeps its own line ends.
     if (e.name)
-        saved.data_name = e.new_name;
+        edited.data_name = e.new_name;
     if (e.notes)
-        saved.data_note = e.new_notes;
+        edited.data_note = e.new_notes;
     if (e.distance)
-        (is_leak_recording(saved) ? saved.leak_distance : saved.distance) = e.new_distance;
+        (is_leak_recording(edited) ? edited.leak_distance : edited.distance) = e.new_distance;
     if (e.level)
-        saved.spl = e.new_spl;
+        edited.spl = e.new_spl;
     if (e.time)
-        saved.time = e.new_time;
-    saved.valid_type = e.new_valid_type;
-    saved.discharge = e.new_discharge;
-    saved.favorite = e.new_favorite;
+        edited.time = e.new_time;
+    edited.valid_type = e.new_valid_type;
+    edited.discharge = e.new_discharge;
+    edited.favorite = e.new_favorite;
 
-    std::vector<file_step> steps;
-    const auto add_step = [&steps](const std::wstring& path, std::function<int()> write) {
-        file_step step;
-        step.path = path;
-        step.write = std::move(write);
-        steps.push_back(std::move(step));
-    };
-    add_step(join_path(saved.data_path, k_data_edit_name), [&saved] { return write_data_edit(saved); });
-    const std::wstring notes_text = prefixed_file_path(saved.data_path, saved.dir_name, k_notes_text_name);
-    add_step(notes_text, [&saved, &notes_text] { return save_data_notetxt(notes_text, saved); });
-    const std::wstring note_json = join_path(saved.data_path, k_note_json_name);
-    if (path_exists(note_json)) {
-        add_step(note_json, [&saved, &note_json] {
-            // A damaged note.json is left alone (-2): the classification
-            // then lives in the catalogue only.
-            const int err = save_data_note_change(note_json, saved);
-            return err == -2 ? 0 : err;
-        });
-    }
-    if (save_picture) {
-        const std::wstring picture = picture_file_path(saved);
-        add_step(picture, [&jpeg, picture] { return write_file_atomically(picture, jpeg); });
-    }
-
-    QString failed;
-    for (file_step& step : steps) {
-        remember_old(step);
-        if (step.write() != 0) {
-            failed = QString::fromStdWString(file_name_of(step.path));
-            break;
-        }
-        step.written = true;
-    }
-
-    data_info* entry = list_entry();
-    if (failed.isEmpty() && update_recording(saved) != 0)
-        failed = tr("the catalogue");
-    else if (failed.isEmpty() && e.time &&
-             update_recording_time(saved.data_import_id, saved.dir_name, saved.time) != 0) {
-        failed = tr("the catalogue");
-        // Put the row back as it was listed (or as the files said).
-        update_recording(entry ? *entry : stored);
-    }
-    if (!failed.isEmpty()) {
-        undo(steps);
+    const record_save_result result = save_record_edits(stored, edited, save_picture ? jpeg : std::string());
+    if (result.error != 0) {
+        const QString failed =
+            result.catalogue_failed ? tr("the catalogue") : QString::fromStdWString(result.failed_file);
         log_printf("data_detail_widget::on_apply_clicked failed %s", failed.toUtf8().constData());
         show_form_warning(this, tr("Warning"), tr("Failed to write %1. The changes were not saved.").arg(failed));
         return;
     }
 
-    if (entry) {
-        entry->dd_start_frame_idx = saved.dd_start_frame_idx;
-        entry->data_name = saved.data_name;
-        entry->data_note = saved.data_note;
-        entry->distance = saved.distance;
-        entry->spl = saved.spl;
-        entry->time = saved.time;
-        entry->valid_type = saved.valid_type;
-        entry->discharge = saved.discharge;
-        entry->favorite = saved.favorite;
-    }
+    const data_info& saved = result.saved;
+    if (data_info* entry = list_entry())
+        *entry = saved;
     record_ = saved;
     time_text_at_show_ = time_edit_->text();
     shown_spl_ = saved.spl;

@@ -1,7 +1,6 @@
 #include "ui/data_rename_wodget.h"
 
 #include "catalogue/data_set_ops.h"
-#include "core/name_rule.h"
 #include "core/text_convert.h"
 #include "ui/data_list_box.h"
 #include "ui/frame_parts.h"
@@ -65,12 +64,8 @@ void data_rename_wodget::on_ok_clicked()
 {
     const QString text = name_edit_->text();
     const std::string local = local_from_utf8(text.toUtf8().toStdString());
-    QString refusal;
-    if (text.isEmpty())
-        refusal = tr("The data name cannot be empty!");
-    else if (!is_valid_name(local))
-        refusal = tr("Illegal characters found in the data name! Please modify it.");
-    else if (data_set_name_exists(local))
+    QString refusal = data_name_refusal(text);
+    if (refusal.isEmpty() && data_set_name_exists(local))
         refusal = tr("Dataset name already exists! Please modify it.");
     if (!refusal.isEmpty()) {
         show_data_list_warning(this, tr("Warning"), refusal);

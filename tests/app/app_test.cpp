@@ -13,11 +13,14 @@ namespace {
 
 // Generous: a loaded CI machine starts a Qt program slowly.
 constexpr int k_wait_ms = 30000;
+constexpr const char* k_title_en =
+    TAQS_BRANDING == 1 ? "AQS Data Export and Management" : "Data Export and Management";
+constexpr const char* k_title_zh = TAQS_BRANDING == 1 ? "AQS 数据导出与管理" : "数据导出与管理";
 
 class program_run {
 public:
     explicit program_run(const test_home& home, const QString& answer = QString())
-        : log_path_(home.path() + "/.local/share/TAqsViewer/log/TAqsViewer.txt")
+        : log_path_(home.data_path() + "/log/TAqsViewer.txt")
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -88,7 +91,7 @@ TEST(app, starts_logs_and_exits_cleanly_on_a_quit_signal)
         program_run run(home);
         ASSERT_TRUE(run.wait_for_log(k_ready)) << run.log().toStdString();
 
-        const QString data = home.path() + "/.local/share/TAqsViewer";
+        const QString data = home.data_path();
         EXPECT_TRUE(QFileInfo(data + "/log").isDir());
         EXPECT_TRUE(QFileInfo(data + "/config").isDir());
         const QByteArray log = run.log();
@@ -113,7 +116,7 @@ TEST(app, second_instance_says_so_and_leaves_the_first_running)
     program_run second(home, "ok");
     ASSERT_TRUE(second.ended_cleanly()) << second.process().readAllStandardError().toStdString();
     const QByteArray out = second.process().readAllStandardOutput();
-    EXPECT_TRUE(out.contains("t_aqs_msg_box answered: ok\t0\tData Export and Management\tSoftware is running!\n"))
+    EXPECT_TRUE(out.contains("t_aqs_msg_box answered: ok\t0\t" + QByteArray(k_title_en) + "\tSoftware is running!\n"))
         << out.toStdString();
     // The second copy built no window: only one crash handler was installed.
     EXPECT_EQ(lines_with(first.log(), "###start###").size(), 2);
@@ -128,15 +131,15 @@ TEST(app, language_comes_from_the_configuration)
 {
     struct lang_case { const char* lang_id; const char* logged; const char* title; const char* text; };
     const lang_case cases[] = {
-        {"0", " 0", "Data Export and Management", "Software is running!"},
-        {"1", " 1", "数据导出与管理", "软件已在运行！"},
-        {"2", " 0", "Data Export and Management", "Software is running!"},
-        {"-1", " 0", "Data Export and Management", "Software is running!"},
+        {"0", " 0", k_title_en, "Software is running!"},
+        {"1", " 1", k_title_zh, "软件已在运行！"},
+        {"2", " 0", k_title_en, "Software is running!"},
+        {"-1", " 0", k_title_en, "Software is running!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lang_id);
         test_home home;
-        ASSERT_TRUE(write_test_file(home.path() + "/.local/share/TAqsViewer/config/config.json",
+        ASSERT_TRUE(write_test_file(home.data_path() + "/config/config.json",
                                     QByteArray("{\"lang_id\":") + c.lang_id + "}\n"));
         program_run first(home);
         ASSERT_TRUE(first.wait_for_log(k_ready));

@@ -163,6 +163,8 @@ TEST_F(prepared_catalogue, search_matches_names_and_notes_of_every_data_set)
         make_row("s2", "fifty", "2024-06-01 00:00:05", 0, 0, 0, "load 50 up", ""),
         make_row("s2", "under", "2024-06-01 00:00:06", 0, 0, 0, "bay_3", ""),
         make_row("s2", "bayx", "2024-06-01 00:00:07", 0, 0, 0, "bayx3", ""),
+        make_row("s2", "backslash", "2024-06-01 00:00:11", 0, 0, 0, "C:\\site", ""),
+        make_row("s2", "axb", "2024-06-01 00:00:12", 0, 0, 0, "", "a_b and axb"),
         make_row("s2", "cjk", "2024-06-01 00:00:08", 0, 0, 0, "\xE5\x8F\x98\xE5\x8E\x8B\xE5\x99\xA8 A", ""),
         make_row("s2", "umlaut", "2024-06-01 00:00:09", 0, 0, 0, "M\xC3\xBCller", ""),
         make_row("orphan", "lost", "2024-06-01 00:00:10", 0, 0, 0, "pump of a removed set", ""),
@@ -177,8 +179,15 @@ TEST_F(prepared_catalogue, search_matches_names_and_notes_of_every_data_set)
         {"PUMP HOUSE", {"pump"}},
         {"O'Brien", {"quote"}},
         {"'", {"quote"}},
-        {"50%", {"percent", "fifty"}},  // % keeps its wildcard meaning
-        {"bay_3", {"under", "bayx"}},   // and so does _
+        // LIKE's wildcards and its escape character match only themselves.
+        {"%", {"percent"}},
+        {"_", {"under", "axb"}},
+        {"\\", {"backslash"}},
+        {"50%", {"percent"}},
+        {"bay_3", {"under"}},
+        {"a_b", {"axb"}},
+        {"axb", {"axb"}},
+        {"\\site", {"backslash"}},
         {"\xE5\x8F\x98\xE5\x8E\x8B", {"cjk"}},
         {"m\xC3\xBC", {"umlaut"}},
         {"M\xC3\x9C", {}},  // only ASCII letters match either case
@@ -194,7 +203,7 @@ TEST_F(prepared_catalogue, search_matches_names_and_notes_of_every_data_set)
 
     std::vector<data_info> out;
     ASSERT_EQ(search_recordings_by_valid_type("", false, false, false, out), 0);
-    EXPECT_EQ(out.size(), 10u);
+    EXPECT_EQ(out.size(), 12u);
     ASSERT_EQ(search_recordings_by_valid_type("pump", false, false, true, out), 0);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].data_path, L"/d/\u00E9t\u00E9 one/valve");

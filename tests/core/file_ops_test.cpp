@@ -1,3 +1,4 @@
+#include "core/atomic_file.h"
 #include "core/file_ops.h"
 #include "core/name_rule.h"
 #include "core/text_convert.h"
@@ -188,6 +189,31 @@ TEST(version, query_reads_the_embedded_marker)
     EXPECT_EQ(query_file_version(L"/no/such/exe", version), ENOENT);
 }
 
+TEST(file_ops, a_checked_replacement_happens_only_when_the_new_file_reads_back_as_meant)
+{
+    test_home home;
+    const QString file = home.path() + "/side.json";
+    struct check_case {
+        bool passes;
+        int result;
+        const char* content_after;
+    };
+    const check_case cases[] = {{false, k_atomic_read_back_failed, "old"}, {true, 0, "new"}};
+    for (const check_case& c : cases) {
+        SCOPED_TRACE(c.passes);
+        ASSERT_TRUE(write_test_file(file, "old"));
+        std::string seen;
+        const int ret = write_file_atomically(file.toStdWString(), "new", [&](const std::string& written) {
+            seen = written;
+            return c.passes;
+        });
+        EXPECT_EQ(ret, c.result);
+        EXPECT_EQ(seen, "new");  // the check gets the bytes read back from the new file
+        EXPECT_EQ(read_test_file(file), QByteArray(c.content_after));
+        EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), QStringList{"side.json"});  // no temporary left
+    }
+}
+
 TEST(names, is_valid_name_table)
 {
     struct name_case { const char* text; bool valid; };
@@ -197,6 +223,23 @@ TEST(names, is_valid_name_table)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(is_valid_name(c.text), c.valid);
+    }
+}
+
+TEST(names, a_typed_name_is_refused_when_empty_blank_or_illegal)
+{
+    struct typed_case { const char* text; name_fault fault; };
+    const typed_case cases[] = {{"", name_fault::empty},
+                                {"   ", name_fault::empty},
+                                {"\t \xE3\x80\x80", name_fault::empty},  // tab and ideographic space
+                                {" a ", name_fault::none},
+                                {"Pump 3", name_fault::none},
+                                {"\xE6\xB5\x8B", name_fault::none},
+                                {"a/b", name_fault::illegal_character},
+                                {" |", name_fault::illegal_character}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(check_data_name(c.text), c.fault);
     }
 }
 

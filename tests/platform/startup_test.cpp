@@ -129,7 +129,7 @@ TEST(InitAppContext, FirstStartCreatesFoldersAndLog)
     log_close();
 
     const app_context& ctx = app_ctx();
-    const QString data = home.path() + "/.local/share/TAqsViewer/";
+    const QString data = home.data_path() + "/";
     EXPECT_EQ(QString::fromStdWString(ctx.data_dir), data);
     EXPECT_EQ(QString::fromStdWString(ctx.log_path), data + "log/TAqsViewer.txt");
     EXPECT_EQ(QString::fromStdWString(ctx.config_dir), data + "config");
@@ -202,14 +202,16 @@ TEST(InitAppContext, LegacyConfigurationMovesOnce)
 TEST(InitAppContext, DataFolderThatCannotBeCreatedEndsTheProcess)
 {
     test_home home;
+    // The camera build keeps the folder under the organisation folder.
+    const QString tail = TAQS_BRANDING == 1 ? "/tavrotech/TAqsViewer" : "/TAqsViewer";
     ASSERT_TRUE(write_test_file(home.path() + "/blocker", "a file"));
-    ASSERT_TRUE(write_test_file(home.path() + "/share/TAqsViewer", "a file"));
+    ASSERT_TRUE(write_test_file(home.path() + "/share" + tail.left(tail.indexOf('/', 1)), "a file"));
     const struct {
         QString data_home;
         QString folder;
     } cases[] = {
-        {home.path() + "/blocker/share", home.path() + "/blocker/share/TAqsViewer"},
-        {home.path() + "/share", home.path() + "/share/TAqsViewer"},
+        {home.path() + "/blocker/share", home.path() + "/blocker/share" + tail},
+        {home.path() + "/share", home.path() + "/share" + tail},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder.toStdString());

@@ -23,7 +23,10 @@
 #include <QTranslator>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <sys/mount.h>
 
 namespace {
 
@@ -486,8 +489,42 @@ TEST_F(report_generation, a_report_that_cannot_be_written_fails_the_run_with_a_c
     const report_outcome out = chain.run(records, all, data_set_);
     ASSERT_TRUE(out.finished);
     EXPECT_FALSE(out.success);
-    EXPECT_EQ(out.text, L"1 of 2 reports could not be written");
+    const std::wstring failed = records[0].data_name.empty() ? records[0].dir_name : records[0].data_name;
+    EXPECT_EQ(out.text, L"1 of 2 reports could not be written: " + failed);
     EXPECT_TRUE(QFile::exists(report_path(out, "fine")));
     EXPECT_EQ(out.progress, (std::vector<double>{0.5, 1.0}));
+    EXPECT_EQ(staged_left(), QStringList());
+}
+
+TEST_F(report_generation, reports_that_do_not_fit_are_removed_and_the_first_failed_are_named)
+{
+    // A report folder on a file system with room for the bare template but
+    // not for a filled report with its pictures: every report fails at its
+    // save, after its open has already put the template under its name.
+    const QString small = home_.path() + "/small";
+    ASSERT_TRUE(QDir().mkpath(small));
+    if (::mount("tmpfs", small.toUtf8().constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=48k") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
+    struct unmount_at_end {
+        QByteArray at;
+        ~unmount_at_end() { ::umount2(at.constData(), MNT_DETACH); }
+    } unmount{small.toUtf8()};
+    app_config().report_root = (small + "/reports").toStdWString();
+
+    std::vector<data_info> records;
+    for (int i = 1; i <= 4; ++i) {
+        sample_spec spec = discharge_spec(0, sample_signal::sine);
+        spec.note.name = "Pump " + std::to_string(i);
+        records.push_back(listed_record(recording("rec_" + std::to_string(i), spec)));
+    }
+    std::vector<int> all;
+    report_chain chain;
+    const report_outcome out = chain.run(records, all, data_set_);
+    ASSERT_TRUE(out.finished);
+    EXPECT_FALSE(out.success);
+    EXPECT_EQ(out.text, L"4 of 4 reports could not be written: Pump 1, Pump 2, Pump 3 and 1 more");
+    EXPECT_EQ(QDir(QString::fromStdWString(out.folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
+    EXPECT_EQ(log().count(".docx could not be written or filled, removed"), 4);
     EXPECT_EQ(staged_left(), QStringList());
 }

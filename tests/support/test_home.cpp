@@ -50,3 +50,8 @@ QByteArray read_test_file(const QString& path)
         return {};
     return f.readAll();
 }
+
+QString test_home::data_path() const
+{
+    return path() + (TAQS_BRANDING == 1 ? "/.local/share/tavrotech/TAqsViewer" : "/.local/share/TAqsViewer");
+}

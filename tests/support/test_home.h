@@ -16,6 +16,9 @@ public:
     QString path() const { return dir_.path(); }
     std::wstring wpath() const { return dir_.path().toStdWString(); }
     std::string u8path() const { return dir_.path().toStdString(); }
+    // The program's application data folder under this home, no trailing
+    // '/' (the camera build keeps it under the organisation folder).
+    QString data_path() const;
 
 private:
     QTemporaryDir dir_;

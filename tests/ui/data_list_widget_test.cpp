@@ -187,6 +187,7 @@ TEST_F(data_list_widget_test, rename_form_refuses_bad_names_and_stays_open)
     };
     const refusal_case cases[] = {
         {"", "The data name cannot be empty!"},
+        {"  ", "The data name cannot be empty!"},
         {"a/b", "Illegal characters found in the data name! Please modify it."},
         {"a:b", "Illegal characters found in the data name! Please modify it."},
         {"pipe|", "Illegal characters found in the data name! Please modify it."},

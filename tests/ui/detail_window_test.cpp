@@ -211,6 +211,37 @@ TEST_F(detail_test, edited_distance_name_and_time_show_after_reopening)
     close(window);
 }
 
+TEST_F(detail_test, an_edit_of_a_recording_beyond_500_db_shows_after_reopening)
+{
+    // A level map peak past the float range: the level is infinite and the
+    // level box shows its top, 500.0 dB.
+    sample_spec loud = detail_spec(0, 0);
+    loud.spl = 1e39;
+    std::vector<data_info> records = add_data_set("set_a", {loud});
+    ASSERT_TRUE(std::isinf(records[0].spl));
+    data_detail_widget* window = open(records, 0);
+    EXPECT_EQ(child<QDoubleSpinBox>(window, "input_data_spl")->value(), 500.0);
+    child<QLineEdit>(window, "input_data_name")->setText(QStringLiteral("Loud one"));
+    child<QTextEdit>(window, "input_data_note")->setPlainText(QStringLiteral("Edited note"));
+    click(window, "apply_btn");
+    close(window);
+
+    std::vector<data_info> listed = list_again(records[0].data_import_id, 0);
+    window = open(listed, 0);
+    EXPECT_EQ(child<QLineEdit>(window, "input_data_name")->text(), QStringLiteral("Loud one"));
+    EXPECT_EQ(child<QTextEdit>(window, "input_data_note")->toPlainText(), QStringLiteral("Edited note"));
+    // A second Apply keeps the edited note, in the catalogue and the files.
+    child<QCheckBox>(window, "favorite_box")->setChecked(true);
+    click(window, "apply_btn");
+    close(window);
+    listed = list_again(records[0].data_import_id, 0);
+    EXPECT_EQ(listed[0].data_note, L"Edited note");
+    EXPECT_EQ(listed[0].favorite, 1);
+    EXPECT_EQ(read_test_file(QString::fromStdWString(listed[0].data_path + L"/rec_00_Notes.txt")),
+              QByteArray("Edited note"));
+    EXPECT_NE(log_text().find("write_data_edit spl inf cannot be stored"), std::string::npos);
+}
+
 TEST_F(detail_test, favourite_alone_is_saved_and_refreshes_the_grid)
 {
     std::vector<data_info> records = add_data_set("set_a", {detail_spec(0, 0)});
@@ -291,6 +322,41 @@ TEST_F(detail_test, duplicate_name_is_refused_only_within_the_data_set)
     run_deferred_deletes();
 }
 
+TEST_F(detail_test, an_empty_blank_or_illegal_name_is_refused_as_the_data_set_rename_refuses_it)
+{
+    std::vector<data_info> records = add_data_set("set_a", {detail_spec(0, 0)});
+    const std::wstring name = records[0].data_name;
+    data_detail_widget* window = open(records, 0);
+    const auto files = snapshot(records[0].data_path);
+    const QByteArray catalogue = catalogue_bytes();
+    QSignalSpy names(window, &data_detail_widget::data_name_change);
+    struct name_case {
+        QString typed;
+        QString refusal;
+    };
+    const name_case cases[] = {
+        {QString(), QStringLiteral("The data name cannot be empty!")},
+        {QStringLiteral("   "), QStringLiteral("The data name cannot be empty!")},
+        {QStringLiteral("Pump 3/4"), QStringLiteral("Illegal characters found in the data name! Please modify it.")},
+    };
+    for (const name_case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        child<QLineEdit>(window, "input_data_name")->setText(c.typed);
+        child<QCheckBox>(window, "favorite_box")->setChecked(true);
+        t_aqs_msg_box::set_next_answer(msg_answer::ok);
+        click(window, "apply_btn");
+        EXPECT_EQ(t_aqs_msg_box::next_answer(), msg_answer::none);  // the box was shown and answered
+        EXPECT_EQ(t_aqs_msg_box::last_answered().title, QStringLiteral("Warning"));
+        EXPECT_EQ(t_aqs_msg_box::last_answered().text, c.refusal);
+        EXPECT_EQ(snapshot(records[0].data_path), files);
+        EXPECT_EQ(catalogue_bytes(), catalogue);
+        EXPECT_EQ(records[0].data_name, name);
+    }
+    EXPECT_EQ(names.count(), 0);
+    close(window);
+    run_deferred_deletes();
+}
+
 TEST_F(detail_test, unwritable_side_file_warns_and_leaves_everything_as_it_was)
 {
     // A folder in the place of a file makes its replacement fail for every
@@ -354,8 +420,13 @@ TEST_F(detail_test, leak_recording_shows_rate_level_and_cost_with_units)
 
     // A louder leak is a larger one.
     child<QDoubleSpinBox>(window, "input_data_spl")->setValue(expected.spl + 10);
+    child<QSpinBox>(window, "input_data_distance")->setValue(9);
     click(window, "apply_btn");
     EXPECT_GT(rate->value(), flow);
+    // The list entry holds the whole saved record, the leak distance too.
+    EXPECT_EQ(records[0].leak_distance, 9);
+    EXPECT_NEAR(records[0].spl, expected.spl + 10, 0.05);
+    EXPECT_EQ(records[0].freq_select, 1);
     close(window);
 
     std::vector<data_info> plain = add_data_set("set_b", {detail_spec(0, 0)});
