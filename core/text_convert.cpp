@@ -184,3 +184,14 @@ std::string utf8_from_local(const std::string& text)
         return text;
     return iconv_convert(text, "UTF-8", nl_langinfo(CODESET));
 }
+
+std::string utf8_first_chars(const std::string& text, std::size_t max_chars)
+{
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // Every byte but a continuation byte (10xxxxxx) begins a character.
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && chars++ == max_chars)
+            return text.substr(0, i);
+    }
+    return text;
+}

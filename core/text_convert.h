@@ -3,6 +3,7 @@
 // become U+FFFD, so a conversion never fails visibly.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 std::string utf8_from_wide(const std::wstring& text);
@@ -17,3 +18,8 @@ std::string escaped_bytes(const std::string& text);
 // these go through iconv.
 std::string local_from_utf8(const std::string& text);
 std::string utf8_from_local(const std::string& text);
+
+// The first `max_chars` characters of the UTF-8 `text`: the cut falls before
+// the lead byte of character max_chars + 1, so no character is split.
+// Shorter text comes back whole.
+std::string utf8_first_chars(const std::string& text, std::size_t max_chars);

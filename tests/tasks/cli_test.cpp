@@ -10,7 +10,7 @@ TEST_F(task_test, cli_imports_removes_and_deletes)
     write_data_set(path(L"site"), 3);
     const QString site = QString::fromStdWString(path(L"site"));
 
-    cli_run r = taqs({"import", site});
+    taqs_run r = taqs({"import", site});
     EXPECT_EQ(r.exit_code, 0) << r.error.toStdString();
     EXPECT_EQ(r.json, (QJsonObject{{"success", true}, {"text", "Local data import completed!"}}));
     EXPECT_EQ(r.progress, (QStringList{"0.333333", "0.666667", "1"}));
@@ -62,7 +62,7 @@ TEST_F(task_test, cli_delete_without_selection_takes_every_recording)
     ASSERT_NE(data_set_named(L"east_plant"), std::nullopt);
     const QString east = QString::fromStdString(data_set_named(L"east_plant")->id);
 
-    const cli_run r = taqs({"delete", east});
+    const taqs_run r = taqs({"delete", east});
     EXPECT_EQ(r.exit_code, 0) << r.error.toStdString();
     EXPECT_EQ(r.json["data_set_dropped"], true);
     EXPECT_FALSE(is_directory(path(L"plant/east")));

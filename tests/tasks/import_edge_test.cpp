@@ -10,7 +10,6 @@
 #include "core/text_convert.h"
 
 #include <QDir>
-#include <QJsonDocument>
 #include <QProcess>
 
 #include <algorithm>
@@ -213,7 +212,7 @@ TEST_F(import_edge_test, deleting_a_data_set_named_x_dot_dot_leaves_its_parent)
     const std::optional<import_data_info> set = data_set_named(L"x\\..");
     ASSERT_TRUE(set.has_value());
 
-    const cli_run r = taqs({"delete", QString::fromStdString(set->id)});
+    const taqs_run r = taqs({"delete", QString::fromStdString(set->id)});
     EXPECT_EQ(r.exit_code, 0) << r.error.toStdString();
     EXPECT_EQ(r.json["data_set_dropped"], true);
     EXPECT_FALSE(path_exists(w(plant + "/x\\..")));
@@ -253,11 +252,11 @@ TEST_F(import_edge_test, two_imports_started_together_share_no_id_and_no_folder)
 
             QProcess one;
             QProcess two;
-            start_taqs(one, {"import", QString::fromStdString(base + "/" + c.first)});
-            start_taqs(two, {"import", QString::fromStdString(base + "/" + c.second)});
-            const cli_run runs[] = {finish_taqs(one), finish_taqs(two)};
+            start_taqs(one, TAQS_CLI, {"import", QString::fromStdString(base + "/" + c.first)});
+            start_taqs(two, TAQS_CLI, {"import", QString::fromStdString(base + "/" + c.second)});
+            const taqs_run runs[] = {finish_taqs(one), finish_taqs(two)};
             int succeeded = 0;
-            for (const cli_run& r : runs) {
+            for (const taqs_run& r : runs) {
                 if (r.exit_code == 0) {
                     ++succeeded;
                     EXPECT_EQ(r.json["text"], "Local data import completed!");
@@ -331,7 +330,7 @@ TEST_F(import_edge_test, a_catalogue_that_cannot_be_written_fails_the_import_wit
     for (const write_case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::size_t log_before = log_text().size();
-        const cli_run r = taqs({"import", QString::fromStdString(site)}, c.arrange());
+        const taqs_run r = taqs({"import", QString::fromStdString(site)}, c.arrange());
         c.restore();
         EXPECT_EQ(r.exit_code, 1) << r.error.toStdString();
         EXPECT_EQ(r.json, (QJsonObject{{"success", false}, {"text", "The catalogue could not be written"}}));
@@ -342,7 +341,7 @@ TEST_F(import_edge_test, a_catalogue_that_cannot_be_written_fails_the_import_wit
         EXPECT_TRUE(is_directory(w(site + "/rec_01")));
     }
     // Nothing half-done stands in the way once the catalogue can be written.
-    const cli_run r = taqs({"import", QString::fromStdString(site)});
+    const taqs_run r = taqs({"import", QString::fromStdString(site)});
     EXPECT_EQ(r.exit_code, 0) << r.error.toStdString();
     ASSERT_TRUE(data_set_named(L"site").has_value());
     EXPECT_EQ(recordings_of(data_set_named(L"site")->id).size(), 2u);

@@ -12,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QJsonDocument>
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -208,34 +207,9 @@ std::string import_test::catalogue_against_disk() const
     return {};
 }
 
-void start_taqs(QProcess& process, const QStringList& args, const QStringList& wrapper)
+taqs_run taqs(const QStringList& args, const QStringList& wrapper)
 {
     if (wrapper.isEmpty())
-        process.start(TAQS_CLI, args);
-    else
-        process.start(wrapper[0], wrapper.mid(1) + QStringList{TAQS_CLI} + args);
-}
-
-cli_run finish_taqs(QProcess& process)
-{
-    cli_run r;
-    if (!process.waitForFinished(120000))
-        return r;
-    r.exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    r.json = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
-    const QString err = QString::fromUtf8(process.readAllStandardError());
-    for (const QString& line : err.split('\n', Qt::SkipEmptyParts)) {
-        if (line.startsWith("taqs: "))
-            r.error += line;
-        else
-            r.progress << line;
-    }
-    return r;
-}
-
-cli_run taqs(const QStringList& args, const QStringList& wrapper)
-{
-    QProcess process;
-    start_taqs(process, args, wrapper);
-    return finish_taqs(process);
+        return run_taqs(TAQS_CLI, args);
+    return run_taqs(wrapper[0], wrapper.mid(1) + QStringList{TAQS_CLI} + args);
 }

@@ -6,12 +6,11 @@
 
 #include "recording/data_info.h"
 #include "tasks/aqs_func_obj.h"
+#include "tests/support/taqs_process.h"
 #include "tests/support/test_home.h"
 #include "tools/sample_writer.h"
 
-#include <QJsonObject>
 #include <QObject>
-#include <QProcess>
 #include <QStringList>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -109,21 +108,9 @@ protected:
     worker_thread worker;
 };
 
-// One run of the command-line program: its exit code, the JSON document on
-// standard output, the progress lines and the "taqs: …" lines of standard
-// error.
-struct cli_run {
-    int exit_code = -1;
-    QJsonObject json;
-    QStringList progress;
-    QString error;
-};
-
-// Starts `taqs args`, behind `wrapper` (a program and its arguments that
-// start the command) when one is given; finish_taqs() waits for the end.
-void start_taqs(QProcess& process, const QStringList& args, const QStringList& wrapper = {});
-cli_run finish_taqs(QProcess& process);
-cli_run taqs(const QStringList& args, const QStringList& wrapper = {});
+// `taqs args` run to its end, behind `wrapper` (a program and its arguments
+// that start the command) when one is given.
+taqs_run taqs(const QStringList& args, const QStringList& wrapper = {});
 
 std::vector<std::string> dir_names(const std::vector<data_info>& records);
 sample_spec small_spec(int family, int index);
