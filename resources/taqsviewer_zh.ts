@@ -151,6 +151,33 @@
     </message>
 </context>
 <context>
+    <name>data_deletion</name>
+    <message>
+        <source>The folder of the data set %1 could not be deleted: %2.</source>
+        <translation>无法删除数据集 %1 的文件夹：%2。</translation>
+    </message>
+    <message>
+        <source>%1 of %2 recordings could not be deleted.</source>
+        <translation>%2 条数据中有 %1 条未能删除。</translation>
+    </message>
+    <message>
+        <source>%1 of %2 recordings could not be removed.</source>
+        <translation>%2 条数据中有 %1 条未能移除。</translation>
+    </message>
+    <message>
+        <source>The catalogue could not be opened.</source>
+        <translation>无法打开数据库。</translation>
+    </message>
+    <message>
+        <source>The catalogue could not be written.</source>
+        <translation>无法写入数据库。</translation>
+    </message>
+    <message>
+        <source>A recording folder could not be deleted: %1.</source>
+        <translation>无法删除数据文件夹：%1。</translation>
+    </message>
+</context>
+<context>
     <name>data_detail_widget</name>
     <message>
         <source>Data Details</source>

@@ -8,6 +8,7 @@
 #include "core/app_context.h"
 #include "core/file_ops.h"
 #include "core/text_convert.h"
+#include "tests/support/unprivileged.h"
 
 #include <QDir>
 #include <QProcess>
@@ -291,47 +292,40 @@ TEST_F(import_edge_test, a_catalogue_that_cannot_be_written_fails_the_import_wit
     const std::string data_dir = utf8_from_wide(app_ctx().data_dir);
     const std::string config = data_dir + "config";
     const std::string db = config + "/config.db";
+    const std::string site = home.u8path() + "/site";
+    const QStringList import_site{"import", QString::fromStdString(site)};
     struct write_case {
         const char* what;
-        // Makes the catalogue refuse writes; returns the program and
-        // arguments that start taqs under that condition.
-        std::function<QStringList()> arrange;
-        std::function<void()> restore;
+        // Runs taqs import with the catalogue refusing its writes.
+        std::function<taqs_run()> run;
     };
     const write_case cases[] = {
         // A file of 12 KiB and a limit of 8 KiB: the journal cannot take
         // the pages the import changes, as on a full disk. SIGXFSZ is
         // ignored so the write fails instead of ending the process.
         {"full disk",
-         [] {
-             return QStringList{"/bin/sh", "-c", "trap '' XFSZ; exec prlimit --fsize=8192 \"$0\" \"$@\""};
-         },
-         [] {}},
-        // Root writes through file modes, so the import then runs as
-        // nobody; the folders on the way become readable to it.
+         [&] {
+             return run_taqs("/bin/sh", QStringList{"-c", "trap '' XFSZ; exec prlimit --fsize=8192 \"$0\" \"$@\"",
+                                                    TAQS_CLI} + import_site);
+         }},
+        // Root writes through file modes, so the import runs as nobody,
+        // who owns the tree but may not write the catalogue or its folder.
         {"read-only file",
          [&] {
+             EXPECT_TRUE(hand_tree_to_unprivileged(home.path()));
              EXPECT_EQ(chmod(db.c_str(), 0444), 0);
              EXPECT_EQ(chmod(config.c_str(), 0555), 0);
-             if (geteuid() != 0)
-                 return QStringList{};
-             for (const std::string& folder : {home.u8path(), data_dir + "log"})
-                 EXPECT_EQ(chmod(folder.c_str(), 0777), 0);
-             EXPECT_EQ(chmod((data_dir + "log/TAqsViewer.txt").c_str(), 0666), 0);
-             return QStringList{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-         },
-         [&] {
+             const taqs_run r = taqs(import_site, true);
              chmod(config.c_str(), 0755);
              chmod(db.c_str(), 0644);
+             return r;
          }},
     };
-    const std::string site = home.u8path() + "/site";
     write_data_set(w(site), 2);
     for (const write_case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::size_t log_before = log_text().size();
-        const taqs_run r = taqs({"import", QString::fromStdString(site)}, c.arrange());
-        c.restore();
+        const taqs_run r = c.run();
         EXPECT_EQ(r.exit_code, 1) << r.error.toStdString();
         EXPECT_EQ(r.json, (QJsonObject{{"success", false}, {"text", "The catalogue could not be written"}}));
         EXPECT_NE(log_text().find("import_local_data data set not stored " + site, log_before), std::string::npos);
@@ -341,7 +335,7 @@ TEST_F(import_edge_test, a_catalogue_that_cannot_be_written_fails_the_import_wit
         EXPECT_TRUE(is_directory(w(site + "/rec_01")));
     }
     // Nothing half-done stands in the way once the catalogue can be written.
-    const taqs_run r = taqs({"import", QString::fromStdString(site)});
+    const taqs_run r = taqs(import_site);
     EXPECT_EQ(r.exit_code, 0) << r.error.toStdString();
     ASSERT_TRUE(data_set_named(L"site").has_value());
     EXPECT_EQ(recordings_of(data_set_named(L"site")->id).size(), 2u);
