@@ -477,6 +477,44 @@
     </message>
 </context>
 <context>
+    <name>dev_search_box</name>
+    <message>
+        <source>Searching device!</source>
+        <translation>正在搜索设备！</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>设备</translation>
+    </message>
+    <message>
+        <source>Upgrade</source>
+        <translation>升级</translation>
+    </message>
+</context>
+<context>
+    <name>dev_sync_time_box</name>
+    <message>
+        <source>Synchronize the computer system time to the device</source>
+        <translation>将电脑系统时间同步到设备</translation>
+    </message>
+    <message>
+        <source>Device time</source>
+        <translation>设备时间</translation>
+    </message>
+    <message>
+        <source>:</source>
+        <translation>：</translation>
+    </message>
+    <message>
+        <source>Computer time</source>
+        <translation>电脑时间</translation>
+    </message>
+    <message>
+        <source>Synchronization</source>
+        <translation>同步</translation>
+    </message>
+</context>
+<context>
     <name>device_update_progress_widget</name>
     <message>
         <source>Device upgrade</source>
@@ -846,6 +884,25 @@
     <message>
         <source>Confirm</source>
         <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>status_bar_widget</name>
+    <message>
+        <source>Unconnected</source>
+        <translation>未连接</translation>
+    </message>
+    <message>
+        <source>version:</source>
+        <translation>版本：</translation>
+    </message>
+    <message>
+        <source>Free Disk Space(%.2fG)</source>
+        <translation>剩余磁盘空间(%.2fG)</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>已连接</translation>
     </message>
 </context>
 <context>
