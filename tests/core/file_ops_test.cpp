@@ -112,6 +112,8 @@ TEST(file_ops, folder_entries_keep_raw_names_and_do_not_follow_links)
     ASSERT_EQ(list_subfolders(r, folders), 0);
     EXPECT_EQ(folders, (std::vector<std::wstring>{r + L"/plain", r + L"/r\uFFFD", r + L"/x\\.."}));
     EXPECT_EQ(list_folder_entries(r + L"/nope", entries), ENOENT);
+    // Qt's removal of the temporary folder skips names it cannot decode.
+    EXPECT_EQ(rmdir((root + "/r\xff").c_str()), 0);
 }
 
 TEST(file_ops, shell_operations)

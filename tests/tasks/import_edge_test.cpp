@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,7 +56,23 @@ protected:
         spec.dir_name = "plain_name";
         spec.note.name = note_name;
         ASSERT_EQ(write_sample_data_set(w(folder), {spec}), 0);
-        ASSERT_EQ(std::rename((folder + "/plain_name").c_str(), (folder + "/" + raw).c_str()), 0) << raw;
+        rename_raw(folder + "/plain_name", folder + "/" + raw);
+    }
+
+    void rename_raw(const std::string& from, const std::string& to)
+    {
+        ASSERT_EQ(std::rename(from.c_str(), to.c_str()), 0) << to;
+        raw_named.push_back(to);
+    }
+
+    // Qt's removal of the temporary home skips names it cannot decode.
+    void TearDown() override
+    {
+        for (const std::string& path : raw_named) {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+        import_test::TearDown();
     }
 
     void canary(const std::string& folder)
@@ -65,6 +82,7 @@ protected:
     }
 
     std::vector<std::string> canaries;
+    std::vector<std::string> raw_named;
 };
 
 TEST_F(import_edge_test, names_links_and_bytes_the_scan_refuses_or_takes_literally)
@@ -146,7 +164,7 @@ TEST_F(import_edge_test, names_links_and_bytes_the_scan_refuses_or_takes_literal
          [this](const std::string& b) {
              write_data_set(w(b + "/chosen"), 1);
              write_data_set(w(b + "/chosen/cafe"), 2);
-             ASSERT_EQ(std::rename((b + "/chosen/cafe").c_str(), (b + "/chosen/caf\xe9").c_str()), 0);
+             rename_raw(b + "/chosen/cafe", b + "/chosen/caf\xe9");
          },
          "chosen", true, completed, {{"chosen", "chosen", {"rec_00"}}},
          {"import_local_data skip name not UTF-8 @/chosen/caf\\xe9"}, 2},
@@ -201,6 +219,32 @@ TEST_F(import_edge_test, names_links_and_bytes_the_scan_refuses_or_takes_literal
               std::vector<std::string>{"Replacement"});
     for (const std::string& file : canaries)
         EXPECT_EQ(read_test_file(QString::fromStdString(file)), "keep") << file;
+}
+
+TEST_F(import_edge_test, taqs_import_counts_refused_folders_as_finished_units)
+{
+    const std::string chosen = home.u8path() + "/chosen";
+    write_data_set(w(chosen), 2);
+    write_data_set(w(home.u8path() + "/outside"), 1);
+    link("../outside", chosen + "/link");
+    recording_named(chosen, "r\xff", "Latin-1");
+
+    taqs_run r = taqs({"import", QString::fromStdString(chosen)});
+    EXPECT_EQ(r.exit_code, 0) << r.error.toStdString();
+    EXPECT_EQ(r.json, (QJsonObject{{"success", true}, {"text", "Local data import completed!"}}));
+    EXPECT_EQ(r.progress, (QStringList{"0.25", "0.5", "0.75", "1"}));
+    ASSERT_EQ(data_sets().size(), 1u);
+    EXPECT_EQ(dir_names(recordings_of(data_sets()[0].id)), (std::vector<std::string>{"rec_00", "rec_01"}));
+
+    // The command line takes "spare/site/.." as the folder it names, spare,
+    // whose data set is site: no data set is named "..".
+    write_data_set(w(home.u8path() + "/spare/site"), 1);
+    r = taqs({"import", QString::fromStdString(home.u8path() + "/spare/site/..")});
+    EXPECT_EQ(r.exit_code, 0) << r.error.toStdString();
+    ASSERT_TRUE(data_set_named(L"site_spare").has_value());
+    EXPECT_EQ(utf8_from_wide(data_set_named(L"site_spare")->local_root), home.u8path() + "/spare/site");
+    EXPECT_EQ(data_sets().size(), 2u);
+    EXPECT_EQ(catalogue_against_disk(), "");
 }
 
 TEST_F(import_edge_test, deleting_a_data_set_named_x_dot_dot_leaves_its_parent)
