@@ -177,8 +177,12 @@ bool recording_name_exists(const std::string& data_set_id, const std::string& na
 
 int delete_recordings_of_data_set(const std::string& data_set_id)
 {
-    return sql_run(catalogue_path_utf8(), "delete from data_list where data_import_id=?1",
-                   {data_set_id}, nullptr);
+    return with_catalogue([&](sqlite3* db) { return delete_recordings_of_data_set(db, data_set_id); });
+}
+
+int delete_recordings_of_data_set(sqlite3* db, const std::string& data_set_id)
+{
+    return sql_exec(db, "delete from data_list where data_import_id=?1", {data_set_id}, nullptr);
 }
 
 int delete_recording(const std::string& data_set_id, const std::wstring& dir_name)

@@ -45,6 +45,7 @@ data_list_row make_data_list_row(const data_info& record, const std::string& dat
 bool recording_name_exists(const std::string& data_set_id, const std::string& name);
 
 int delete_recordings_of_data_set(const std::string& data_set_id);
+int delete_recordings_of_data_set(sqlite3* db, const std::string& data_set_id);
 int delete_recording(const std::string& data_set_id, const std::wstring& dir_name);
 // On the caller's connection, so that a deletion can hold the row's removal
 // open until the recording's folder is gone.

@@ -97,14 +97,23 @@ bool is_folder_entry(int folder, const std::string& name, int& error)
     return S_ISDIR(st.st_mode);
 }
 
-// Whether the entries of `folder` may be removed, and those of every folder
-// below it.
-int check_tree(int folder, const std::string& where)
+// Whether entries of `folder` may be removed: write and search permission
+// by the effective ids (EROFS on a read-only mount), then the seam.
+int check_writable(int folder, const std::string& where)
 {
     if (faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0)
         return logged(errno, where);
     if (const int e = refused(where))
         return logged(e, where);
+    return 0;
+}
+
+// Whether the entries of `folder` may be removed, and those of every folder
+// below it.
+int check_tree(int folder, const std::string& where)
+{
+    if (const int e = check_writable(folder, where))
+        return e;
     std::vector<std::string> names;
     if (const int e = entry_names(folder, names))
         return logged(e, where);
@@ -215,10 +224,8 @@ int remove_tree_below(const std::wstring& base, const std::wstring& relative)
     if (e != 0)
         return logged(e, target);
 
-    if (faccessat(parent, ".", W_OK | X_OK, AT_EACCESS) != 0)
-        return logged(errno, where);
-    if (const int refusal = refused(where))
-        return logged(refusal, where);
+    if (const int rc = check_writable(parent, where))
+        return rc;
     if (folder) {
         const folder_fd tree(open_below(parent, last));
         if (tree.get() < 0)

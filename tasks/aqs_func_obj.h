@@ -71,8 +71,9 @@ public slots:
     void import_local_data(std::vector<std::wstring> root_vec);
     // Takes the records at the indexes of `delete_list` (all records when
     // it is empty) out of the catalogue, with their folders when `rm` is
-    // true, and drops every data set left empty (delete_recordings). The vectors belong to the
-    // caller, who keeps them unchanged until the finish arrives.
+    // true, and drops every data set left empty (delete_recordings). The
+    // vectors belong to the caller, who keeps them unchanged until the
+    // finish arrives.
     void delete_data(std::vector<data_info>* data_info_vector, std::vector<int>* delete_list, bool rm);
     // Announces indexes page_num × page size … while below total_num, at
     // most one page, then the page end. Reads nothing.

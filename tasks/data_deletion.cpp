@@ -16,12 +16,20 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <set>
 
 namespace {
 
-// Texts are marked where they are written, so the translation tools find
-// them under this context.
+// The finish texts, marked for the translation tools under one context.
+const char* const k_not_deleted = QT_TRANSLATE_NOOP("data_deletion", "%1 of %2 recordings could not be deleted.");
+const char* const k_not_removed = QT_TRANSLATE_NOOP("data_deletion", "%1 of %2 recordings could not be removed.");
+const char* const k_not_opened = QT_TRANSLATE_NOOP("data_deletion", "The catalogue could not be opened.");
+const char* const k_not_written = QT_TRANSLATE_NOOP("data_deletion", "The catalogue could not be written.");
+const char* const k_folder_kept = QT_TRANSLATE_NOOP("data_deletion", "A recording folder could not be deleted: %1.");
+const char* const k_data_set_folder_kept =
+    QT_TRANSLATE_NOOP("data_deletion", "The folder of the data set %1 could not be deleted: %2.");
+
 QString translated(const char* text)
 {
     return QCoreApplication::translate("data_deletion", text);
@@ -81,12 +89,45 @@ std::size_t depth_of(const std::string& comparable)
     return static_cast<std::size_t>(std::count(comparable.begin(), comparable.end(), '/'));
 }
 
+enum class drop_result { dropped, folder_kept, catalogue_failed };
+
+// One data set's row, with its recordings' rows when `with_recordings`, in
+// a transaction that commits only once its folder is gone: a folder that
+// cannot go keeps the rows (an empty data set may be deleted again), a
+// catalogue that cannot be written keeps the folder.
+drop_result drop_data_set(sqlite3* db, const import_data_info& data_set, const folder_decision& folder,
+                          bool with_recordings, run_failures& failures)
+{
+    const auto catalogue_failed = [&] {
+        abandon(db);
+        log_printf("delete_data data set kept %s: the catalogue could not be written", data_set.id.c_str());
+        failures.catalogue_unwritten = true;
+        return drop_result::catalogue_failed;
+    };
+    if (begin_transaction(db) != 0 || (with_recordings && delete_recordings_of_data_set(db, data_set.id) != 0) ||
+        delete_data_set_row(db, data_set.id) != 0)
+        return catalogue_failed();
+    if (folder.verdict == folder_verdict::remove) {
+        const int rc = remove_tree_below(folder.base, folder.relative);
+        if (rc != 0 && rc != ENOENT) {
+            abandon(db);
+            log_printf("delete_data data set kept %s: folder not deleted err:%d %s", data_set.id.c_str(), rc,
+                       utf8_from_wide(data_set.local_root).c_str());
+            failures.data_set_texts << translated(k_data_set_folder_kept)
+                                           .arg(QString::fromStdWString(data_set.name),
+                                                QString::fromStdString(system_error_text(rc)));
+            return drop_result::folder_kept;
+        }
+    }
+    if (commit_transaction(db) != 0)
+        return catalogue_failed();
+    return drop_result::dropped;
+}
+
 // Drops each data set of `ids` that holds no recording any more. With
 // folders, the deepest go first, each judged against the data sets still
 // catalogued after the drops before it: a folder that held only data sets
-// dropped in this run goes as well. A data set's row goes with its folder,
-// in one transaction as for a recording; when the folder cannot go the row
-// stays, an empty data set that may be deleted again.
+// dropped in this run goes as well.
 bool drop_emptied_data_sets(sqlite3* db, const std::set<std::string>& ids, bool with_folders,
                             run_failures& failures)
 {
@@ -108,33 +149,13 @@ bool drop_emptied_data_sets(sqlite3* db, const std::set<std::string>& ids, bool 
 
     bool dropped = false;
     for (const import_data_info& data_set : emptied) {
-        const folder_decision folder =
-            with_folders ? deletion_policy().data_set_folder(data_set) : folder_decision{folder_verdict::absent, {}, {}};
-        const std::string where = utf8_from_wide(data_set.local_root);
-        if (begin_transaction(db) != 0 || delete_data_set_row(db, data_set.id) != 0) {
-            abandon(db);
-            log_printf("delete_data data set kept %s: the catalogue could not be written", data_set.id.c_str());
-            failures.catalogue_unwritten = true;
+        const folder_decision folder = with_folders ? deletion_policy().data_set_folder(data_set)
+                                                    : folder_decision{folder_verdict::absent, {}, {}};
+        const drop_result result = drop_data_set(db, data_set, folder, false, failures);
+        if (result == drop_result::catalogue_failed)
             break;
-        }
-        if (folder.verdict == folder_verdict::remove) {
-            const int rc = remove_tree_below(folder.base, folder.relative);
-            if (rc != 0 && rc != ENOENT) {
-                abandon(db);
-                log_printf("delete_data data set kept %s: folder not deleted err:%d %s", data_set.id.c_str(), rc,
-                           where.c_str());
-                failures.data_set_texts
-                    << translated(QT_TRANSLATE_NOOP("data_deletion", "The folder of the data set %1 could not be deleted: %2."))
-                           .arg(QString::fromStdWString(data_set.name), QString::fromStdString(system_error_text(rc)));
-                continue;
-            }
-        }
-        if (commit_transaction(db) != 0) {
-            abandon(db);
-            log_printf("delete_data data set kept %s: the catalogue could not be written", data_set.id.c_str());
-            failures.catalogue_unwritten = true;
-            break;
-        }
+        if (result == drop_result::folder_kept)
+            continue;
         dropped = true;
     }
     return dropped;
@@ -144,20 +165,27 @@ std::string finish_text(const run_failures& failures, int total, bool with_folde
 {
     QStringList parts;
     if (failures.recordings > 0) {
-        parts << (with_folders ? translated(QT_TRANSLATE_NOOP("data_deletion", "%1 of %2 recordings could not be deleted."))
-                               : translated(QT_TRANSLATE_NOOP("data_deletion", "%1 of %2 recordings could not be removed.")))
-                     .arg(failures.recordings)
-                     .arg(total);
+        parts << translated(with_folders ? k_not_deleted : k_not_removed).arg(failures.recordings).arg(total);
     }
     if (failures.catalogue_unopened)
-        parts << translated(QT_TRANSLATE_NOOP("data_deletion", "The catalogue could not be opened."));
+        parts << translated(k_not_opened);
     else if (failures.catalogue_unwritten)
-        parts << translated(QT_TRANSLATE_NOOP("data_deletion", "The catalogue could not be written."));
+        parts << translated(k_not_written);
     if (failures.folder_error != 0)
-        parts << translated(QT_TRANSLATE_NOOP("data_deletion", "A recording folder could not be deleted: %1."))
-                     .arg(QString::fromStdString(system_error_text(failures.folder_error)));
+        parts << translated(k_folder_kept).arg(QString::fromStdString(system_error_text(failures.folder_error)));
     parts << failures.data_set_texts;
     return parts.join(' ').toStdString();
+}
+
+deletion_outcome finish(deletion_outcome outcome, const run_failures& failures, int total, bool with_folders)
+{
+    outcome.text = finish_text(failures, total, with_folders);
+    outcome.success = outcome.text.empty();
+    if (!outcome.success)
+        log_printf("delete_data failed: %d of %d recordings kept, %s", failures.recordings, total,
+                   failures.catalogue_unopened || failures.catalogue_unwritten ? "catalogue not written"
+                                                                              : "folders not deleted");
+    return outcome;
 }
 
 deletion_outcome run_deletion(const std::vector<data_info>& records, std::set<std::string> touched,
@@ -172,14 +200,16 @@ deletion_outcome run_deletion(const std::vector<data_info>& records, std::set<st
         failures.catalogue_unopened = true;
         failures.recordings = total;
     } else {
-        deletion_policy policy;
+        std::optional<deletion_policy> policy;
+        if (with_folders)
+            policy.emplace();
         int attempted = 0;
         for (const data_info& record : records) {
             if (abort && *abort)
                 break;
             touched.insert(record.data_import_id);
             const folder_decision folder =
-                with_folders ? policy.recording_folder(record) : folder_decision{folder_verdict::absent, {}, {}};
+                policy ? policy->recording_folder(record) : folder_decision{folder_verdict::absent, {}, {}};
             int error = 0;
             const unit_result result = delete_unit(db, record, folder, error);
             if (result == unit_result::catalogue_failed) {
@@ -202,13 +232,26 @@ deletion_outcome run_deletion(const std::vector<data_info>& records, std::set<st
         close_catalogue(db);
     }
 
-    outcome.text = finish_text(failures, total, with_folders);
-    outcome.success = outcome.text.empty();
-    if (!outcome.success)
-        log_printf("delete_data failed: %d of %d recordings kept, %s", failures.recordings, total,
-                   failures.catalogue_unopened || failures.catalogue_unwritten ? "catalogue not written"
-                                                                              : "folders not deleted");
-    return outcome;
+    return finish(outcome, failures, total, with_folders);
+}
+
+// A data set whose folder may go as a whole: every row in one transaction
+// (drop_data_set). The removal checks the whole tree before it takes
+// anything, so a folder that cannot go stays whole with every row.
+deletion_outcome delete_whole_data_set(const import_data_info& data_set, int total, const folder_decision& folder,
+                                       bool with_folders)
+{
+    run_failures failures;
+    deletion_outcome outcome;
+    sqlite3* db = open_catalogue();
+    if (!db)
+        failures.catalogue_unopened = true;
+    else
+        outcome.dropped = drop_data_set(db, data_set, folder, true, failures) == drop_result::dropped;
+    close_catalogue(db);
+    if (!outcome.dropped)
+        failures.recordings = total;
+    return finish(outcome, failures, total, with_folders);
 }
 
 } // namespace
@@ -226,8 +269,14 @@ deletion_outcome delete_data_set(const import_data_info& data_set, bool with_fol
         log_printf("delete_data data set %s: its recordings could not be listed", data_set.id.c_str());
         deletion_outcome outcome;
         outcome.success = false;
-        outcome.text = translated(QT_TRANSLATE_NOOP("data_deletion", "The catalogue could not be opened.")).toStdString();
+        outcome.text = translated(k_not_opened).toStdString();
         return outcome;
     }
+    const folder_decision folder = with_folders ? deletion_policy().data_set_folder(data_set)
+                                                : folder_decision{folder_verdict::absent, {}, {}};
+    if (folder.verdict == folder_verdict::remove || folder.verdict == folder_verdict::absent)
+        return delete_whole_data_set(data_set, static_cast<int>(records.size()), folder, with_folders);
+    // The folder may not go as a whole (it holds another data set or the
+    // home folder): recording by recording, each folder by the policy.
     return run_deletion(records, {data_set.id}, with_folders, {}, nullptr);
 }

@@ -32,5 +32,7 @@ deletion_outcome delete_recordings(const std::vector<data_info>& records, bool w
                                    const std::atomic<bool>* abort);
 
 // Every recording of the data set, then the data set itself, even one
-// that holds no recording.
+// that holds no recording. When the policy lets its folder go as a whole,
+// all its rows go in one transaction committed once the folder is gone;
+// otherwise recording by recording, as above.
 deletion_outcome delete_data_set(const import_data_info& data_set, bool with_folders);

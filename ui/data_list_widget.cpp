@@ -1,7 +1,6 @@
 #include "ui/data_list_widget.h"
 
 #include "catalogue/data_set_ops.h"
-#include "catalogue/recording_ops.h"
 #include "core/file_ops.h"
 #include "core/log.h"
 #include "core/text_convert.h"

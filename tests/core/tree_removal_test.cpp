@@ -70,8 +70,9 @@ TEST(tree_removal, links_are_removed_themselves_never_followed)
         const QString base = home.path() + "/base";
         EXPECT_EQ(remove_tree_below(base.toStdWString(), c.relative), c.result);
         for (const char* name : {"tree", "tree/a.txt", "tree/sub/b.txt", "tree/out", "link_dir", "file.txt"}) {
-            const bool should_be_gone = c.gone && (QString(name) == c.gone || QString(name).startsWith(QString(c.gone) + "/"));
-            EXPECT_EQ(exists_here(base + "/" + name), !should_be_gone) << name;
+            const QString entry = name;
+            const bool gone = c.gone && (entry == c.gone || entry.startsWith(QString(c.gone) + "/"));
+            EXPECT_EQ(exists_here(base + "/" + entry), !gone) << name;
         }
         expect_outside_whole(home.path());
     }

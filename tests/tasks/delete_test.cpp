@@ -11,13 +11,43 @@
 #include "core/file_ops.h"
 #include "core/text_convert.h"
 #include "core/tree_removal.h"
+#include "tasks/data_deletion.h"
 
 #include <QDir>
 #include <QFile>
 #include <cerrno>
 
+namespace {
+
+// A catalogue that cannot be written, for root too: triggers that refuse
+// the deletes of one table (dropped again as "refuse").
+const char* const refuse_recordings =
+    "CREATE TRIGGER refuse BEFORE DELETE ON data_list BEGIN SELECT RAISE(ABORT, 'read-only'); END";
+const char* const refuse_data_sets =
+    "CREATE TRIGGER refuse BEFORE DELETE ON data_import BEGIN SELECT RAISE(ABORT, 'read-only'); END";
+
+// A folder that cannot be written, through the removal's seam (root
+// writes through file modes).
+void refuse_removals_in(const std::wstring& folder)
+{
+    const std::string refused = utf8_from_wide(folder);
+    set_removal_refusal([refused](const std::string& f) { return f == refused ? EACCES : 0; });
+}
+
+} // namespace
+
 class delete_test : public task_test {
 protected:
+    // name/ with `count` recordings and notes/read_me.txt beside them, and
+    // name_neighbour/ with one recording, both imported.
+    void import_with_neighbour(const std::wstring& name, int count)
+    {
+        write_data_set(path(name), count);
+        ASSERT_TRUE(write_test_file(QString::fromStdWString(path(name)) + "/notes/read_me.txt", "notes"));
+        write_data_set(path(name + L"_neighbour"), 1);
+        import({path(name), path(name + L"_neighbour")});
+    }
+
     void import(const std::vector<std::wstring>& roots)
     {
         const int before = worker.finish_count();
@@ -238,15 +268,30 @@ TEST_F(delete_test, links_are_removed_themselves_never_what_they_point_to)
               std::string::npos);
 }
 
+TEST_F(delete_test, a_data_set_over_a_link_to_another_ones_folder_takes_nothing_of_it)
+{
+    // chosen/self -> . catalogued as a data set of its own lies over
+    // chosen's folder: deleting it goes no further than the link.
+    write_data_set(path(L"chosen"), 2);
+    import({path(L"chosen")});
+    const std::string chosen = id_of(L"chosen");
+    ASSERT_TRUE(QFile::link(".", home.path() + "/chosen/self"));
+    insert_fixture_rows({{"1_1_1_8", path(L"chosen/self"), L"self_chosen", {L"rec_00", L"rec_01"}}});
+    std::vector<data_info> records = recordings_of("1_1_1_8");
+    ASSERT_EQ(records.size(), 2u);
+
+    const task_event finish = run_delete(records, {}, true);
+    EXPECT_TRUE(finish.success) << finish.text;
+    EXPECT_TRUE(finish.dropped);
+    EXPECT_FALSE(QFileInfo(home.path() + "/chosen/self").isSymLink());
+    EXPECT_EQ(recordings_of(chosen).size(), 2u);
+    EXPECT_TRUE(path_exists(path(L"chosen/rec_00/Data.dat")));
+    EXPECT_TRUE(path_exists(path(L"chosen/rec_01/Data.dat")));
+    expect_catalogue_agrees_with_disk();
+}
+
 TEST_F(delete_test, a_failed_deletion_keeps_catalogue_and_disk_agreeing_and_says_what_stayed)
 {
-    // Root writes through file modes, so a folder that cannot be written
-    // comes from the removal's seam; a catalogue that cannot be written is
-    // a real one whose triggers refuse the deletes.
-    const char* refuse_recordings =
-        "CREATE TRIGGER refuse BEFORE DELETE ON data_list BEGIN SELECT RAISE(ABORT, 'read-only'); END";
-    const char* refuse_data_sets =
-        "CREATE TRIGGER refuse BEFORE DELETE ON data_import BEGIN SELECT RAISE(ABORT, 'read-only'); END";
     struct failure_case {
         const char* name;
         bool rm;
@@ -281,10 +326,7 @@ TEST_F(delete_test, a_failed_deletion_keeps_catalogue_and_disk_agreeing_and_says
         SCOPED_TRACE(c.name);
         const std::wstring name = wide_from_utf8(c.name);
         const std::wstring root = path(name);
-        write_data_set(root, 3);
-        ASSERT_TRUE(write_test_file(QString::fromStdWString(root) + "/notes/read_me.txt", "notes"));
-        write_data_set(path(name + L"_neighbour"), 1);
-        import({root, path(name + L"_neighbour")});
+        import_with_neighbour(name, 3);
         const std::string id = id_of(name);
         std::vector<data_info> records = recordings_of(id);
         ASSERT_EQ(records.size(), 3u);
@@ -292,11 +334,8 @@ TEST_F(delete_test, a_failed_deletion_keeps_catalogue_and_disk_agreeing_and_says
         if (c.trigger) {
             ASSERT_EQ(raw_column(c.trigger), std::vector<std::string>{});
         }
-        if (c.refused_folder) {
-            const std::string refused =
-                utf8_from_wide(*c.refused_folder ? join_path(root, wide_from_utf8(c.refused_folder)) : root);
-            set_removal_refusal([refused](const std::string& folder) { return folder == refused ? EACCES : 0; });
-        }
+        if (c.refused_folder)
+            refuse_removals_in(*c.refused_folder ? join_path(root, wide_from_utf8(c.refused_folder)) : root);
         const std::size_t log_before = log_text().size();
         const task_event finish = run_delete(records, c.selection, c.rm);
         set_removal_refusal(nullptr);
@@ -330,4 +369,74 @@ TEST_F(delete_test, a_failed_deletion_keeps_catalogue_and_disk_agreeing_and_says
         const task_event again = run_delete(records, c.selection, c.rm);
         EXPECT_TRUE(again.success) << again.text;
     }
+}
+
+TEST_F(delete_test, a_whole_data_set_goes_in_one_step_or_stays_whole)
+{
+    // The data-set panel's Delete and Remove (delete_data_set): rows and
+    // folder together, or nothing.
+    struct whole_case {
+        const char* name;
+        bool with_folders;
+        const char* trigger;
+        const char* refused_folder;  // below the data set's folder
+        const char* text;            // empty: success
+    };
+    const whole_case cases[] = {
+        {"remove", false, nullptr, nullptr, ""},
+        {"delete", true, nullptr, nullptr, ""},
+        {"delete_catalogue", true, refuse_recordings, nullptr,
+         "2 of 2 recordings could not be deleted. The catalogue could not be written."},
+        {"remove_catalogue", false, refuse_data_sets, nullptr,
+         "2 of 2 recordings could not be removed. The catalogue could not be written."},
+        {"delete_folder", true, nullptr, "notes",
+         "2 of 2 recordings could not be deleted. The folder of the data set delete_folder could not be deleted: "
+         "Permission denied."},
+    };
+    ASSERT_TRUE(write_test_file(home.path() + "/canary.txt", "canary"));
+    for (const whole_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring name = wide_from_utf8(c.name);
+        const std::wstring root = path(name);
+        import_with_neighbour(name, 2);
+        const std::optional<import_data_info> set = data_set_named(name);
+        ASSERT_TRUE(set.has_value());
+        if (c.trigger) {
+            ASSERT_EQ(raw_column(c.trigger), std::vector<std::string>{});
+        }
+        if (c.refused_folder)
+            refuse_removals_in(join_path(root, wide_from_utf8(c.refused_folder)));
+        const std::size_t log_before = log_text().size();
+        const deletion_outcome outcome = delete_data_set(*set, c.with_folders);
+        set_removal_refusal(nullptr);
+        if (c.trigger)
+            raw_column("DROP TRIGGER refuse");
+
+        const bool failed = *c.text != 0;
+        EXPECT_EQ(outcome.success, !failed);
+        EXPECT_EQ(outcome.text, c.text);
+        EXPECT_EQ(outcome.dropped, !failed);
+        EXPECT_EQ(data_set_named(name).has_value(), failed);
+        EXPECT_EQ(recordings_of(set->id).size(), failed ? 2u : 0u);
+        const bool folder_stays = failed || !c.with_folders;
+        EXPECT_EQ(path_exists(path(name + L"/rec_00/Data.dat")), folder_stays);
+        EXPECT_EQ(read_test_file(QString::fromStdWString(root) + "/notes/read_me.txt"),
+                  folder_stays ? QByteArray("notes") : QByteArray());
+        EXPECT_TRUE(path_exists(path(name + L"_neighbour/rec_00/Data.dat")));
+        EXPECT_EQ(read_test_file(home.path() + "/canary.txt"), "canary");
+        EXPECT_EQ(log_text().find("delete_data failed: ", log_before) != std::string::npos, failed);
+        expect_catalogue_agrees_with_disk();
+    }
+
+    // A data set whose folder is a link goes with the link alone.
+    write_data_set(path(L"outside"), 1);
+    ASSERT_TRUE(QFile::link("outside", home.path() + "/link"));
+    insert_fixture_rows({{"1_1_1_9", path(L"link"), L"link", {L"rec_00"}}});
+    import_data_info linked;
+    ASSERT_EQ(get_data_set("1_1_1_9", linked), 0);
+    const deletion_outcome outcome = delete_data_set(linked, true);
+    EXPECT_TRUE(outcome.success) << outcome.text;
+    EXPECT_FALSE(QFileInfo(home.path() + "/link").isSymLink());
+    EXPECT_TRUE(path_exists(path(L"outside/rec_00/Data.dat")));
+    EXPECT_FALSE(data_set_named(L"link").has_value());
 }

@@ -404,11 +404,11 @@ TEST_F(data_list_widget_test, delete_keeps_a_data_set_folder_that_holds_another_
     run_deferred_deletes();
 }
 
-TEST_F(data_list_widget_test, a_delete_that_fails_keeps_what_stayed_and_says_so)
+TEST_F(data_list_widget_test, a_delete_that_fails_keeps_the_data_set_whole_and_says_so)
 {
     // One recording folder cannot be written (through the removal's seam:
-    // the tests run as root): the others go, it stays whole with its row,
-    // and the data set stays listed.
+    // the tests run as root): the data set's folder cannot go as a whole,
+    // so nothing goes, and the data set stays listed with every recording.
     const std::string refused = utf8_from_wide(path(L"sets/hall/rec_01"));
     set_removal_refusal([refused](const std::string& folder) { return folder == refused ? EACCES : 0; });
     data_list_widget panel;
@@ -422,13 +422,12 @@ TEST_F(data_list_widget_test, a_delete_that_fails_keeps_what_stayed_and_says_so)
     for (t_aqs_msg_box* box : panel.window()->findChildren<t_aqs_msg_box*>())
         if (box->isVisible())
             warning = box->findChild<QLabel*>("text_label")->text();
-    EXPECT_EQ(warning, "1 of 3 recordings could not be deleted. A recording folder could not be deleted: "
-                       "Permission denied.");
+    EXPECT_EQ(warning, "3 of 3 recordings could not be deleted. The folder of the data set hall could not be "
+                       "deleted: Permission denied.");
     EXPECT_TRUE(data_set_named(L"hall"));
-    EXPECT_EQ(recording_count(hall.id), 1);
-    EXPECT_TRUE(QFileInfo::exists(qpath("sets/hall/rec_01/Data.dat")));
-    EXPECT_FALSE(is_dir(path(L"sets/hall/rec_00")));
-    EXPECT_FALSE(is_dir(path(L"sets/hall/rec_02")));
+    EXPECT_EQ(recording_count(hall.id), 3);
+    for (const char* dir : {"sets/hall/rec_00/Data.dat", "sets/hall/rec_01/Data.dat", "sets/hall/rec_02/Data.dat"})
+        EXPECT_TRUE(QFileInfo::exists(qpath(dir))) << dir;
     EXPECT_TRUE(item_texts(panel).contains("hall"));
     EXPECT_NE(log_text().find("dataset_delete hall 1"), std::string::npos);
     run_deferred_deletes();
