@@ -124,18 +124,6 @@ std::wstring normalise_separators(const std::wstring& path)
     return out;
 }
 
-std::int64_t file_size(const std::wstring& path)
-{
-    FILE* f = std::fopen(u8(path).c_str(), "rb");
-    if (!f)
-        return -1;
-    std::int64_t size = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0)
-        size = std::ftell(f);
-    std::fclose(f);
-    return size;
-}
-
 std::int64_t stat_file_size(const std::string& path_utf8)
 {
     struct stat st{};

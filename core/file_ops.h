@@ -26,8 +26,6 @@ void split_path(const std::wstring& path, std::wstring& folder, std::wstring& na
 // stays as it is.
 std::wstring normalise_separators(const std::wstring& path);
 
-// Size in bytes, or -1 when the file cannot be opened.
-std::int64_t file_size(const std::wstring& path);
 // Size by stat(), or the negative errno when stat fails.
 std::int64_t stat_file_size(const std::string& path_utf8);
 

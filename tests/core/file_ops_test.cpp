@@ -145,8 +145,6 @@ TEST(file_ops, sizes_and_times)
     test_home home;
     const QString path = home.path() + "/f.bin";
     write_test_file(path, QByteArray(1234, 'q'));
-    EXPECT_EQ(file_size(path.toStdWString()), 1234);
-    EXPECT_EQ(file_size(L"/no/such/file"), -1);
     EXPECT_EQ(stat_file_size(path.toStdString()), 1234);
     EXPECT_LT(stat_file_size("/no/such/file"), 0);
 

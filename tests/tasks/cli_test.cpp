@@ -1,19 +1,31 @@
 // taqs import, remove and delete end to end, as separate processes on the
 // test home's catalogue, and their failures: exit codes and finish texts.
 #include "tests/tasks/task_fixture.h"
+#include "tests/support/cli_process.h"
 
 #include "core/file_ops.h"
 #include "core/text_convert.h"
 #include "tests/support/unprivileged.h"
 
+#include <QJsonObject>
 #include <sys/stat.h>
+
+namespace {
+
+// `unprivileged`: without root's rights, so that file modes hold.
+cli_run taqs(const QStringList& args, bool unprivileged = false)
+{
+    return run_cli(TAQS_CLI, args, unprivileged);
+}
+
+} // namespace
 
 TEST_F(task_test, cli_imports_removes_and_deletes)
 {
     write_data_set(path(L"site"), 3);
     const QString site = QString::fromStdWString(path(L"site"));
 
-    taqs_run r = taqs({"import", site});
+    cli_run r = taqs({"import", site});
     EXPECT_EQ(r.exit_code, 0) << r.error.toStdString();
     EXPECT_EQ(r.json, (QJsonObject{{"success", true}, {"text", "Local data import completed!"}}));
     EXPECT_EQ(r.progress, (QStringList{"0.333333", "0.666667", "1"}));
@@ -65,7 +77,7 @@ TEST_F(task_test, cli_delete_without_selection_takes_every_recording)
     ASSERT_NE(data_set_named(L"east_plant"), std::nullopt);
     const QString east = QString::fromStdString(data_set_named(L"east_plant")->id);
 
-    const taqs_run r = taqs({"delete", east});
+    const cli_run r = taqs({"delete", east});
     EXPECT_EQ(r.exit_code, 0) << r.error.toStdString();
     EXPECT_EQ(r.json["data_set_dropped"], true);
     EXPECT_FALSE(is_directory(path(L"plant/east")));
@@ -116,7 +128,7 @@ TEST_F(task_test, cli_remove_and_delete_that_fail_exit_non_zero_with_the_cause)
             ASSERT_EQ(chmod(c.locked.toLocal8Bit().constData(), QFileInfo(c.locked).isDir() ? 0555 : 0444), 0);
         }
         const std::size_t log_before = log_text().size();
-        const taqs_run r = taqs(c.args, lowered);
+        const cli_run r = taqs(c.args, lowered);
         if (lowered) {
             ASSERT_EQ(chmod(c.locked.toLocal8Bit().constData(), QFileInfo(c.locked).isDir() ? 0755 : 0644), 0);
         }
@@ -132,7 +144,7 @@ TEST_F(task_test, cli_remove_and_delete_that_fail_exit_non_zero_with_the_cause)
         expect_catalogue_agrees_with_disk();
     }
 
-    const taqs_run done = taqs({"delete", id}, true);
+    const cli_run done = taqs({"delete", id}, true);
     EXPECT_EQ(done.exit_code, 0) << done.error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(home.path() + "/site"));
     EXPECT_TRUE(data_sets().empty());

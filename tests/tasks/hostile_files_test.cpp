@@ -6,6 +6,7 @@
 
 #include "core/file_ops.h"
 #include "core/text_convert.h"
+#include "tests/support/cli_process.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,11 @@
 #include <sys/stat.h>
 
 namespace {
+
+cli_run taqs(const QStringList& args)
+{
+    return run_cli(TAQS_CLI, args);
+}
 
 // A JSON array nested `depth` levels deep.
 std::string nested(int depth)
@@ -25,9 +31,33 @@ QString q(const std::wstring& path)
     return QString::fromStdWString(path);
 }
 
+class hostile_files_test : public task_test {
+protected:
+    struct runs {
+        cli_run inspected, analysed, imported;
+        std::vector<data_info> stored;  // the imported data set's recordings
+    };
+
+    // Inspects and analyses `rec`, then imports the data set `site`; fails
+    // the test when a run hangs or crashes or the import stores no set.
+    void run_on(const std::wstring& site, const std::wstring& rec, runs& r)
+    {
+        r.inspected = taqs({"inspect", q(rec)});
+        ASSERT_FALSE(r.inspected.timed_out || r.inspected.crashed);
+        r.analysed = taqs({"analyze", q(rec)});
+        ASSERT_FALSE(r.analysed.timed_out || r.analysed.crashed);
+        r.imported = taqs({"import", q(site)});
+        ASSERT_FALSE(r.imported.timed_out || r.imported.crashed);
+        EXPECT_EQ(r.imported.exit_code, 0) << r.imported.error.toStdString();
+        const auto set = data_set_named(site.substr(site.rfind(L'/') + 1));
+        ASSERT_NE(set, std::nullopt);
+        r.stored = recordings_of(set->id);
+    }
+};
+
 } // namespace
 
-TEST_F(task_test, json_nested_past_the_limit_is_a_read_failure_of_that_file_only)
+TEST_F(hostile_files_test, json_nested_past_the_limit_is_a_read_failure_of_that_file_only)
 {
     // `depth` counts every level of the document, the outer object too.
     struct deep_case { const char* label; bool header; int depth; bool accepted; };
@@ -52,16 +82,11 @@ TEST_F(task_test, json_nested_past_the_limit_is_a_read_failure_of_that_file_only
         if (!c.header)
             ASSERT_TRUE(write_test_file(q(rec + L"/note.json"), QByteArray::fromStdString(note_text)));
 
-        const taqs_run inspected = taqs({"inspect", q(rec)});
-        ASSERT_FALSE(inspected.timed_out || inspected.crashed);
-        const taqs_run analysed = taqs({"analyze", q(rec)});
-        ASSERT_FALSE(analysed.timed_out || analysed.crashed);
-        const taqs_run imported = taqs({"import", q(site)});
-        ASSERT_FALSE(imported.timed_out || imported.crashed);
-        EXPECT_EQ(imported.exit_code, 0) << imported.error.toStdString();
-        const auto set = data_set_named(site.substr(site.rfind(L'/') + 1));
-        ASSERT_NE(set, std::nullopt);
-        const std::vector<data_info> stored = recordings_of(set->id);
+        runs r;
+        ASSERT_NO_FATAL_FAILURE(run_on(site, rec, r));
+        const cli_run& inspected = r.inspected;
+        const cli_run& analysed = r.analysed;
+        const std::vector<data_info>& stored = r.stored;
 
         const std::string log = log_text();
         const std::string refusal = "nested deeper than 64 levels";
@@ -87,7 +112,7 @@ TEST_F(task_test, json_nested_past_the_limit_is_a_read_failure_of_that_file_only
     }
 }
 
-TEST_F(task_test, side_files_that_are_folders_or_fifos_are_skipped)
+TEST_F(hostile_files_test, side_files_that_are_folders_or_fifos_are_skipped)
 {
     struct side_case {
         const char* label;
@@ -124,16 +149,11 @@ TEST_F(task_test, side_files_that_are_folders_or_fifos_are_skipped)
             ASSERT_TRUE(QFile::remove(q(file)));
             ASSERT_TRUE(fifo ? ::mkfifo(file_u8.c_str(), 0600) == 0 : QDir().mkpath(q(file)));
 
-            const taqs_run inspected = taqs({"inspect", q(rec)});
-            ASSERT_FALSE(inspected.timed_out || inspected.crashed);
-            const taqs_run analysed = taqs({"analyze", q(rec)});
-            ASSERT_FALSE(analysed.timed_out || analysed.crashed);
-            const taqs_run imported = taqs({"import", q(site)});
-            ASSERT_FALSE(imported.timed_out || imported.crashed);
-            EXPECT_EQ(imported.exit_code, 0) << imported.error.toStdString();
-            const auto set = data_set_named(site.substr(site.rfind(L'/') + 1));
-            ASSERT_NE(set, std::nullopt);
-            const std::vector<data_info> stored = recordings_of(set->id);
+            runs r;
+            ASSERT_NO_FATAL_FAILURE(run_on(site, rec, r));
+            const cli_run& inspected = r.inspected;
+            const cli_run& analysed = r.analysed;
+            const std::vector<data_info>& stored = r.stored;
             const std::string kind = fifo ? "FIFO" : "folder";
             EXPECT_NE(log_text().find(std::string(c.who) + " not a regular file (" + kind + ") " + file_u8),
                       std::string::npos);

@@ -8,6 +8,7 @@
 #include "core/app_context.h"
 #include "core/file_ops.h"
 #include "core/text_convert.h"
+#include "tests/support/cli_process.h"
 #include "tests/support/unprivileged.h"
 
 #include <QDir>
@@ -27,6 +28,11 @@ struct expected_set {
     std::string root;  // below the case folder
     std::vector<std::string> recordings;
 };
+
+cli_run taqs(const QStringList& args, bool unprivileged = false)
+{
+    return run_cli(TAQS_CLI, args, unprivileged);
+}
 
 // Text with every "@" replaced by `base`.
 std::string at(const std::string& text, const std::string& base)
@@ -229,7 +235,7 @@ TEST_F(import_edge_test, taqs_import_counts_refused_folders_as_finished_units)
     link("../outside", chosen + "/link");
     recording_named(chosen, "r\xff", "Latin-1");
 
-    taqs_run r = taqs({"import", QString::fromStdString(chosen)});
+    cli_run r = taqs({"import", QString::fromStdString(chosen)});
     EXPECT_EQ(r.exit_code, 0) << r.error.toStdString();
     EXPECT_EQ(r.json, (QJsonObject{{"success", true}, {"text", "Local data import completed!"}}));
     EXPECT_EQ(r.progress, (QStringList{"0.25", "0.5", "0.75", "1"}));
@@ -257,7 +263,7 @@ TEST_F(import_edge_test, deleting_a_data_set_named_x_dot_dot_leaves_its_parent)
     const std::optional<import_data_info> set = data_set_named(L"x\\..");
     ASSERT_TRUE(set.has_value());
 
-    const taqs_run r = taqs({"delete", QString::fromStdString(set->id)});
+    const cli_run r = taqs({"delete", QString::fromStdString(set->id)});
     EXPECT_EQ(r.exit_code, 0) << r.error.toStdString();
     EXPECT_EQ(r.json["data_set_dropped"], true);
     EXPECT_FALSE(path_exists(w(plant + "/x\\..")));
@@ -297,11 +303,11 @@ TEST_F(import_edge_test, two_imports_started_together_share_no_id_and_no_folder)
 
             QProcess one;
             QProcess two;
-            start_taqs(one, TAQS_CLI, {"import", QString::fromStdString(base + "/" + c.first)});
-            start_taqs(two, TAQS_CLI, {"import", QString::fromStdString(base + "/" + c.second)});
-            const taqs_run runs[] = {finish_taqs(one), finish_taqs(two)};
+            start_cli(one, TAQS_CLI, {"import", QString::fromStdString(base + "/" + c.first)});
+            start_cli(two, TAQS_CLI, {"import", QString::fromStdString(base + "/" + c.second)});
+            const cli_run runs[] = {finish_cli(one), finish_cli(two)};
             int succeeded = 0;
-            for (const taqs_run& r : runs) {
+            for (const cli_run& r : runs) {
                 if (r.exit_code == 0) {
                     ++succeeded;
                     EXPECT_EQ(r.json["text"], "Local data import completed!");
@@ -341,7 +347,7 @@ TEST_F(import_edge_test, a_catalogue_that_cannot_be_written_fails_the_import_wit
     struct write_case {
         const char* what;
         // Runs taqs import with the catalogue refusing its writes.
-        std::function<taqs_run()> run;
+        std::function<cli_run()> run;
     };
     const write_case cases[] = {
         // A file of 12 KiB and a limit of 8 KiB: the journal cannot take
@@ -349,7 +355,7 @@ TEST_F(import_edge_test, a_catalogue_that_cannot_be_written_fails_the_import_wit
         // ignored so the write fails instead of ending the process.
         {"full disk",
          [&] {
-             return run_taqs("/bin/sh", QStringList{"-c", "trap '' XFSZ; exec prlimit --fsize=8192 \"$0\" \"$@\"",
+             return run_cli("/bin/sh", QStringList{"-c", "trap '' XFSZ; exec prlimit --fsize=8192 \"$0\" \"$@\"",
                                                     TAQS_CLI} + import_site);
          }},
         // Root writes through file modes, so the import runs as nobody,
@@ -359,7 +365,7 @@ TEST_F(import_edge_test, a_catalogue_that_cannot_be_written_fails_the_import_wit
              EXPECT_TRUE(hand_tree_to_unprivileged(home.path()));
              EXPECT_EQ(chmod(db.c_str(), 0444), 0);
              EXPECT_EQ(chmod(config.c_str(), 0555), 0);
-             const taqs_run r = taqs(import_site, true);
+             const cli_run r = taqs(import_site, true);
              chmod(config.c_str(), 0755);
              chmod(db.c_str(), 0644);
              return r;
@@ -369,7 +375,7 @@ TEST_F(import_edge_test, a_catalogue_that_cannot_be_written_fails_the_import_wit
     for (const write_case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::size_t log_before = log_text().size();
-        const taqs_run r = c.run();
+        const cli_run r = c.run();
         EXPECT_EQ(r.exit_code, 1) << r.error.toStdString();
         EXPECT_EQ(r.json, (QJsonObject{{"success", false}, {"text", "The catalogue could not be written"}}));
         EXPECT_NE(log_text().find("import_local_data data set not stored " + site, log_before), std::string::npos);
@@ -379,7 +385,7 @@ TEST_F(import_edge_test, a_catalogue_that_cannot_be_written_fails_the_import_wit
         EXPECT_TRUE(is_directory(w(site + "/rec_01")));
     }
     // Nothing half-done stands in the way once the catalogue can be written.
-    const taqs_run r = taqs(import_site);
+    const cli_run r = taqs(import_site);
     EXPECT_EQ(r.exit_code, 0) << r.error.toStdString();
     ASSERT_TRUE(data_set_named(L"site").has_value());
     EXPECT_EQ(recordings_of(data_set_named(L"site")->id).size(), 2u);

@@ -9,7 +9,6 @@
 #include "core/log.h"
 #include "core/text_convert.h"
 #include "tasks/meta_types.h"
-#include "tests/support/unprivileged.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -235,13 +234,4 @@ std::string import_test::catalogue_against_disk() const
         if (!real_folder(folder))
             return "no folder " + folder;
     return {};
-}
-
-taqs_run taqs(const QStringList& args, bool unprivileged)
-{
-    QProcess plain;
-    unprivileged_process lowered;
-    QProcess& process = unprivileged ? lowered : plain;
-    start_taqs(process, TAQS_CLI, args);
-    return finish_taqs(process, 120000);
 }

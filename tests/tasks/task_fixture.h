@@ -6,12 +6,10 @@
 
 #include "recording/data_info.h"
 #include "tasks/aqs_func_obj.h"
-#include "tests/support/taqs_process.h"
 #include "tests/support/test_home.h"
 #include "tools/sample_writer.h"
 
 #include <QObject>
-#include <QStringList>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -122,10 +120,6 @@ protected:
 
     worker_thread worker;
 };
-
-// `taqs args` run to its end; `unprivileged`: without root's rights, so
-// that file modes hold.
-taqs_run taqs(const QStringList& args, bool unprivileged = false);
 
 std::vector<std::string> dir_names(const std::vector<data_info>& records);
 sample_spec small_spec(int family, int index);
