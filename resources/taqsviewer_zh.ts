@@ -134,6 +134,10 @@
         <source>%1 of %2 reports could not be written: %3</source>
         <translation>%2 份报告中有 %1 份未能生成：%3</translation>
     </message>
+    <message>
+        <source>The catalogue could not be written</source>
+        <translation>无法写入数据库</translation>
+    </message>
 </context>
 <context>
     <name>colormap_label</name>
