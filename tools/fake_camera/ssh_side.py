@@ -12,7 +12,7 @@ Plan entry (every key optional):
     "sftp": "refuse",            refuses the SFTP subsystem
     "open_failures": K,          the first K opens of a file fail
     "write_failure": N,          the N-th write request fails
-    "short_write": N,            the N-th write is acknowledged, not stored
+    "short_write": N,            writes from the N-th on are acknowledged, not stored
     "drop_at_write": N,          the connection drops at the N-th write
     "close": "fail",             closing a written file fails
     "exec": "refuse"             every command is refused
@@ -168,7 +168,7 @@ class _Handle(paramiko.SFTPHandle):
             return paramiko.SFTP_CONNECTION_LOST
         if faults.get("write_failure") == number:
             return paramiko.SFTP_FAILURE
-        if faults.get("short_write") == number:
+        if "short_write" in faults and number >= faults["short_write"]:
             return paramiko.SFTP_OK
         return super().write(offset, data)
 
