@@ -68,8 +68,11 @@ bool ssh_camera::start(const ssh_camera_options& options)
         return false;
     }
     plan_file.close();
-    QStringList args{TAQS_FAKE_CAMERA_DIR "/ssh_side.py",
+    QDir().mkpath(dir_.filePath("scratch"));
+    QStringList args{TAQS_FAKE_CAMERA,
                      "--address", QString::fromStdString(address_),
+                     "--root", dir_.filePath("scratch"),
+                     "--no-http",
                      "--ssh-port", QString::number(port_),
                      "--ssh-password", options.password,
                      "--host-key", options.host_key.isEmpty() ? dir_.filePath("host_key") : options.host_key,
@@ -78,7 +81,6 @@ bool ssh_camera::start(const ssh_camera_options& options)
                      "--plan", plan_path};
     if (!options.authorized_key.isEmpty())
         args << "--authorized-key" << options.authorized_key;
-    QDir().mkpath(dir_.filePath("scratch"));
     process_.setProcessChannelMode(QProcess::SeparateChannels);
     process_.start("/usr/bin/python3", args);
     if (!process_.waitForStarted(10000)) {

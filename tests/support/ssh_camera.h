@@ -1,9 +1,10 @@
-// The fake camera's SSH side for one test: started on a loopback address
+// The fake camera with only its SSH side for one test: started on a loopback address
 // no other running test holds (an exclusive flock on
 // /tmp/taqs-fake-camera/127.0.0.N.lock, N from 10 to 250, kept for the
 // camera's life), on any free port of that address, with its own scratch
-// folder standing in for the camera's file system. Stopped by its process
-// id when the object ends.
+// folder standing in for the camera's file system. Unlike fake_camera it
+// keeps its address and port across a restart, so that a camera can come
+// back with another host key. Stopped by its process id.
 #pragma once
 
 #include <QJsonArray>

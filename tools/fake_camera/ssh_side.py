@@ -22,18 +22,17 @@ Log lines: {"side": "ssh", "event": ..., ...}; events "connect", "auth",
 "drop".
 """
 
-import argparse
 import hashlib
-import json
 import os
-import signal
 import socket
-import sys
 import tempfile
 import threading
 
 import paramiko
 from paramiko.sftp import CMD_CLOSE
+
+
+_running = []
 
 
 def add_arguments(parser):
@@ -298,45 +297,17 @@ def start(args, plan, log):
                 log({"side": "ssh", "event": "error", "text": str(e)})
 
     threading.Thread(target=serve, daemon=True).start()
-    start.stop = lambda: (camera.stop.set(), listener.close(), [c.close() for c in connections])
+
+    def stop_serving():
+        camera.stop.set()
+        listener.close()
+        for c in connections:
+            c.close()
+
+    _running.append(stop_serving)
     return {"ssh": listener.getsockname()[1]}
 
 
-def _main():
-    """Runs the SSH side alone, as the fake camera's main would."""
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--address", required=True)
-    parser.add_argument("--root")
-    parser.add_argument("--log")
-    parser.add_argument("--plan")
-    add_arguments(parser)
-    args = parser.parse_args()
-    if not args.address.startswith("127.") or args.address == "127.0.0.1":
-        sys.exit("the fake camera listens on 127.0.0.N (N > 1) only")
-    if args.ssh_port is None:
-        args.ssh_port = 0
-    plan = {}
-    if args.plan:
-        with open(args.plan) as f:
-            plan = json.load(f)
-    lock = threading.Lock()
-    log_file = open(args.log, "a") if args.log else None
-
-    def log(record):
-        if log_file:
-            with lock:
-                log_file.write(json.dumps(record) + "\n")
-                log_file.flush()
-
-    ports = start(args, plan, log)
-    done = threading.Event()
-    signal.signal(signal.SIGTERM, lambda *_: done.set())
-    signal.signal(signal.SIGINT, lambda *_: done.set())
-    print(json.dumps({"ready": dict(address=args.address, **ports)}), flush=True)
-    while not done.wait(0.5):
-        pass
-    start.stop()
-
-
-if __name__ == "__main__":
-    _main()
+def stop():
+    while _running:
+        _running.pop()()
