@@ -19,6 +19,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -66,13 +67,14 @@ int wait_socket(ssh_link& link, steady::time_point end, bool watch_abort)
     const long long left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
     pollfd p{};
     p.fd = link.socket;
+    // Incoming data always wakes the wait: a camera whose answers are not
+    // read stops reading our writes, and a wait for the outbound direction
+    // alone would then sit out its whole second. The library drains what
+    // came in before it writes again.
     const int directions = link.session ? libssh2_session_block_directions(link.session) : 0;
-    if (directions & LIBSSH2_SESSION_BLOCK_INBOUND)
-        p.events |= POLLIN;
-    if (directions & LIBSSH2_SESSION_BLOCK_OUTBOUND)
+    p.events = POLLIN;
+    if (directions & LIBSSH2_SESSION_BLOCK_OUTBOUND || !directions)
         p.events |= POLLOUT;
-    if (!p.events)
-        p.events = POLLIN | POLLOUT;
     poll(&p, 1, static_cast<int>(left < 1000 ? left + 1 : 1000));
     return 0;
 }
@@ -293,7 +295,7 @@ int start_sftp(ssh_link& link, steady::time_point end)
     for (;;) {
         link.sftp = libssh2_sftp_init(link.session);
         if (link.sftp)
-            return pause_ms(link, k_retry_ms, after_ms(k_retry_ms + 100), true);
+            return pause_ms(link, link.settle_ms, after_ms(link.settle_ms + 100), true);
         const int rc = session_errno(link);
         const int w = rc == LIBSSH2_ERROR_EAGAIN ? wait_socket(link, end, true)
                                                   : pause_ms(link, k_retry_ms, end, true);
@@ -330,6 +332,9 @@ int ssh_connect(ssh_link& link)
         return -1;
     }
     libssh2_session_set_blocking(link.session, 0);
+    // The upload direction carries the firmware: the library would pick
+    // aes256-ctr first, which costs the camera more for no gain here.
+    libssh2_session_method_pref(link.session, LIBSSH2_METHOD_CRYPT_CS, "aes128-ctr,aes192-ctr,aes256-ctr");
     rc = repeat_blocked(link, end, true, [&] { return libssh2_session_handshake(link.session, link.socket); });
     if (rc != 0) {
         log_printf("ssh_connect handshake %s:%u failed:%d", link.host.c_str(), link.port, rc);
@@ -388,30 +393,58 @@ int ssh_open_remote_file(ssh_link& link, const char* path)
     return last != 0 ? last : -1;
 }
 
-int ssh_write_all(ssh_link& link, const char* data, std::size_t length)
+int ssh_write_stream(ssh_link& link, const std::function<std::size_t(char*, std::size_t)>& read,
+                     std::size_t read_size, std::size_t window, const std::function<bool(std::int64_t)>& confirmed)
 {
     if (!link.file)
         return -1;
-    std::size_t sent = 0;
-    auto end = after_ms(link.deadline_ms);
-    while (sent < length) {
-        const ssize_t n = libssh2_sftp_write(link.file, data + sent, length - sent);
+    // buffer[begin, end) holds the bytes the camera has not confirmed yet;
+    // the library has sent part of them already and skips that part when
+    // it is handed the same bytes again.
+    std::vector<char> buffer(window + read_size);
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::int64_t total = 0;
+    bool at_end = false;
+    auto deadline = after_ms(link.deadline_ms);
+    for (;;) {
+        // Refilled by half windows: the library cuts each run of new bytes
+        // into requests of its own size, so runs of one read each would
+        // add a short request per read.
+        if (!at_end && end - begin <= window / 2) {
+            while (!at_end && end - begin < window) {
+                if (end + read_size > buffer.size()) {
+                    std::copy(buffer.begin() + static_cast<std::ptrdiff_t>(begin),
+                              buffer.begin() + static_cast<std::ptrdiff_t>(end), buffer.begin());
+                    end -= begin;
+                    begin = 0;
+                }
+                const std::size_t n = read(buffer.data() + end, read_size);
+                at_end = n == 0;
+                end += n;
+            }
+        }
+        if (begin == end)
+            return 0;
+        const ssize_t n = libssh2_sftp_write(link.file, buffer.data() + begin, end - begin);
         if (n > 0) {
-            sent += static_cast<std::size_t>(n);
-            end = after_ms(link.deadline_ms);
+            begin += static_cast<std::size_t>(n);
+            total += n;
+            deadline = after_ms(link.deadline_ms);
+            if (!confirmed(total))
+                return k_ssh_aborted;
             continue;
         }
         if (n == LIBSSH2_ERROR_EAGAIN) {
-            if (const int w = wait_socket(link, end, true)) {
-                log_printf("ssh_write_all wait:%d after %zu of %zu bytes", w, sent, length);
+            if (const int w = wait_socket(link, deadline, true)) {
+                log_printf("ssh_write_stream wait:%d after %lld bytes", w, static_cast<long long>(total));
                 return w;
             }
             continue;
         }
-        log_printf("ssh_write_all failed:%zd after %zu of %zu bytes", n, sent, length);
+        log_printf("ssh_write_stream failed:%zd after %lld bytes", n, static_cast<long long>(total));
         return n == 0 ? -1 : static_cast<int>(n);
     }
-    return 0;
 }
 
 std::int64_t ssh_remote_file_size(ssh_link& link)

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct _LIBSSH2_SESSION;
@@ -59,6 +60,9 @@ struct ssh_link {
     // Shared by the handshake, the login and the SFTP start; each later call
     // gets the same span without progress before it gives up.
     int deadline_ms = 30000;
+    // Pause after the SFTP start before the link is used, as the camera
+    // has always been given.
+    int settle_ms = 500;
 };
 
 // Connects, checks the host key, logs in and starts SFTP. Returns 0; −2
@@ -70,9 +74,15 @@ int ssh_connect(ssh_link& link);
 // Opens `path` for writing (create, truncate, 0644): up to 11 tries 500 ms
 // apart. Returns 0 or the SFTP error code of the last try.
 int ssh_open_remote_file(ssh_link& link, const char* path);
-// Writes the whole buffer to the open file. Returns 0 or a negative code; a
-// write that the library reports as 0 bytes sent is an error (−1).
-int ssh_write_all(ssh_link& link, const char* data, std::size_t length);
+// Writes what `read` supplies (up to `read_size` bytes a call, 0 at the
+// end) to the open file, keeping up to `window` bytes on the way so that
+// the camera's answers overlap the sending. `confirmed` is told the bytes
+// the camera has confirmed so far after each answer and returns false to
+// stop (the result is then k_ssh_aborted). Returns 0 once every byte read
+// is confirmed, else a negative code; a write that the library reports as
+// 0 bytes sent is an error (−1).
+int ssh_write_stream(ssh_link& link, const std::function<std::size_t(char*, std::size_t)>& read,
+                     std::size_t read_size, std::size_t window, const std::function<bool(std::int64_t)>& confirmed);
 // Size of the open file as the camera reports it, or a negative code.
 std::int64_t ssh_remote_file_size(ssh_link& link);
 // Closes the open file. Returns 0 or the library's code: a camera that

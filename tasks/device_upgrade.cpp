@@ -16,14 +16,15 @@
 #include <QString>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <vector>
 
 namespace {
 
 constexpr const char* k_remote_path = "/root/AQS_Vdata";
 constexpr std::size_t k_chunk = 32000;
+constexpr std::size_t k_window = 64 * k_chunk;
 
 std::string utf8_text(const QString& text)
 {
@@ -101,18 +102,27 @@ void aqs_func_obj::update_device(search_device_info d, std::wstring path, secret
 
     emit update_device_progress(2 / steps);
     bool upload_ok = ssh_open_remote_file(link, k_remote_path) == 0;
+    // Chunks are read one by one and streamed with up to k_window bytes
+    // awaiting the camera's answer; a chunk counts (progress, bytes sent)
+    // once the camera confirmed its last byte, and the abort flag is read
+    // after each.
     std::int64_t sent = 0;
-    std::vector<char> chunk(k_chunk);
-    while (upload_ok && sent < size && !update_device_abort_flag) {
-        const std::size_t n = std::fread(chunk.data(), 1, chunk.size(), file.get());
-        if (n == 0)
-            break;
-        if (ssh_write_all(link, chunk.data(), n) != 0) {
-            upload_ok = false;
-            break;
-        }
-        sent += static_cast<std::int64_t>(n);
-        emit update_device_progress((2 + sent) / steps);
+    if (upload_ok) {
+        FILE* source = file.get();
+        const int rc = ssh_write_stream(
+            link, [source](char* buffer, std::size_t max) { return std::fread(buffer, 1, max, source); },
+            k_chunk, k_window, [&](std::int64_t confirmed) {
+                const std::int64_t chunk = static_cast<std::int64_t>(k_chunk);
+                while (!update_device_abort_flag) {
+                    const std::int64_t next = std::min(sent + chunk, size);
+                    if (next == sent || next > confirmed)
+                        break;
+                    sent = next;
+                    emit update_device_progress((2 + sent) / steps);
+                }
+                return !update_device_abort_flag;
+            });
+        upload_ok = rc == 0;
     }
     file.reset();
     const bool aborted = update_device_abort_flag;
