@@ -37,6 +37,17 @@ protected:
         return rc;
     }
 
+    static QString read_text(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    static bool write_text(const QString& path, const QString& text)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0;
+    }
+
     // The fingerprint OpenSSH's ssh-keygen gives a key file.
     static std::string openssh_fingerprint(const QString& key_file)
     {
@@ -53,16 +64,17 @@ protected:
 TEST_F(ssh_link_test, host_keys_unknown_accepted_known_changed_and_forgotten)
 {
     ssh_camera camera;
-    const QString first_key = dir.filePath("first_key");
-    const QString second_key = dir.filePath("second_key");
-    ASSERT_TRUE(camera.start(camera_key(first_key))) << camera.error().toStdString();
-    const std::string first = openssh_fingerprint(first_key);
-    ASSERT_EQ(first.rfind("SHA256:", 0), 0u);
+    const QString camera_key = dir.filePath("camera_key");
+    ssh_camera_options options;
+    options.host_key = camera_key;
+    ASSERT_TRUE(camera.start(options)) << camera.error().toStdString();
+    const std::string fingerprint = openssh_fingerprint(camera_key);
+    ASSERT_EQ(fingerprint.rfind("SHA256:", 0), 0u);
 
     // Unknown: refused, nothing recorded, the fingerprint there to be shown.
     ssh_link link = link_to(camera);
     EXPECT_EQ(connect_once(link), k_ssh_host_unknown);
-    EXPECT_EQ(link.host_fingerprint, first);
+    EXPECT_EQ(link.host_fingerprint, fingerprint);
     EXPECT_FALSE(link.logged_in);
     EXPECT_FALSE(QFile::exists(known_hosts));
 
@@ -74,7 +86,7 @@ TEST_F(ssh_link_test, host_keys_unknown_accepted_known_changed_and_forgotten)
     // The fingerprint the user was shown: connected and recorded in a form
     // OpenSSH reads.
     link = link_to(camera);
-    link.accept_new_key = first;
+    link.accept_new_key = fingerprint;
     EXPECT_EQ(connect_once(link), 0);
     EXPECT_TRUE(link.logged_in);
     EXPECT_TRUE(link.password.empty());
@@ -87,21 +99,25 @@ TEST_F(ssh_link_test, host_keys_unknown_accepted_known_changed_and_forgotten)
     // Known: no acceptance needed.
     link = link_to(camera);
     EXPECT_EQ(connect_once(link), 0);
+    const std::size_t logins = camera.events("auth").size();
 
-    // Another key on the same address and port: refused, naming both, even
-    // when any new key would be accepted.
-    ASSERT_TRUE(camera.start(camera_key(second_key))) << camera.error().toStdString();
+    // A replaced camera: another key recorded for its address and port is
+    // refused, naming both, even when any new key would be accepted.
+    const QString other_key = dir.filePath("other_key");
+    ASSERT_EQ(QProcess::execute("ssh-keygen", {"-q", "-t", "ecdsa", "-b", "256", "-N", "", "-f", other_key}), 0);
+    ASSERT_TRUE(write_text(known_hosts, entry + " " + read_text(other_key + ".pub")));
     link = link_to(camera);
     link.accept_new_key = k_ssh_accept_any_new_key;
     EXPECT_EQ(connect_once(link), k_ssh_host_changed);
-    EXPECT_EQ(link.host_fingerprint, openssh_fingerprint(second_key));
-    EXPECT_EQ(link.known_fingerprint, first);
-    EXPECT_EQ(camera.events("auth").size(), 2u) << "no login after a refused key";
+    EXPECT_EQ(link.host_fingerprint, fingerprint);
+    EXPECT_EQ(link.known_fingerprint, openssh_fingerprint(other_key));
+    EXPECT_EQ(camera.events("auth").size(), logins) << "no login after a refused key";
 
     // Forgotten: unknown again, and another camera's entry stays.
-    EXPECT_EQ(ssh_forget_host(known_hosts.toStdString(), "127.0.0.250"), 0);
+    ASSERT_TRUE(write_text(known_hosts, read_text(known_hosts) + "127.0.0.250 " + read_text(other_key + ".pub")));
     EXPECT_EQ(ssh_forget_host(known_hosts.toStdString(), camera.address()), 1);
     EXPECT_EQ(ssh_forget_host(known_hosts.toStdString(), camera.address()), 0);
+    EXPECT_TRUE(read_text(known_hosts).startsWith("127.0.0.250 ")) << read_text(known_hosts).toStdString();
     link = link_to(camera);
     EXPECT_EQ(connect_once(link), k_ssh_host_unknown);
 }
@@ -155,10 +171,11 @@ TEST_F(ssh_link_test, closed_port_fails_the_connection)
     ssh_camera camera;
     ASSERT_TRUE(camera.start()) << camera.error().toStdString();
     ssh_link link = link_to(camera);
+    ssh_link unbound = link_to(camera);
     camera.stop();
     EXPECT_EQ(connect_once(link), -1);
-    link = link_to(camera);
-    link.local_addr = "192.0.2.1"; // not this computer's: the bind fails
+    link = unbound;
+    link.local_addr = "192.0.2.1"; // not this computer's: the bind fails, nothing is sent
     EXPECT_EQ(connect_once(link), -2);
 }
 
