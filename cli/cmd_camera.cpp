@@ -17,6 +17,7 @@ const camera_command k_camera_commands[] = {
     {"upgrade", "upgrade <address> <firmware file> [--password-stdin] [--remember] [--accept-new-host-key] [--port N]",
      run_camera_upgrade},
     {"forget-host", "forget-host <address>", run_camera_forget_host},
+    {"forget-password", "forget-password <address>", run_camera_forget_password},
 };
 
 } // namespace
