@@ -1,7 +1,7 @@
 // A 200 MB file downloaded from the fake camera over loopback into a file,
 // by the HTTP client and, from the same camera in the same run, by
 // `curl -o`. Both write into the same memory-backed folder (/dev/shm when
-// there is one), so the client's flush before the rename costs what it
+// there is one, unless TAQS_BENCH_DIR names another), so the client's flush before the rename costs what it
 // costs and the disk does not drown the comparison. The camera sends the
 // file with sendfile, so neither side waits on the Python server. At the end
 // the median time of each and their ratio are printed.
@@ -59,8 +59,11 @@ bool write_big_file(const QString& path)
 bool set_up()
 {
     g_bench = new bench_camera;
-    const QString base = QDir("/dev/shm").exists() ? "/dev/shm/taqs-bench-device-XXXXXX"
-                                                   : QDir::tempPath() + "/taqs-bench-device-XXXXXX";
+    // TAQS_BENCH_DIR puts both on a disk instead, to see what the flush adds.
+    QString folder = qEnvironmentVariable("TAQS_BENCH_DIR");
+    if (folder.isEmpty())
+        folder = QDir("/dev/shm").exists() ? "/dev/shm" : QDir::tempPath();
+    const QString base = folder + "/taqs-bench-device-XXXXXX";
     g_bench->dir = std::make_unique<QTemporaryDir>(base);
     const QString root = g_bench->dir->path() + "/camera";
     g_bench->out_dir = g_bench->dir->path() + "/out";
