@@ -100,7 +100,13 @@ public:
 
     long long played_samples() const override
     {
-        return output_ ? (long long)(double(output_->processedUSecs()) * rate_ / 1e6) : 0;
+        if (!output_)
+            return 0;
+        // Qt counts what went into the device's buffer; what is still in
+        // the buffer has not been heard yet.
+        const long long processed = (long long)(double(output_->processedUSecs()) * rate_ / 1e6);
+        const long long buffered = std::max(0, output_->bufferSize() - output_->bytesFree()) / 2;
+        return std::max(0LL, processed - buffered);
     }
 
     bool failed() const override
