@@ -1,0 +1,360 @@
+#include "device/http_client.h"
+
+#include "tests/support/fake_camera.h"
+#include "tests/support/test_home.h"
+#include "tools/sample_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <sys/resource.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+// Bytes of the blob a download fetches: more than two receive pieces, and
+// no two pieces alike, so a lost or repeated piece shows.
+QByteArray blob_bytes(int size)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 131 + i / 1024000) & 0xff);
+    return bytes;
+}
+
+constexpr int k_blob_size = 2500000;
+
+// A plan giving request i + 1 the fault of case i.
+template <typename Case, std::size_t N>
+std::string plan_by_request(const Case (&cases)[N])
+{
+    std::string plan = R"({"http":{"requests":{)";
+    for (std::size_t i = 0; i < N; ++i)
+        plan += (i ? ",\"" : "\"") + std::to_string(i + 1) + "\":" + cases[i].fault;
+    return plan + "}}}";
+}
+
+double seconds_since(clock_type::time_point start)
+{
+    return std::chrono::duration<double>(clock_type::now() - start).count();
+}
+
+// One camera serving one sample recording "rec_a" with an extra blob.bin,
+// and a scratch folder for downloads.
+class http_client_test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root_ = home_.u8path() + "/camera";
+        sample_spec spec;
+        ASSERT_EQ(write_sample_recording(QString::fromStdString(root_ + "/rec_a").toStdWString(), spec), 0);
+        ASSERT_TRUE(write_test_file(QString::fromStdString(root_ + "/rec_a/blob.bin"), blob_bytes(k_blob_size)));
+        ASSERT_TRUE(write_test_file(QString::fromStdString(root_ + "/rec_a/x#?%&+.bin"), "odd name"));
+        out_dir_ = home_.u8path() + "/out";
+        QDir().mkpath(QString::fromStdString(out_dir_));
+    }
+
+    void start_camera(const std::string& plan)
+    {
+        fake_camera_options options;
+        options.root = root_;
+        options.plan_json = plan;
+        ASSERT_TRUE(camera_.start(options)) << camera_.error();
+    }
+
+    std::wstring out_path(const char* name) const
+    {
+        return QString::fromStdString(out_dir_ + "/" + name).toStdWString();
+    }
+    QString out_file(const char* name) const { return QString::fromStdString(out_dir_ + "/" + name); }
+
+    test_home home_;
+    std::string root_;
+    std::string out_dir_;
+    fake_camera camera_;
+};
+
+const char* k_any = "(any)";
+
+struct memory_case {
+    const char* name;
+    const char* path;
+    const char* fault;  // the fault of this request, as JSON; "{}" for none
+    int timeout_ms;
+    int rc;
+    int status;
+    long long content_length;  // -1: not checked
+    const char* body;          // nullptr: body must be null; k_any: not checked
+};
+
+}  // namespace
+
+TEST_F(http_client_test, replies_into_memory_over_the_fault_modes)
+{
+    const memory_case cases[] = {
+        {"plain", "/file?path=rec_a/x#?%&+.bin", "{}", 2000, 0, 200, 8, "odd name"},
+        {"lower-case header", "/file?path=rec_a/x#?%&+.bin", R"({"lower_case":true})", 2000, 0, 200, 8, "odd name"},
+        {"no Content-Length", "/file?path=rec_a/x#?%&+.bin", R"({"no_content_length":true})", 2000, 0, 200, 0, nullptr},
+        {"status with a body", "/status", R"({"status":503,"body":"busy"})", 2000, 0, 503, 4, "busy"},
+        {"status without a body", "/set_time", R"({"status":200})", 2000, 0, 200, 0, nullptr},
+        {"not found", "/file?path=rec_a/missing.bin", "{}", 2000, 0, 404, 0, nullptr},
+        {"chunked", "/status", R"({"chunked":true})", 2000, EPROTO, 200, -1, nullptr},
+        {"head longer than the buffer", "/status", R"({"long_head":true})", 2000, EMSGSIZE, 0, 0, nullptr},
+        {"short body, clean close", "/status", R"({"short_body":5})", 2000, ECONNRESET, 200, -1, k_any},
+        {"reset in the body", "/status", R"({"reset":"mid_body"})", 2000, ECONNRESET, 200, -1, k_any},
+        {"reset before the reply", "/status", R"({"reset":"before_reply"})", 2000, ECONNRESET, 0, 0, nullptr},
+        {"close without a reply", "/status", R"({"close":true})", 2000, ECONNRESET, 0, 0, nullptr},
+        {"negative Content-Length", "/status", R"({"content_length":-5})", 2000, EPROTO, 0, 0, nullptr},
+        {"Content-Length not a number", "/status", R"({"content_length":"12ab"})", 2000, EPROTO, 0, 0, nullptr},
+        {"Content-Length past 64 bits", "/status", R"({"content_length":"18446744073709551616"})", 2000, EPROTO, 0, 0,
+         nullptr},
+        // The memory cap: exactly 16 MiB is taken (and then cut short), one more byte is refused.
+        {"claims 16 MiB", "/status", R"({"content_length":16777216})", 2000, ECONNRESET, 200, 16777216, k_any},
+        {"claims 16 MiB + 1", "/status", R"({"content_length":16777217})", 2000, EFBIG, 200, 16777217, nullptr},
+        {"claims a terabyte", "/status", R"({"content_length":1000000000000})", 2000, EFBIG, 200, -1, nullptr},
+        {"stall past the time-out", "/status", R"({"stall":3})", 1000, ETIMEDOUT, 0, 0, nullptr},
+        {"accept and stay silent", "/status", R"({"silent":true})", 1000, ETIMEDOUT, 0, 0, nullptr},
+    };
+    start_camera(plan_by_request(cases));
+
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const memory_case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        http_result r;
+        const bool post = std::strcmp(c.path, "/set_time") == 0;
+        const char* body = "{\"time\":\"2026-12-31 10:00:00.000\"}\n";
+        const auto start = clock_type::now();
+        const int rc = http_client_request(camera_.url(c.path).c_str(), post ? 1 : 0, post ? body : nullptr,
+                                           post ? static_cast<int>(std::strlen(body)) : 0, nullptr, r,
+                                           c.timeout_ms);
+        EXPECT_LT(seconds_since(start), c.timeout_ms / 1000.0 + 3);
+        EXPECT_EQ(rc, c.rc);
+        EXPECT_EQ(r.status_code, c.status);
+        EXPECT_EQ(r.head_capacity, k_http_head_capacity);
+        if (c.content_length >= 0) {
+            EXPECT_EQ(r.content_length, c.content_length);
+        }
+        if (!c.body) {
+            EXPECT_EQ(r.body, nullptr);
+        } else if (c.body != k_any) {
+            EXPECT_STREQ(r.body, c.body);
+        }
+        http_result_release(r);
+        EXPECT_EQ(r.head, nullptr);
+        EXPECT_EQ(r.head_capacity, 0);
+    }
+
+    // Every request reached the camera, in order, with its fault.
+    const auto events = camera_.events("http");
+    ASSERT_EQ(events.size(), std::size(cases));
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].value("n").toInt(), static_cast<int>(i + 1));
+        EXPECT_EQ(events[i].value("target").toString().toStdString(), cases[i].path);
+    }
+}
+
+TEST_F(http_client_test, request_heads_are_the_camera_protocol)
+{
+    start_camera("");
+    http_result r;
+    ASSERT_EQ(http_client_request(camera_.url("/status").c_str(), 0, nullptr, 0, nullptr, r, 2000), 0);
+    EXPECT_EQ(r.status_code, 200);
+    const QJsonObject status = QJsonDocument::fromJson(QByteArray(r.body)).object();
+    EXPECT_EQ(status.value("sn").toInt(), 512);
+    EXPECT_EQ(std::string(r.head).rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+    EXPECT_EQ(std::string(r.head).substr(std::strlen(r.head) - 4), "\r\n\r\n");
+    http_result_release(r);
+
+    const std::string body = "{\"data_dir\":\"rec_a\"}\n";
+    ASSERT_EQ(http_client_request(camera_.url("/rd").c_str(), 1, body.data(), static_cast<int>(body.size()), nullptr,
+                                  r, 2000), 0);
+    EXPECT_EQ(r.status_code, 200);
+    http_result_release(r);
+    // The removed folder is gone from what the camera serves.
+    ASSERT_EQ(http_client_request(camera_.url("/data_list").c_str(), 0, nullptr, 0, nullptr, r, 5000), 0);
+    EXPECT_STREQ(r.body, "[]");
+    http_result_release(r);
+
+    const std::string host = "Host: " + camera_.address() + ":45600\r\n";
+    const auto events = camera_.events("http");
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].value("head").toString().toStdString(),
+              "GET /status HTTP/1.1\r\n" + host + "User-Agent: tavroserver\r\nAccept: */*\r\n\r\n");
+    EXPECT_EQ(events[1].value("head").toString().toStdString(),
+              "POST /rd HTTP/1.1\r\n" + host + "User-Agent: tavroserver\r\nAccept: */*\r\nContent-Length: 21\r\n\r\n");
+    EXPECT_EQ(events[1].value("body").toString().toStdString(), body);
+}
+
+TEST_F(http_client_test, refused_before_sending)
+{
+    start_camera("");
+    struct refusal { const char* url; int rc; };
+    const std::string closed_port = "http://" + camera_.address() + ":45601/status";
+    const refusal cases[] = {
+        {"ftp://127.0.0.12:45600/status", 1},
+        {"http://localhost:45600/status", EINVAL},
+        {"http://127.0.0.1.1:45600/status", EINVAL},
+        {"http://127.0.0.12:99999/status", EINVAL},
+        {closed_port.c_str(), ECONNREFUSED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        http_result r;
+        r.status_code = -7;  // a URL without "http://" leaves the record untouched
+        EXPECT_EQ(http_client_request(c.url, 0, nullptr, 0, nullptr, r, 1000), c.rc);
+        EXPECT_EQ(r.head, nullptr);
+        EXPECT_EQ(r.head_capacity, 0);
+        EXPECT_EQ(r.status_code, -7);
+    }
+    EXPECT_TRUE(camera_.events("http").empty());
+}
+
+TEST_F(http_client_test, a_trickle_cannot_hold_a_request_into_memory)
+{
+    // Each byte comes well inside the receive time-out; only the overall
+    // deadline ends the request.
+    start_camera(R"({"http":{"routes":{"/status":{"trickle":0.5}}}})");
+    http_result r;
+    const auto start = clock_type::now();
+    EXPECT_EQ(http_client_request(camera_.url("/status").c_str(), 0, nullptr, 0, nullptr, r, 2000), ETIMEDOUT);
+    const double took = seconds_since(start);
+    EXPECT_GT(took, k_http_memory_deadline_ms / 1000.0 - 1);
+    EXPECT_LT(took, k_http_memory_deadline_ms / 1000.0 + 4);
+    http_result_release(r);
+}
+
+TEST_F(http_client_test, the_abort_flag_ends_a_request)
+{
+    start_camera(R"({"http":{"routes":{"/file":{"trickle":0.2,"trickle_from":1000}}}})");
+    std::atomic<bool> abort{false};
+    std::thread setter([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        abort = true;
+    });
+    http_result r;
+    const auto start = clock_type::now();
+    EXPECT_EQ(http_client_request(camera_.url("/file?path=rec_a/blob.bin").c_str(), 0, nullptr, 0,
+                                  out_path("blob.bin").c_str(), r, 2000, &abort),
+              ECANCELED);
+    EXPECT_LT(seconds_since(start), 4);
+    setter.join();
+    EXPECT_FALSE(QFile::exists(out_file("blob.bin")));
+    EXPECT_FALSE(QFile::exists(out_file("blob.bin.part")));
+    http_result_release(r);
+}
+
+struct download_case {
+    const char* name;
+    const char* file;
+    const char* fault;
+    int rc;
+    int status;
+};
+
+TEST_F(http_client_test, a_download_is_whole_or_leaves_the_old_file)
+{
+    const download_case cases[] = {
+        {"whole", "blob.bin", "{}", 0, 200},
+        {"lower-case header", "blob.bin", R"({"lower_case":true})", 0, 200},
+        {"not found", "missing.bin", "{}", 0, 404},
+        {"refused with a body", "blob.bin", R"({"status":403,"body":"locked"})", 0, 403},
+        {"short body, clean close", "blob.bin", R"({"short_body":1500000})", ECONNRESET, 200},
+        {"reset in the body", "blob.bin", R"({"reset":"mid_body"})", ECONNRESET, 200},
+        {"no Content-Length", "blob.bin", R"({"no_content_length":true})", EPROTO, 200},
+        {"chunked", "blob.bin", R"({"chunked":true})", EPROTO, 200},
+        {"claims a terabyte", "blob.bin", R"({"content_length":1000000000000})", ECONNRESET, 200},
+        {"close without a reply", "blob.bin", R"({"close":true})", ECONNRESET, 0},
+        {"stall past the time-out", "blob.bin", R"({"stall":3})", ETIMEDOUT, 0},
+    };
+    start_camera(plan_by_request(cases));
+    const QByteArray blob = blob_bytes(k_blob_size);
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = out_file("target.bin");
+        ASSERT_TRUE(write_test_file(target, "the file from before"));
+        http_result r;
+        const std::string url = camera_.url(std::string("/file?path=rec_a/") + c.file);
+        EXPECT_EQ(http_client_request(url.c_str(), 0, nullptr, 0, out_path("target.bin").c_str(), r, 1000), c.rc);
+        EXPECT_EQ(r.status_code, c.status);
+        EXPECT_FALSE(QFile::exists(target + ".part"));
+        if (c.rc == 0 && c.status == 200) {
+            EXPECT_EQ(r.content_length, k_blob_size);
+            EXPECT_EQ(r.body, nullptr);
+            EXPECT_TRUE(read_test_file(target) == blob);
+        } else {
+            EXPECT_EQ(read_test_file(target), QByteArray("the file from before"));
+        }
+        if (c.status == 403) {
+            EXPECT_STREQ(r.body, "locked");
+        }
+        http_result_release(r);
+    }
+}
+
+TEST_F(http_client_test, a_download_that_cannot_be_written_fails_and_is_removed)
+{
+    start_camera("");
+    const std::string url = camera_.url("/file?path=rec_a/blob.bin");
+    http_result r;
+    // A folder that does not exist: the part file cannot be created.
+    const std::wstring nowhere = out_path("no/such/folder/blob.bin");
+    EXPECT_EQ(http_client_request(url.c_str(), 0, nullptr, 0, nowhere.c_str(), r, 2000), ENOENT);
+    http_result_release(r);
+
+    // A file size limit below the blob makes a write fail half way.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limited = saved;
+    limited.rlim_cur = 1500000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const int rc = http_client_request(url.c_str(), 0, nullptr, 0, out_path("blob.bin").c_str(), r, 2000);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(rc, EFBIG);
+    EXPECT_FALSE(QFile::exists(out_file("blob.bin")));
+    EXPECT_FALSE(QFile::exists(out_file("blob.bin.part")));
+    http_result_release(r);
+}
+
+TEST_F(http_client_test, a_download_to_a_file_has_no_overall_deadline)
+{
+    // The last 60 bytes come one per 0.2 s: twelve seconds in all.
+    start_camera(R"({"http":{"routes":{"/file":{"trickle":0.2,"trickle_from":-60}}}})");
+    http_result r;
+    EXPECT_EQ(http_client_request(camera_.url("/file?path=rec_a/blob.bin").c_str(), 0, nullptr, 0,
+                                  out_path("blob.bin").c_str(), r, 2000),
+              0);
+    EXPECT_TRUE(read_test_file(out_file("blob.bin")) == blob_bytes(k_blob_size));
+    http_result_release(r);
+}
+
+TEST_F(http_client_test, a_reset_during_a_post_is_an_error_not_the_end_of_the_process)
+{
+    // No SIGPIPE handler: only MSG_NOSIGNAL keeps this process alive.
+    std::signal(SIGPIPE, SIG_DFL);
+    start_camera(R"({"http":{"routes":{"/rd":{"reset":"before_body"}}}})");
+    const std::string body(12 * 1024 * 1024, 'x');
+    http_result r;
+    const int rc = http_client_request(camera_.url("/rd").c_str(), 1, body.data(), static_cast<int>(body.size()),
+                                       nullptr, r, 2000);
+    EXPECT_TRUE(rc == ECONNRESET || rc == EPIPE) << rc;
+    EXPECT_EQ(r.status_code, 0);
+    http_result_release(r);
+    // The camera (and this process) go on serving.
+    ASSERT_EQ(http_client_request(camera_.url("/status").c_str(), 0, nullptr, 0, nullptr, r, 2000), 0);
+    EXPECT_EQ(r.status_code, 200);
+    http_result_release(r);
+}
