@@ -134,6 +134,30 @@
         <source>%1 of %2 reports could not be written: %3</source>
         <translation>%2 份报告中有 %1 份未能生成：%3</translation>
     </message>
+    <message>
+        <source>Failed to create import directory!</source>
+        <translation>创建导入目录失败！</translation>
+    </message>
+    <message>
+        <source>Failed to create data directory!
+</source>
+        <translation>创建数据目录失败！
+</translation>
+    </message>
+    <message>
+        <source>Failed to download data!
+</source>
+        <translation>下载数据失败！
+</translation>
+    </message>
+    <message>
+        <source>Data import aborted</source>
+        <translation>数据导入已中止</translation>
+    </message>
+    <message>
+        <source>%1 of %2 recordings could not be imported. They are still on the camera.</source>
+        <translation>%2 条记录中有 %1 条未能导入，它们仍保存在相机上。</translation>
+    </message>
 </context>
 <context>
     <name>colormap_label</name>
