@@ -22,7 +22,7 @@ packages=(
 if [ "$mode" = test ]; then
     packages+=(
         libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev libomp-dev
-        ffmpeg python3 python3-numpy python3-docx dbus-daemon
+        ffmpeg python3 python3-numpy python3-docx dbus-daemon curl
     )
 fi
 

@@ -25,10 +25,11 @@ bool aqs_export_lock(const std::string& ip);
 // GET /ef; a reply other than 200 is logged.
 void aqs_export_unlock(const std::string& ip);
 
-// GET /data_list into `names` (see read_data_list_reply). Returns 0; the
-// time-out code ETIMEDOUT when the camera could not be reached or gave no
-// reply at all (a closed connection is no empty list); 1 when it answered
-// with a status other than 200; 2 when the reply is not a JSON array.
+// GET /data_list into `names` (read_data_list_reply of camera_replies.h
+// says which names are kept). Returns 0; the time-out code ETIMEDOUT when
+// the camera could not be reached or gave no reply at all (a closed
+// connection is no empty list); 1 when it answered with a status other
+// than 200; 2 when the reply is not a JSON array.
 int aqs_read_data_list(const std::string& ip, std::vector<std::wstring>& names,
                        const std::atomic<bool>* abort = nullptr);
 

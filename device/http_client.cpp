@@ -109,6 +109,8 @@ int send_all(exchange& x, const char* data, std::size_t length)
 {
     std::size_t sent = 0;
     while (sent < length) {
+        if (x.has_deadline && steady::now() >= x.deadline)
+            return ETIMEDOUT;
         const ssize_t n = ::send(x.fd, data + sent, length - sent, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR)
             continue;

@@ -8,6 +8,7 @@
 // the task clears it when it starts and polls it between units.
 #pragma once
 
+#include "device/device_records.h"
 #include "recording/data_info.h"
 #include "report/report_chart_exchange.h"
 #include "tasks/device_import.h"
@@ -67,6 +68,9 @@ signals:
     void import_device_data_result(device_import_result);
 
 public slots:
+    // Sets the clock of each camera in order to this computer's local time.
+    // Nothing is emitted; failures are logged.
+    void sync_time(std::vector<search_device_info> dev_vec);
     // Catalogues the recording folders below the chosen folders, without
     // copying anything: each data-set folder found becomes a data set whose
     // local_root it is. Each data set is committed in one transaction with

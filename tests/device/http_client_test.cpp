@@ -1,5 +1,7 @@
 #include "device/http_client.h"
 
+#include "core/log.h"
+
 #include "tests/support/fake_camera.h"
 #include "tests/support/test_home.h"
 #include "tools/sample_writer.h"
@@ -16,8 +18,12 @@
 #include <csignal>
 #include <cstring>
 #include <string>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -64,7 +70,13 @@ protected:
         ASSERT_TRUE(write_test_file(QString::fromStdString(root_ + "/rec_a/x#?%&+.bin"), "odd name"));
         out_dir_ = home_.u8path() + "/out";
         QDir().mkpath(QString::fromStdString(out_dir_));
+        log_path_ = home_.path() + "/TAqsViewer.txt";
+        ASSERT_EQ(log_open(log_path_.toStdWString(), k_log_size_limit), 0);
     }
+
+    void TearDown() override { log_close(); }
+
+    std::string log_text() const { return read_test_file(log_path_).toStdString(); }
 
     void start_camera(const std::string& plan)
     {
@@ -83,6 +95,7 @@ protected:
     test_home home_;
     std::string root_;
     std::string out_dir_;
+    QString log_path_;
     fake_camera camera_;
 };
 
@@ -97,6 +110,7 @@ struct memory_case {
     int status;
     long long content_length;  // -1: not checked
     const char* body;          // nullptr: body must be null; k_any: not checked
+    const char* log;           // the line logged; "" for none
 };
 
 }  // namespace
@@ -104,28 +118,44 @@ struct memory_case {
 TEST_F(http_client_test, replies_into_memory_over_the_fault_modes)
 {
     const memory_case cases[] = {
-        {"plain", "/file?path=rec_a/x#?%&+.bin", "{}", 2000, 0, 200, 8, "odd name"},
-        {"lower-case header", "/file?path=rec_a/x#?%&+.bin", R"({"lower_case":true})", 2000, 0, 200, 8, "odd name"},
-        {"no Content-Length", "/file?path=rec_a/x#?%&+.bin", R"({"no_content_length":true})", 2000, 0, 200, 0, nullptr},
-        {"status with a body", "/status", R"({"status":503,"body":"busy"})", 2000, 0, 503, 4, "busy"},
-        {"status without a body", "/set_time", R"({"status":200})", 2000, 0, 200, 0, nullptr},
-        {"not found", "/file?path=rec_a/missing.bin", "{}", 2000, 0, 404, 0, nullptr},
-        {"chunked", "/status", R"({"chunked":true})", 2000, EPROTO, 200, -1, nullptr},
-        {"head longer than the buffer", "/status", R"({"long_head":true})", 2000, EMSGSIZE, 0, 0, nullptr},
-        {"short body, clean close", "/status", R"({"short_body":5})", 2000, ECONNRESET, 200, -1, k_any},
-        {"reset in the body", "/status", R"({"reset":"mid_body"})", 2000, ECONNRESET, 200, -1, k_any},
-        {"reset before the reply", "/status", R"({"reset":"before_reply"})", 2000, ECONNRESET, 0, 0, nullptr},
-        {"close without a reply", "/status", R"({"close":true})", 2000, ECONNRESET, 0, 0, nullptr},
-        {"negative Content-Length", "/status", R"({"content_length":-5})", 2000, EPROTO, 0, 0, nullptr},
-        {"Content-Length not a number", "/status", R"({"content_length":"12ab"})", 2000, EPROTO, 0, 0, nullptr},
+        {"plain", "/file?path=rec_a/x#?%&+.bin", "{}", 2000, 0, 200, 8, "odd name", ""},
+        {"lower-case header", "/file?path=rec_a/x#?%&+.bin", R"({"lower_case":true})", 2000, 0, 200, 8,
+         "odd name", ""},
+        {"no Content-Length", "/file?path=rec_a/x#?%&+.bin", R"({"no_content_length":true})", 2000, 0, 200, 0,
+         nullptr, ""},
+        {"status with a body", "/status", R"({"status":503,"body":"busy"})", 2000, 0, 503, 4, "busy", ""},
+        {"status without a body", "/set_time", R"({"status":200})", 2000, 0, 200, 0, nullptr, ""},
+        {"not found", "/file?path=rec_a/missing.bin", "{}", 2000, 0, 404, 0, nullptr, ""},
+        {"chunked", "/status", R"({"chunked":true})", 2000, EPROTO, 200, -1, nullptr,
+         "http_client_request chunked reply not supported"},
+        {"head longer than the buffer", "/status", R"({"long_head":true})", 2000, EMSGSIZE, 0, 0, nullptr,
+         "http_client_request head longer than 1023 bytes"},
+        {"short body, clean close", "/status", R"({"short_body":5})", 2000, ECONNRESET, 200, -1, k_any,
+         "httpRequestParserbody recv body errno:104"},
+        {"reset in the body", "/status", R"({"reset":"mid_body"})", 2000, ECONNRESET, 200, -1, k_any,
+         "httpRequestParserbody recv body errno:104"},
+        {"reset before the reply", "/status", R"({"reset":"before_reply"})", 2000, ECONNRESET, 0, 0, nullptr,
+         "recv head errno:104"},
+        {"close without a reply", "/status", R"({"close":true})", 2000, ECONNRESET, 0, 0, nullptr,
+         "recv head errno:104"},
+        {"head cut short", "/status", R"({"cut_head":20})", 2000, ECONNRESET, 0, 0, nullptr, "recv head errno:104"},
+        {"negative Content-Length", "/status", R"({"content_length":-5})", 2000, EPROTO, 0, 0, nullptr,
+         "http_client_request unreadable head"},
+        {"Content-Length not a number", "/status", R"({"content_length":"12ab"})", 2000, EPROTO, 0, 0, nullptr,
+         "http_client_request unreadable head"},
         {"Content-Length past 64 bits", "/status", R"({"content_length":"18446744073709551616"})", 2000, EPROTO, 0, 0,
-         nullptr},
+         nullptr, "http_client_request unreadable head"},
         // The memory cap: exactly 16 MiB is taken (and then cut short), one more byte is refused.
-        {"claims 16 MiB", "/status", R"({"content_length":16777216})", 2000, ECONNRESET, 200, 16777216, k_any},
-        {"claims 16 MiB + 1", "/status", R"({"content_length":16777217})", 2000, EFBIG, 200, 16777217, nullptr},
-        {"claims a terabyte", "/status", R"({"content_length":1000000000000})", 2000, EFBIG, 200, -1, nullptr},
-        {"stall past the time-out", "/status", R"({"stall":3})", 1000, ETIMEDOUT, 0, 0, nullptr},
-        {"accept and stay silent", "/status", R"({"silent":true})", 1000, ETIMEDOUT, 0, 0, nullptr},
+        {"claims 16 MiB", "/status", R"({"content_length":16777216})", 2000, ECONNRESET, 200, 16777216, k_any,
+         "httpRequestParserbody recv body errno:104"},
+        {"claims 16 MiB + 1", "/status", R"({"content_length":16777217})", 2000, EFBIG, 200, 16777217, nullptr,
+         "http_client_request body of 16777217 bytes over the limit of 16777216"},
+        {"claims a terabyte", "/status", R"({"content_length":1000000000000})", 2000, EFBIG, 200, -1, nullptr,
+         "http_client_request body of 1000000000000 bytes over the limit"},
+        {"stall past the time-out", "/status", R"({"stall":3})", 1000, ETIMEDOUT, 0, 0, nullptr,
+         "recv head errno:110"},
+        {"accept and stay silent", "/status", R"({"silent":true})", 1000, ETIMEDOUT, 0, 0, nullptr,
+         "recv head errno:110"},
     };
     start_camera(plan_by_request(cases));
 
@@ -135,6 +165,7 @@ TEST_F(http_client_test, replies_into_memory_over_the_fault_modes)
         http_result r;
         const bool post = std::strcmp(c.path, "/set_time") == 0;
         const char* body = "{\"time\":\"2026-12-31 10:00:00.000\"}\n";
+        const std::size_t logged = log_text().size();
         const auto start = clock_type::now();
         const int rc = http_client_request(camera_.url(c.path).c_str(), post ? 1 : 0, post ? body : nullptr,
                                            post ? static_cast<int>(std::strlen(body)) : 0, nullptr, r,
@@ -150,6 +181,12 @@ TEST_F(http_client_test, replies_into_memory_over_the_fault_modes)
             EXPECT_EQ(r.body, nullptr);
         } else if (c.body != k_any) {
             EXPECT_STREQ(r.body, c.body);
+        }
+        const std::string added = log_text().substr(logged);
+        if (*c.log) {
+            EXPECT_NE(added.find(c.log), std::string::npos) << added;
+        } else {
+            EXPECT_EQ(added, "");
         }
         http_result_release(r);
         EXPECT_EQ(r.head, nullptr);
@@ -219,6 +256,40 @@ TEST_F(http_client_test, refused_before_sending)
         EXPECT_EQ(r.status_code, -7);
     }
     EXPECT_TRUE(camera_.events("http").empty());
+}
+
+TEST_F(http_client_test, a_connect_never_answered_times_out)
+{
+    start_camera("");
+    // A listener that never accepts, with its queue full: the next connect's
+    // handshake is never answered.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(45601);
+    ASSERT_EQ(inet_pton(AF_INET, camera_.address().c_str(), &address.sin_addr), 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    std::vector<int> queued;
+    for (int i = 0; i < 4; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        queued.push_back(fd);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+    http_result r;
+    const std::string url = "http://" + camera_.address() + ":45601/status";
+    const std::size_t logged = log_text().size();
+    const auto start = clock_type::now();
+    EXPECT_EQ(http_client_request(url.c_str(), 0, nullptr, 0, nullptr, r, 1000), ETIMEDOUT);
+    EXPECT_LT(seconds_since(start), 4);
+    EXPECT_EQ(r.head_capacity, 0);
+    EXPECT_NE(log_text().substr(logged).find("http_client_request connect " + camera_.address() + ":45601 errno:110"),
+              std::string::npos);
+    for (int fd : queued)
+        ::close(fd);
+    ::close(listener);
 }
 
 TEST_F(http_client_test, a_trickle_cannot_hold_a_request_into_memory)

@@ -1,40 +1,19 @@
 // taqs import, remove and delete end to end, as separate processes on the
 // test home's catalogue.
 #include "tests/tasks/task_fixture.h"
+#include "tests/support/cli_process.h"
 
 #include "core/file_ops.h"
 #include "core/text_convert.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 namespace {
 
-struct cli_run {
-    int exit_code = -1;
-    QJsonObject json;
-    QStringList progress;
-    QString error;
-};
-
 cli_run taqs(const QStringList& args)
 {
-    QProcess process;
-    process.start(TAQS_CLI, args);
-    cli_run r;
-    if (!process.waitForFinished(120000))
-        return r;
-    r.exit_code = process.exitCode();
-    r.json = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
-    const QString err = QString::fromUtf8(process.readAllStandardError());
-    for (const QString& line : err.split('\n', Qt::SkipEmptyParts)) {
-        if (line.startsWith("taqs: "))
-            r.error += line;
-        else
-            r.progress << line;
-    }
-    return r;
+    return run_cli(TAQS_CLI, args);
 }
 
 } // namespace

@@ -252,6 +252,12 @@ def reply(conn, status, body, fault):
         lines.append("X-Padding: " + "p" * 1100)
     head = ("\r\n".join(lines) + "\r\n\r\n").encode("latin-1")
 
+    if "cut_head" in fault:
+        try:
+            conn.sendall(head[:int(fault["cut_head"])])
+        except OSError:
+            pass
+        return
     if "trickle" in fault:
         interval = 1.0 if fault["trickle"] is True else float(fault["trickle"])
         data = head + body_bytes(body)
