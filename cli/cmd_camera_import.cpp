@@ -1,11 +1,8 @@
 #include "cli/cmd_camera_import.h"
 
 #include "catalogue/catalogue_db.h"
-#include "catalogue/data_set_ops.h"
 #include "cli/cli_output.h"
 #include "cli/worker_thread.h"
-#include "core/name_rule.h"
-#include "core/text_convert.h"
 #include "device/device_web.h"
 #include "tasks/aqs_func_obj.h"
 #include "tasks/device_import.h"
@@ -54,17 +51,16 @@ int run_camera_import(const QStringList& args)
     }
 
     catalogue_prepare();
-    const std::string name_utf8 = name.toUtf8().toStdString();
-    switch (check_new_data_set_name(name_utf8)) {
-    case name_fault::empty:
+    switch (check_import_data_set_name(name.toUtf8().toStdString())) {
+    case import_name_fault::empty:
         return fail("The data name cannot be empty!", 2);
-    case name_fault::illegal_character:
+    case import_name_fault::illegal:
         return fail(QString("%1: illegal characters in the data name").arg(name), 2);
-    case name_fault::none:
+    case import_name_fault::exists:
+        return fail(QString("%1: a data set or a folder of this name exists").arg(name), 2);
+    case import_name_fault::none:
         break;
     }
-    if (data_set_name_exists(local_from_utf8(name_utf8)))
-        return fail(QString("%1: a data set of this name exists").arg(name), 2);
 
     const std::string ip = address.toStdString();
     std::vector<std::wstring> folders;

@@ -117,6 +117,22 @@ bool is_fatal_import_error(int code)
     }
 }
 
+import_name_fault check_import_data_set_name(const std::string& utf8_name)
+{
+    switch (check_new_data_set_name(utf8_name)) {
+    case name_fault::empty:
+        return import_name_fault::empty;
+    case name_fault::illegal_character:
+        return import_name_fault::illegal;
+    case name_fault::none:
+        break;
+    }
+    if (data_set_name_exists(local_from_utf8(utf8_name)) ||
+        path_exists(join_path(app_config().export_root, wide_from_utf8(utf8_name))))
+        return import_name_fault::exists;
+    return import_name_fault::none;
+}
+
 void aqs_func_obj::import_device_data(std::string hostname, std::wstring data_name,
                                       std::vector<std::wstring> data_list, bool remove)
 {

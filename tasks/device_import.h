@@ -21,3 +21,13 @@ Q_DECLARE_METATYPE(device_import_result)
 // process is out of descriptors or buffers, or the network or the camera
 // can no longer be reached.
 bool is_fatal_import_error(int code);
+
+// Why the name typed for a new camera data set is refused.
+enum class import_name_fault { none, empty, illegal, exists };
+
+// The checks the import wizard makes before it starts an import (the task
+// checks the same again): empty or blank; not one folder name
+// (check_new_data_set_name); the name of a catalogued data set, or of a
+// folder that already exists under the configured export root. `utf8_name`
+// as typed. Reads the catalogue through its own connection; any thread.
+import_name_fault check_import_data_set_name(const std::string& utf8_name);
