@@ -106,12 +106,14 @@ void import_data_box_widget::on_connect_btn_clicked()
     const std::string ip = address_.toStdString();
     std::shared_ptr<std::atomic<bool>> abort = abort_;
     ++g_requests_running;
-    QThread* thread = QThread::create([state, ip, abort] {
-        state->rc = aqs_read_data_list(ip, state->names, abort.get());
-        --g_requests_running;
-    });
+    QThread* thread = QThread::create(
+        [state, ip, abort] { state->rc = aqs_read_data_list(ip, state->names, abort.get()); });
     connect(thread, &QThread::finished, this, [this, state] { connect_finished(state->rc, state->names); });
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    // Counted down in this thread after the row has had the result.
+    connect(thread, &QThread::finished, thread, [thread] {
+        --g_requests_running;
+        thread->deleteLater();
+    });
     thread->start();
 }
 

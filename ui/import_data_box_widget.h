@@ -30,7 +30,8 @@ public:
     QPushButton* connect_button() const { return connect_btn_; }
     bool connecting() const { return connecting_; }
 
-    // Test seam: how many data-list requests of any row are still running.
+    // Test seam: how many data-list requests of any row have not yet handed
+    // their result to their row (or found it gone).
     static int requests_running();
 
 signals:

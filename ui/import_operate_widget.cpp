@@ -45,11 +45,6 @@ const char k_style_data_list[] =
     "QListWidget{font-size: 16px;border-radius:4px;border: 2px solid #4778c7;padding-left:16px;}"
     "QScrollBar{background:#E2E2E2;width:8px;border:none;}"
     "QScrollBar::handle{background:#4778C7;min-height:20px;border:none;}";
-const char k_style_progress_bar[] =
-    "QProgressBar{height: 28px;border-radius: 14px;text-align: center;font: 16px;color: white;"
-    "background-color: qlineargradient(x1: 0, y1: 0,x2: 0, y2: 1, stop: 0 #858585, stop: 0.5 #CACACA, "
-    "stop: 1.0 #858585);}"
-    "QProgressBar::chunk{ background-color:rgb(71, 120, 199);border-radius: 14px;}";
 // "Clear" (all rows chosen) in the inverted blue.
 const char k_style_push_button_active[] =
     "QPushButton{background:white;border:1px solid rgb(30,117,217);color:rgb(30,117,217);}";
@@ -57,7 +52,9 @@ const char k_style_push_button_active[] =
 QLabel* page_label(QWidget* parent, const QString& text)
 {
     auto* label = new QLabel(text, parent);
-    label->setFixedSize(150, 40);
+    // At least 150 wide; longer texts (English) widen it rather than being cut.
+    label->setMinimumWidth(150);
+    label->setFixedHeight(40);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setStyleSheet(QString::fromLatin1(k_style_page_label));
     return label;
@@ -96,6 +93,8 @@ import_operate_widget::import_operate_widget(const std::vector<search_device_inf
 
     local_data_btn_ = make_push_button(this, tr("Local Data"));
     local_data_btn_->setObjectName(QStringLiteral("local_data_btn"));
+    local_data_btn_->setFixedWidth(std::max(
+        k_dialog_button_size.width(), local_data_btn_->fontMetrics().horizontalAdvance(local_data_btn_->text()) + 16));
     select_all_btn_ = make_push_button(this, tr("Select all"));
     select_all_btn_->setObjectName(QStringLiteral("select_all_btn"));
     previous_btn_ = make_push_button(this, tr("Previous"));
