@@ -172,14 +172,23 @@ bool recording_name_exists(const std::string& data_set_id, const std::string& na
 
 int delete_recordings_of_data_set(const std::string& data_set_id)
 {
-    return sql_run(catalogue_path_utf8(), "delete from data_list where data_import_id=?1",
-                   {data_set_id}, nullptr);
+    return with_catalogue([&](sqlite3* db) { return delete_recordings_of_data_set(db, data_set_id); });
+}
+
+int delete_recordings_of_data_set(sqlite3* db, const std::string& data_set_id)
+{
+    return sql_exec(db, "delete from data_list where data_import_id=?1", {data_set_id}, nullptr);
 }
 
 int delete_recording(const std::string& data_set_id, const std::wstring& dir_name)
 {
-    return sql_run(catalogue_path_utf8(), "delete from data_list where data_import_id=?1 and dir_name=?2",
-                   {data_set_id, utf8_from_wide(dir_name)}, nullptr);
+    return with_catalogue([&](sqlite3* db) { return delete_recording(db, data_set_id, dir_name); });
+}
+
+int delete_recording(sqlite3* db, const std::string& data_set_id, const std::wstring& dir_name)
+{
+    return sql_exec(db, "delete from data_list where data_import_id=?1 and dir_name=?2",
+                    {data_set_id, utf8_from_wide(dir_name)}, nullptr);
 }
 
 int insert_recording(sqlite3* db, const data_list_row& row)
@@ -225,13 +234,17 @@ int list_recordings_by_discharge(const import_data_info& data_set, bool class0, 
 int count_recordings(const std::string& data_set_id, int& count)
 {
     count = 0;
-    return with_catalogue([&](sqlite3* db) {
-        sql_statement st(db, "select count(*) as num from data_list where data_import_id=?1");
-        st.bind(1, data_set_id);
-        if (st.next())
-            count = st.integer(0);
-        return st.result();
-    });
+    return with_catalogue([&](sqlite3* db) { return count_recordings(db, data_set_id, count); });
+}
+
+int count_recordings(sqlite3* db, const std::string& data_set_id, int& count)
+{
+    count = 0;
+    sql_statement st(db, "select count(*) as num from data_list where data_import_id=?1");
+    st.bind(1, data_set_id);
+    if (st.next())
+        count = st.integer(0);
+    return st.result();
 }
 
 int search_recordings_by_valid_type(const std::string& word, bool normal, bool check, bool favorite,

@@ -40,7 +40,11 @@ data_list_row make_data_list_row(const data_info& record, const std::string& dat
 bool recording_name_exists(const std::string& data_set_id, const std::string& name);
 
 int delete_recordings_of_data_set(const std::string& data_set_id);
+int delete_recordings_of_data_set(sqlite3* db, const std::string& data_set_id);
 int delete_recording(const std::string& data_set_id, const std::wstring& dir_name);
+// On the caller's connection, so that a deletion can hold the row's removal
+// open until the recording's folder is gone.
+int delete_recording(sqlite3* db, const std::string& data_set_id, const std::wstring& dir_name);
 
 // Inserts on the caller's connection; distance is stored rounded to 2
 // decimals, spl to 3.
@@ -57,6 +61,7 @@ int list_recordings_by_discharge(const import_data_info& data_set, bool class0, 
 
 // `count` is 0 when the statement fails.
 int count_recordings(const std::string& data_set_id, int& count);
+int count_recordings(sqlite3* db, const std::string& data_set_id, int& count);
 
 // Recordings of every data set whose name or note contains `word` (local
 // character set; ASCII letters match either case, every other character,

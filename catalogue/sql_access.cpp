@@ -118,3 +118,8 @@ int rollback_transaction(sqlite3* db)
 {
     return exec_constant(db, "ROLLBACK;");
 }
+
+bool in_transaction(sqlite3* db)
+{
+    return db && sqlite3_get_autocommit(db) == 0;
+}

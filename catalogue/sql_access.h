@@ -60,3 +60,7 @@ int sql_run(const std::string& path, const std::string& statement,
 int begin_transaction(sqlite3* db);
 int commit_transaction(sqlite3* db);
 int rollback_transaction(sqlite3* db);
+// True while a transaction is open on the connection. A failed write may
+// have ended it already (a full disk does), and then there is nothing to
+// roll back.
+bool in_transaction(sqlite3* db);

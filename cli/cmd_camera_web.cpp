@@ -106,9 +106,12 @@ int run_camera_set_time(const QStringList& args)
         return fail(error, 2);
     socket_startup();
     const camera_reply r = set_device_time(address.toStdString());
-    print_json(QJsonDocument(QJsonObject{
-        {"rtn", r.rtn}, {"status_code", r.status_code}, {"reply", QString::fromUtf8(r.body.data(), static_cast<int>(r.body.size()))}}));
+    const QString reply = QString::fromUtf8(r.body.data(), static_cast<int>(r.body.size()));
+    print_json(QJsonDocument(QJsonObject{{"rtn", r.rtn}, {"status_code", r.status_code}, {"reply", reply}}));
     if (r.rtn != 0 || r.status_code != 200)
-        return fail(QString("the camera at %1 did not set its clock (%2, status %3)").arg(address).arg(r.rtn).arg(r.status_code));
+        return fail(QString("the camera at %1 did not set its clock (%2, status %3)")
+                        .arg(address)
+                        .arg(r.rtn)
+                        .arg(r.status_code));
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 #include "core/text_convert.h"
+#include "core/tree_removal.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -233,20 +234,23 @@ int shell_rename(const std::wstring& old_path, const std::wstring& new_path)
 
 int shell_delete(const std::wstring& path)
 {
-    const std::string target = u8(normalise_separators(path));
-    if (target.empty() || target == "/") {
-        log_printf("shell_delete refused:%s", target.c_str());
+    std::wstring target = normalise_separators(path);
+    while (target.size() > 1 && target.back() == L'/')
+        target.pop_back();
+    if (target.empty() || target == L"/") {
+        log_printf("shell_delete refused:%s", u8(target).c_str());
         return EINVAL;
     }
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(target, ec))) {
-        log_printf("shell_delete err:%d %s", ENOENT, target.c_str());
-        return ENOENT;
-    }
-    fs::remove_all(target, ec);
-    const int rc = code_of(ec);
+    std::wstring folder;
+    std::wstring name;
+    split_path(target, folder, name);
+    if (target.find(L'/') == std::wstring::npos)
+        folder = L".";
+    else if (folder.empty())
+        folder = L"/";
+    const int rc = remove_tree_below(folder, name);
     if (rc != 0)
-        log_printf("shell_delete err:%d %s", rc, target.c_str());
+        log_printf("shell_delete err:%d %s", rc, u8(target).c_str());
     return rc;
 }
 

@@ -49,7 +49,9 @@ int shell_copy(const std::wstring& source, const std::wstring& target);
 // Rename; fails with EEXIST when `new_path` exists. Logs
 // "rename_file err:%d %s,%s" on failure.
 int shell_rename(const std::wstring& old_path, const std::wstring& new_path);
-// Deletes a file or a whole folder tree. Refuses an empty path and "/".
+// Deletes a file or a whole folder tree without following a symbolic link
+// below the path's folder (remove_tree_below); a link is removed itself.
+// Refuses an empty path and "/".
 int shell_delete(const std::wstring& path);
 
 // The system's text for an errno value; empty when there is none.

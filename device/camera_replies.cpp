@@ -131,13 +131,20 @@ struct status_member {
 };
 
 const status_member k_status_members[] = {
-    {"host_addr_mac", status_kind::text, [](const Json::Value& v, device_status_info& s) { s.host_addr_mac = v.asString(); }},
-    {"time", status_kind::text, [](const Json::Value& v, device_status_info& s) { s.time = v.asString(); }},
-    {"disk_available", status_kind::size, [](const Json::Value& v, device_status_info& s) { s.disk_available = v.asInt64(); }},
-    {"disk_total", status_kind::size, [](const Json::Value& v, device_status_info& s) { s.disk_total = v.asInt64(); }},
-    {"battery", status_kind::number, [](const Json::Value& v, device_status_info& s) { s.battery = v.asDouble(); }},
-    {"sn", status_kind::serial, [](const Json::Value& v, device_status_info& s) { s.sn = v.asInt(); }},
-    {"version", status_kind::text, [](const Json::Value& v, device_status_info& s) { s.version = v.asString(); }},
+    {"host_addr_mac", status_kind::text,
+     [](const Json::Value& v, device_status_info& s) { s.host_addr_mac = v.asString(); }},
+    {"time", status_kind::text,
+     [](const Json::Value& v, device_status_info& s) { s.time = v.asString(); }},
+    {"disk_available", status_kind::size,
+     [](const Json::Value& v, device_status_info& s) { s.disk_available = v.asInt64(); }},
+    {"disk_total", status_kind::size,
+     [](const Json::Value& v, device_status_info& s) { s.disk_total = v.asInt64(); }},
+    {"battery", status_kind::number,
+     [](const Json::Value& v, device_status_info& s) { s.battery = v.asDouble(); }},
+    {"sn", status_kind::serial,
+     [](const Json::Value& v, device_status_info& s) { s.sn = v.asInt(); }},
+    {"version", status_kind::text,
+     [](const Json::Value& v, device_status_info& s) { s.version = v.asString(); }},
 };
 
 bool has_status_kind(const Json::Value& v, status_kind kind)

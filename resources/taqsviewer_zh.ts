@@ -179,6 +179,33 @@
     </message>
 </context>
 <context>
+    <name>data_deletion</name>
+    <message>
+        <source>The folder of the data set %1 could not be deleted: %2.</source>
+        <translation>无法删除数据集 %1 的文件夹：%2。</translation>
+    </message>
+    <message>
+        <source>%1 of %2 recordings could not be deleted.</source>
+        <translation>%2 条数据中有 %1 条未能删除。</translation>
+    </message>
+    <message>
+        <source>%1 of %2 recordings could not be removed.</source>
+        <translation>%2 条数据中有 %1 条未能移除。</translation>
+    </message>
+    <message>
+        <source>The catalogue could not be opened.</source>
+        <translation>无法打开数据库。</translation>
+    </message>
+    <message>
+        <source>The catalogue could not be written.</source>
+        <translation>无法写入数据库。</translation>
+    </message>
+    <message>
+        <source>A recording folder could not be deleted: %1.</source>
+        <translation>无法删除数据文件夹：%1。</translation>
+    </message>
+</context>
+<context>
     <name>data_detail_widget</name>
     <message>
         <source>Data Details</source>
@@ -475,6 +502,44 @@
     <message>
         <source>Confirm to terminate of data deletion?</source>
         <translation>确定要终止删除数据吗？</translation>
+    </message>
+</context>
+<context>
+    <name>dev_search_box</name>
+    <message>
+        <source>Searching device!</source>
+        <translation>正在搜索设备！</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>设备</translation>
+    </message>
+    <message>
+        <source>Upgrade</source>
+        <translation>升级</translation>
+    </message>
+</context>
+<context>
+    <name>dev_sync_time_box</name>
+    <message>
+        <source>Synchronize the computer system time to the device</source>
+        <translation>将电脑系统时间同步到设备</translation>
+    </message>
+    <message>
+        <source>Device time</source>
+        <translation>设备时间</translation>
+    </message>
+    <message>
+        <source>:</source>
+        <translation>：</translation>
+    </message>
+    <message>
+        <source>Computer time</source>
+        <translation>电脑时间</translation>
+    </message>
+    <message>
+        <source>Synchronization</source>
+        <translation>同步</translation>
     </message>
 </context>
 <context>
@@ -973,6 +1038,25 @@
     <message>
         <source>Confirm</source>
         <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>status_bar_widget</name>
+    <message>
+        <source>Unconnected</source>
+        <translation>未连接</translation>
+    </message>
+    <message>
+        <source>version:</source>
+        <translation>版本：</translation>
+    </message>
+    <message>
+        <source>Free Disk Space(%.2fG)</source>
+        <translation>剩余磁盘空间(%.2fG)</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>已连接</translation>
     </message>
 </context>
 <context>

@@ -52,8 +52,8 @@ signals:
     void report_one_new_data(data_info d);
     // Index into the window's current records: one preview item may be built.
     void read_one_data_finish(int);
-    // Deletion finished: success (always true), text (empty), whether at
-    // least one data set was dropped.
+    // Deletion finished: success, the translated text of what could not
+    // go (empty on success), whether at least one data set was dropped.
     void delete_data_finish(bool, std::string, bool);
     void delete_data_progress(double);
     // All records of the requested page have been announced.
@@ -86,8 +86,9 @@ public slots:
                             bool remove);
     // Takes the records at the indexes of `delete_list` (all records when
     // it is empty) out of the catalogue, with their folders when `rm` is
-    // true, and drops every data set left empty. The vectors belong to the
-    // caller, who keeps them unchanged until the finish arrives.
+    // true, and drops every data set left empty (delete_recordings). The
+    // vectors belong to the caller, who keeps them unchanged until the
+    // finish arrives.
     void delete_data(std::vector<data_info>* data_info_vector, std::vector<int>* delete_list, bool rm);
     // Announces indexes page_num × page size … while below total_num, at
     // most one page, then the page end. Reads nothing.

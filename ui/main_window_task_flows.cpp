@@ -103,8 +103,10 @@ void TAqsViewer::start_delete_data()
     emit delete_data_signal(&records_, &delete_list_, delete_rm_);
 }
 
-void TAqsViewer::delete_data_finish(bool, std::string, bool delete_dateset_flag)
+void TAqsViewer::delete_data_finish(bool success, std::string info, bool delete_dateset_flag)
 {
+    if (!success)
+        show_box(tr("Warning"), QString::fromStdString(info), msg_icon_warning);
     if (search_mode_) {
         tool_bar_->search_again();
         return;

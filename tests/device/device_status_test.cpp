@@ -8,7 +8,6 @@
 
 #include <QMutex>
 #include <QMutexLocker>
-#include <QRegularExpression>
 
 #include <cerrno>
 #include <chrono>
@@ -107,10 +106,7 @@ TEST_F(device_status_test, status_query_over_the_fault_modes)
         }
     }
     EXPECT_TRUE(log_.has_prefix("device_status_sync json error:* Line 1, Column 1"));
-    int unanswered = 0;
-    for (const std::string& l : log_.lines())
-        unanswered += QString::fromStdString(l).contains(QRegularExpression("^device_status_sync \\S+ err:[1-9]\\d* status_code:\\d+$"));
-    EXPECT_EQ(unanswered, 2);
+    EXPECT_EQ(log_.count_matching(R"(device_status_sync \S+ err:[1-9]\d* status_code:\d+)"), 2);
 
     // Nothing listening: the connection's refusal, never 0.
     camera_.stop();

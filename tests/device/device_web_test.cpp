@@ -50,10 +50,7 @@ TEST_F(device_web_test, data_list_over_the_fault_modes)
         }
     }
     // A reply that never came is logged with the client's code and no status.
-    int unanswered = 0;
-    for (const std::string& l : log_.lines())
-        unanswered += QString::fromStdString(l).contains(QRegularExpression("^aqs_read_data_list \\S+ err:[1-9]\\d* status_code:\\d+$"));
-    EXPECT_EQ(unanswered, 3);
+    EXPECT_EQ(log_.count_matching(R"(aqs_read_data_list \S+ err:[1-9]\d* status_code:\d+)"), 3);
     EXPECT_TRUE(log_.has("aqs_read_data_list element 5 skipped: not a string"));
     EXPECT_TRUE(log_.has("aqs_read_data_list element 4 skipped: folder name is a path separator"));
 
@@ -128,10 +125,7 @@ TEST_F(device_web_test, lock_unlock_and_clock_over_the_fault_modes)
     const QString sent_time = body.mid(9, 23);
     EXPECT_TRUE(QString::fromStdString(clock_replies[0].body).contains(sent_time)) << clock_replies[0].body;
     EXPECT_TRUE(log_.has("set_device_time return 200 " + clock_replies[0].body));
-    int unanswered = 0;
-    for (const std::string& l : log_.lines())
-        unanswered += QString::fromStdString(l).contains(QRegularExpression("^set_device_time \\S+ err:[1-9]\\d* status_code:0$"));
-    EXPECT_EQ(unanswered, 2);
+    EXPECT_EQ(log_.count_matching(R"(set_device_time \S+ err:[1-9]\d* status_code:0)"), 2);
 }
 
 TEST_F(device_web_test, folder_requests_carry_the_name_as_it_is_and_refuse_unsafe_ones)

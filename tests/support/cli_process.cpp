@@ -1,10 +1,14 @@
 #include "tests/support/cli_process.h"
 
+#include "tests/support/unprivileged.h"
+
 #include <QProcess>
 
-cli_run run_cli(const QString& program, const QStringList& args)
+cli_run run_cli(const QString& program, const QStringList& args, bool unprivileged)
 {
-    QProcess process;
+    QProcess plain;
+    unprivileged_process lowered;
+    QProcess& process = unprivileged ? lowered : plain;
     process.start(program, args);
     cli_run r;
     if (!process.waitForFinished(120000))

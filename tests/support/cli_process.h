@@ -16,4 +16,6 @@ struct cli_run {
     QString error;
 };
 
-cli_run run_cli(const QString& program, const QStringList& args);
+// `unprivileged`: without root's rights, so that file modes hold
+// (tests/support/unprivileged.h).
+cli_run run_cli(const QString& program, const QStringList& args, bool unprivileged = false);

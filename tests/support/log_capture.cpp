@@ -3,6 +3,7 @@
 #include "core/log.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 log_capture::log_capture()
 {
@@ -42,4 +43,13 @@ bool log_capture::has_prefix(const std::string& prefix) const
         if (l.compare(0, prefix.size(), prefix) == 0)
             return true;
     return false;
+}
+
+int log_capture::count_matching(const char* pattern) const
+{
+    const QRegularExpression re(QRegularExpression::anchoredPattern(QString::fromUtf8(pattern)));
+    int n = 0;
+    for (const std::string& l : lines())
+        n += re.match(QString::fromStdString(l)).hasMatch() ? 1 : 0;
+    return n;
 }

@@ -18,6 +18,8 @@ public:
     // Whether some line equals `line`, or starts with `prefix`.
     bool has(const std::string& line) const;
     bool has_prefix(const std::string& prefix) const;
+    // How many lines match the regular expression `pattern` (whole line).
+    int count_matching(const char* pattern) const;
 
 private:
     QTemporaryDir dir_;

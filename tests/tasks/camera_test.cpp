@@ -70,7 +70,8 @@ TEST_F(camera_test, sync_time_sets_each_camera_clock_in_order)
         const auto events = camera->events("http");
         ASSERT_EQ(events.size(), 1u);
         EXPECT_EQ(events[0].value("route").toString(), "/set_time");
-        EXPECT_TRUE(events[0].value("body").toString().contains(k_time_body)) << events[0].value("body").toString().toStdString();
+        const QString body = events[0].value("body").toString();
+        EXPECT_TRUE(body.contains(k_time_body)) << body.toStdString();
     }
     std::vector<std::string> lines;
     for (const std::string& l : log.lines())

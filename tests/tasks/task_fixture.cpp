@@ -11,6 +11,7 @@
 #include "tasks/meta_types.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QDeadlineTimer>
 
 #include <algorithm>
@@ -122,6 +123,23 @@ void task_test::write_data_set(const std::wstring& folder, int count, int family
     ASSERT_EQ(write_sample_data_set(folder, specs), 0);
 }
 
+void task_test::insert_fixture_rows(const std::vector<fixture_data_set>& sets)
+{
+    sqlite3* db = open_catalogue();
+    ASSERT_NE(db, nullptr);
+    for (const fixture_data_set& s : sets) {
+        ASSERT_EQ(insert_data_set(db, utf8_from_wide(s.local_root), utf8_from_wide(s.name), "1", s.id, "TavroAqsApp"), 0);
+        for (const std::wstring& dir : s.dir_names) {
+            data_list_row row;
+            row.data_import_id = s.id;
+            row.dir_name = utf8_from_wide(dir);
+            row.data_name = row.dir_name;
+            ASSERT_EQ(insert_recording(db, row), 0);
+        }
+    }
+    close_catalogue(db);
+}
+
 std::vector<import_data_info> task_test::data_sets() const
 {
     std::vector<import_data_info> out;
@@ -156,6 +174,17 @@ std::vector<std::string> task_test::raw_column(const std::string& query) const
     for (const std::vector<std::string>& row : rows)
         out.push_back(row.empty() ? std::string() : row[0]);
     return out;
+}
+
+void task_test::expect_catalogue_agrees_with_disk() const
+{
+    EXPECT_EQ(raw_column("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+    for (const import_data_info& s : data_sets()) {
+        for (const data_info& r : recordings_of(s.id)) {
+            const QFileInfo folder(QString::fromStdWString(r.data_path));
+            EXPECT_TRUE(folder.isDir() || folder.isSymLink()) << "row without its folder: " << utf8_from_wide(r.data_path);
+        }
+    }
 }
 
 std::string task_test::log_text() const
