@@ -232,7 +232,6 @@ private:
     search_device_info current_device_;
     search_device_info has_data_device_;
     std::vector<std::wstring> has_data_names_;
-    bool first_discovery_ = true;
     import_operate_widget* import_wizard_ = nullptr;
 
     // Made when a report starts, taken down when it finishes.
