@@ -93,7 +93,6 @@ protected:
     static msg_box_record next_answered(QWidget* w)
     {
         t_aqs_msg_box::set_next_answer(msg_answer::ok);
-        const msg_box_record before = t_aqs_msg_box::last_answered();
         QTest::mouseClick(button(w, "next_btn"), Qt::LeftButton);
         const bool asked = t_aqs_msg_box::next_answer() == msg_answer::none;
         t_aqs_msg_box::set_next_answer(msg_answer::none);
@@ -286,7 +285,6 @@ TEST_F(import_wizard_test, connect_leaves_the_window_responsive_and_its_failures
     QTest::mouseClick(button(w, "cancel_btn"), Qt::LeftButton);
     run_deferred_deletes();
     EXPECT_FALSE(guard);
-    const msg_box_record before = t_aqs_msg_box::last_answered();
     t_aqs_msg_box::set_next_answer(msg_answer::ok);
     ASSERT_TRUE(wait_until([] { return import_data_box_widget::requests_running() == 0; }));
     EXPECT_EQ(t_aqs_msg_box::next_answer(), msg_answer::ok);  // no box opened
@@ -301,10 +299,8 @@ TEST_F(import_wizard_test, connect_leaves_the_window_responsive_and_its_failures
     EXPECT_FALSE(again->connected());
     EXPECT_FALSE(button(again, "next_btn")->isEnabled());
     EXPECT_TRUE(child<QComboBox>(again, "device_box")->isEnabled());
-    const msg_box_record prompt = next_answered(again);
-    EXPECT_EQ(prompt.title, "");  // Next is disabled: nothing happens
+    EXPECT_EQ(next_answered(again).title, "");  // Next is disabled: nothing happens
     again->close();
-    (void)before;
 }
 
 TEST_F(import_wizard_test, the_remove_choice_is_stored_at_once_and_preset_next_time)
