@@ -431,7 +431,7 @@ TEST_F(import_wizard_test, screenshots_of_each_step)
     ASSERT_TRUE(QDir().mkpath(TAQS_SCREENSHOT_DIR));
     QTranslator zh;
     ASSERT_TRUE(zh.load(":/TAqsViewer/taqsviewer_zh.qm"));
-    for (const QString suffix : {QString(), QStringLiteral("_zh")}) {
+    for (const QString& suffix : {QString(), QStringLiteral("_zh")}) {
         if (!suffix.isEmpty())
             QCoreApplication::installTranslator(&zh);
         search_device_info a, b;
