@@ -16,6 +16,11 @@
 
 namespace {
 
+std::string catalogue_text(const std::string& utf8)
+{
+    return utf8_first_chars(utf8, k_catalogue_text_max_chars);
+}
+
 struct flag_condition {
     bool on;
     const char* condition;
@@ -202,8 +207,8 @@ int insert_recording(sqlite3* db, const data_list_row& row)
                      true);
     st.bind(1, row.data_import_id);
     st.bind(2, row.dir_name);
-    st.bind(3, row.data_name);
-    st.bind(4, row.data_note);
+    st.bind(3, catalogue_text(row.data_name));
+    st.bind(4, catalogue_text(row.data_note));
     st.bind(5, stored_value(row.distance, 2));
     st.bind(6, row.time);
     st.bind(7, row.data_type);
@@ -267,8 +272,8 @@ int update_recording(const data_info& record)
                          "update data_list set data_name=?1,data_note=?2,distance=?3,"
                          "dd_start_frame_idx=?4,spl=?5,valid_type=?6,discharge=?7,favorite=?8 "
                          "where data_import_id=?9 and dir_name=?10");
-        st.bind(1, utf8_from_wide(record.data_name));
-        st.bind(2, utf8_from_wide(record.data_note));
+        st.bind(1, catalogue_text(utf8_from_wide(record.data_name)));
+        st.bind(2, catalogue_text(utf8_from_wide(record.data_note)));
         st.bind(3, stored_value(record.distance, 3));
         st.bind(4, record.dd_start_frame_idx);
         st.bind(5, stored_value(record.spl, 3));

@@ -7,7 +7,6 @@
 #include "core/text_convert.h"
 #include "tests/support/unprivileged.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <sys/stat.h>
 
