@@ -51,7 +51,9 @@ import_data_box_widget::import_data_box_widget(int row, const QString& address, 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    layout->addStretch();
     layout->addLayout(line);
+    layout->addStretch();
     layout->addWidget(marker_);
 }
 

@@ -445,9 +445,16 @@ TEST_F(import_wizard_test, screenshots_of_each_step)
             ASSERT_FALSE(image.isNull());
             EXPECT_TRUE(image.save(QStringLiteral(TAQS_SCREENSHOT_DIR "/import_wizard_") + name + suffix + ".png"));
         };
+        save("step0");
+        // The camera list opened, its first row under the pointer.
+        child<QComboBox>(w, "device_box")->showPopup();
         QEvent enter(QEvent::Enter);
         QApplication::sendEvent(row(w, 0), &enter);
-        save("step0");
+        QApplication::processEvents();
+        auto* list = child<QListWidget>(w, "device_list");
+        const QImage rows = list->window()->grab().toImage();
+        EXPECT_TRUE(rows.save(QStringLiteral(TAQS_SCREENSHOT_DIR "/import_wizard_step0_list") + suffix + ".png"));
+        child<QComboBox>(w, "device_box")->hidePopup();
         w->connect_device_index(0, {L"rec_2", L"rec_1", L"rec_0"});
         QTest::mouseClick(button(w, "next_btn"), Qt::LeftButton);
         w->update_device_data_name(L"rec_2", L"Compressor 2 flange");
