@@ -9,6 +9,7 @@
 // camera, so every iteration imports the same folders. At the end the
 // median time of each and their ratio are printed.
 
+#include "bench/bench_support.h"
 #include "catalogue/catalogue_db.h"
 #include "core/app_config.h"
 #include "core/app_context.h"
@@ -26,16 +27,11 @@
 #include <QThread>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -56,36 +52,12 @@ struct bench_camera {
 
 bench_camera* g_bench = nullptr;
 
-bool write_filler(const QString& path, qint64 bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    QByteArray block(1 << 16, '\0');
-    for (int i = 0; i < block.size(); ++i)
-        block[i] = static_cast<char>((i * 2654435761u) >> 24);
-    for (qint64 left = bytes; left > 0; left -= block.size()) {
-        const qint64 n = std::min<qint64>(left, block.size());
-        if (f.write(block.constData(), n) != n)
-            return false;
-    }
-    return true;
-}
-
 bool set_up()
 {
     g_bench = new bench_camera;
-    QString folder = qEnvironmentVariable("TAQS_BENCH_DIR");
-    if (folder.isEmpty())
-        folder = QDir("/dev/shm").exists() ? "/dev/shm" : QDir::tempPath();
-    g_bench->dir = std::make_unique<QTemporaryDir>(folder + "/taqs-bench-import-XXXXXX");
+    g_bench->dir = std::make_unique<QTemporaryDir>(bench_folder() + "/taqs-bench-import-XXXXXX");
     const QString base = g_bench->dir->path();
-    qputenv("HOME", base.toUtf8());
-    qputenv("XDG_DATA_HOME", (base + "/.local/share").toUtf8());
-    qputenv("XDG_CONFIG_HOME", (base + "/.config").toUtf8());
-    qputenv("XDG_RUNTIME_DIR", (base + "/run").toUtf8());
-    app_ctx().data_dir = base.toStdWString() + L"/.local/share/TAqsViewer/";
-    make_directories(app_ctx().data_dir + L"config");
+    use_private_home(base);
     catalogue_prepare();
     app_config().export_root = base.toStdWString() + L"/export";
 
@@ -101,7 +73,7 @@ bool set_up()
         spec.grab = sample_grab::none;
         spec.dir_name = dir;
         const QString rec = root + "/" + dir;
-        if (write_sample_recording(rec.toStdWString(), spec) != 0 || !write_filler(rec + "/Data.mp4", k_video_bytes)) {
+        if (write_sample_recording(rec.toStdWString(), spec) != 0 || !write_pattern_file(rec + "/Data.mp4", k_video_bytes)) {
             std::fprintf(stderr, "cannot write the recordings under %s\n", qPrintable(root));
             return false;
         }
@@ -172,21 +144,14 @@ void BM_device_import(benchmark::State& state)
 
 void BM_curl_fetch(benchmark::State& state)
 {
-    std::vector<std::string> args = {"/usr/bin/curl", "--silent", "--show-error", "--create-dirs",
-                                     "-K", g_bench->curl_config.toStdString()};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
+    const std::vector<std::string> args = {"/usr/bin/curl", "--silent", "--show-error", "--create-dirs", "-K",
+                                           g_bench->curl_config.toStdString()};
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        pid_t pid = -1;
-        int status = -1;
-        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0)
-            waitpid(pid, &status, 0);
+        const int status = run_program(args);
         g_bench->curl_seconds.push_back(seconds_between(start, std::chrono::steady_clock::now()));
         state.PauseTiming();
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        if (status != 0)
             state.SkipWithError("curl failed");
         QDir(g_bench->curl_out).removeRecursively();
         state.ResumeTiming();
@@ -195,14 +160,6 @@ void BM_curl_fetch(benchmark::State& state)
 
 BENCHMARK(BM_device_import)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_curl_fetch)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 }  // namespace
 
