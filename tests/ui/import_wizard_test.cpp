@@ -290,12 +290,15 @@ TEST_F(import_wizard_test, connect_leaves_the_window_responsive_and_its_failures
     EXPECT_EQ(t_aqs_msg_box::next_answer(), msg_answer::ok);  // no box opened
     t_aqs_msg_box::set_next_answer(msg_answer::none);
 
-    // A camera that refuses the connection is told, and Next stays off.
+    // A camera that refuses the connection, chosen in the opened camera
+    // list, is told, and Next stays off.
     auto* again = new import_operate_widget({device_of(silent), device_of(refusing)});
     again->show();
+    child<QComboBox>(again, "device_box")->showPopup();
     t_aqs_msg_box::set_next_answer(msg_answer::ok);
     connect_row(again, 1);
     EXPECT_EQ(t_aqs_msg_box::last_answered().text, "Device connect fail,please try again!");
+    child<QComboBox>(again, "device_box")->hidePopup();
     EXPECT_FALSE(again->connected());
     EXPECT_FALSE(button(again, "next_btn")->isEnabled());
     EXPECT_TRUE(child<QComboBox>(again, "device_box")->isEnabled());
