@@ -759,6 +759,14 @@
         <source>Phase</source>
         <translation>相位</translation>
     </message>
+    <message>
+        <source>No signal</source>
+        <translation>无信号</translation>
+    </message>
+    <message>
+        <source>dB</source>
+        <translation>dB</translation>
+    </message>
 </context>
 <context>
     <name>report_progress_widget</name>

@@ -229,6 +229,9 @@ TEST_F(report_generation, an_english_discharge_report_of_family_0_fills_every_ce
         ASSERT_EQ(chart.size(), 1) << row;
         EXPECT_EQ(extent(chart, "cx"), 380 * 12700);
         EXPECT_EQ(extent(chart, "cy"), 80 * 12700);
+        const QJsonObject drawn = chart.at(0).toObject();
+        EXPECT_GE(drawn.value("width").toInt(), 200 * 380 / 72);
+        EXPECT_NEAR(drawn.value("width").toInt() * 80.0 / 380.0, drawn.value("height").toInt(), 1.0);
     }
     EXPECT_EQ(cell_text(dump, 2, 3, 0), "PRPD");
     EXPECT_EQ(cell_text(dump, 2, 5, 0), "Power Spectrum");
@@ -338,6 +341,10 @@ TEST_F(report_generation, an_english_leak_report_types_the_figures_with_their_un
     ASSERT_EQ(chart.size(), 1);
     EXPECT_EQ(extent(chart, "cx"), 380 * 12700);
     EXPECT_EQ(extent(chart, "cy"), 100 * 12700);
+    // Drawn at the cell's shape, not stretched into it, at 200 dpi or more.
+    const QJsonObject drawn = chart.at(0).toObject();
+    EXPECT_GE(drawn.value("width").toInt(), 200 * 380 / 72);
+    EXPECT_NEAR(drawn.value("width").toInt() * 100.0 / 380.0, drawn.value("height").toInt(), 1.0);
     EXPECT_EQ(cell_text(dump, 2, 3, 0), "Power Spectrum");
 }
 
