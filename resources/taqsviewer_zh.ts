@@ -717,14 +717,6 @@
         <translation>L/min</translation>
     </message>
     <message>
-        <source>bar</source>
-        <translation>bar</translation>
-    </message>
-    <message>
-        <source>MPa</source>
-        <translation>MPa</translation>
-    </message>
-    <message>
         <source>°F</source>
         <translation>°F</translation>
     </message>
@@ -733,16 +725,24 @@
         <translation>°C</translation>
     </message>
     <message>
-        <source>kw for Each CFM</source>
+        <source>Hour</source>
+        <translation>小时</translation>
+    </message>
+    <message>
+        <source>bar abs</source>
+        <translation>bar（绝压）</translation>
+    </message>
+    <message>
+        <source>MPa abs</source>
+        <translation>MPa（绝压）</translation>
+    </message>
+    <message>
+        <source>kW per CFM</source>
         <translation>千瓦（每 CFM）</translation>
     </message>
     <message>
-        <source>kw for Each 100 l/min</source>
+        <source>kW per 100 L/min</source>
         <translation>千瓦（每 100 L/min）</translation>
-    </message>
-    <message>
-        <source>Hour</source>
-        <translation>小时</translation>
     </message>
 </context>
 <context>
@@ -823,6 +823,14 @@
     <message>
         <source>Phase</source>
         <translation>相位</translation>
+    </message>
+    <message>
+        <source>No signal</source>
+        <translation>无信号</translation>
+    </message>
+    <message>
+        <source>dB</source>
+        <translation>dB</translation>
     </message>
 </context>
 <context>
