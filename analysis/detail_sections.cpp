@@ -164,6 +164,11 @@ void close_detail_video(detail_work& w)
     w.video_path.clear();
 }
 
+bool detail_wave_in_pascals(int family)
+{
+    return family != 0;
+}
+
 float detail_pressure_scale(int family, const data_info& header, double distance)
 {
     if (family == 0) {
@@ -269,8 +274,7 @@ void run_wave_section(detail_work& w, const detail_context& c)
         total += f.samples.size();
     w.wave.resize(int(total));
     QPointF* out = w.wave.data();
-    // Family-0 samples are plotted as stored; the others in Pa.
-    const bool scaled = c.family != 0;
+    const bool scaled = detail_wave_in_pascals(c.family);
     const float scale = c.scale;
     const float step = 1.0f / float(c.fs);
     float x = float(c.t0);

@@ -91,6 +91,10 @@ struct detail_work {
 // Monotonic seconds, for the section times.
 double detail_clock();
 
+// Whether the waveform of a family is in pascals: family 0 plots its
+// samples as stored (raw values), the others scaled to Pa.
+bool detail_wave_in_pascals(int family);
+
 // Pa per sample unit of a recording of `family` whose header is `header`;
 // `distance` (m) corrects family 0 when the header enables it.
 float detail_pressure_scale(int family, const data_info& header, double distance);

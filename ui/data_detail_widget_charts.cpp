@@ -131,6 +131,8 @@ detail_chart::detail_chart(QWidget* parent, kind k, bool use_opengl) : QChartVie
     chart->addSeries(series_);
     setChart(chart);
     setStyleSheet(QString::fromLatin1(k_style_chart_view));
+    // The window's keys step through the records, not the view.
+    setFocusPolicy(Qt::NoFocus);
     connect(chart, &QChart::plotAreaChanged, this, [this](const QRectF&) {
         if (kind_ == line_chart && envelope_ && plot_pixels() != drawn_pixels_)
             redraw();
