@@ -4,14 +4,19 @@
 // last point of each column, in their order), which rasterises to the same
 // picture as the full polyline at a fraction of the cost; the full points
 // are kept and the envelope is rebuilt when the plot area changes width.
-// Series are drawn with OpenGL only where a context can be created, else by
-// the raster engine. GUI thread only.
+// A scatter chart draws its points itself over the plot area, one copy of
+// a cached marker image per point, instead of one graphics item per point;
+// the markers look as the series' own would. Line series are drawn with
+// OpenGL only where a context can be created, else by the raster engine.
+// GUI thread only.
 #pragma once
 
 #include <QChartView>
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QVector>
+#include <vector>
 
 namespace QtCharts {
 class QValueAxis;
@@ -50,8 +55,14 @@ public:
     // Draws every point even when an envelope would do (for comparisons).
     void set_envelope_enabled(bool on);
 
+protected:
+    void drawForeground(QPainter* painter, const QRectF& rect) override;
+
 private:
     void redraw();
+    // The scatter marker drawn with the point at this sub-pixel phase.
+    const QImage& marker(int phase_x, int phase_y);
+    double marker_shift() const;
     // The plot area in device pixels.
     QRectF plot_pixels() const;
 
@@ -62,4 +73,6 @@ private:
     QVector<QPointF> points_;
     QRectF drawn_pixels_;
     bool envelope_ = true;
+    std::vector<QImage> markers_;
+    qreal marker_ratio_ = 0;
 };

@@ -8,7 +8,9 @@
 #include <QImage>
 #include <QValueAxis>
 #include <QXYSeries>
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <random>
 
 namespace {
@@ -73,6 +75,40 @@ TEST(detail_charts, envelope_draws_the_same_picture_as_every_point)
     // The same pixels, up to the odd one where the rasteriser's segment
     // joins fall differently.
     EXPECT_LT(differing_pixels(envelope, full), envelope.width() * envelope.height() / 5000);
+}
+
+TEST(detail_charts, scatter_drawn_by_the_view_looks_as_the_series_own_markers)
+{
+    // A discharge pattern: two clusters and points on the plot's edges.
+    std::mt19937 random(5);
+    std::normal_distribution<double> spread(0, 12);
+    QVector<QPointF> points;
+    for (int i = 0; i < 600; ++i) {
+        const double centre = i % 2 ? 90 : 270;
+        points.append(QPointF(std::clamp(centre + spread(random), 0.0, 360.0), (i % 37) / 36.0));
+    }
+    points.append({QPointF(0, 0), QPointF(360, 1.05), QPointF(180, 0.5)});
+    const auto make = [] {
+        auto* chart = new detail_chart(nullptr, detail_chart::scatter_chart, false);
+        chart->resize(460, 220);
+        chart->set_axes(new QtCharts::QValueAxis, new QtCharts::QValueAxis);
+        chart->set_ranges(0, 360, 0, 1.05);
+        return std::unique_ptr<detail_chart>(chart);
+    };
+    auto drawn = make();
+    drawn->set_points(points);
+    EXPECT_EQ(drawn->series()->count(), 0);  // no graphics item per point
+    auto reference = make();
+    reference->series()->replace(points);
+    const QImage mine = render(drawn.get());
+    const QImage theirs = render(reference.get());
+    const int diff = differing_pixels(mine, theirs);
+    // Markers land on the same pixels, up to a pixel's rounding of the odd
+    // edge; without them the pictures would differ by thousands.
+    auto empty = make();
+    const int without = differing_pixels(render(empty.get()), theirs);
+    EXPECT_GT(without, 2000);
+    EXPECT_LT(diff, without / 50) << diff << " of " << without;
 }
 
 TEST(detail_charts, spectrogram_view_draws_the_image_inside_its_axes)
