@@ -344,6 +344,7 @@ void run_stft_section(detail_work& w, const detail_context& c)
     }
     stft_compute(frames, int(frames.size()), c.fs, c.range_start_hz, c.range_end_hz,
                  c.display_height, w.stft, w.stft_out);
+    w.stft_scale = stft_apply_span(w.stft, w.stft_out, c.stft_span_db);
     if (w.stft_out.width > 0 && w.stft_out.height > 0) {
         // The buffer is reused by the next request, so the signal carries a copy.
         const QImage view(w.stft.image.data(), w.stft_out.width, w.stft_out.height,

@@ -145,6 +145,14 @@
         <source>Frequency (Hz)</source>
         <translation>频率 (Hz)</translation>
     </message>
+    <message>
+        <source>Colour scale: 0 to %1 dB above the noise floor</source>
+        <translation>色标：噪声底之上 0 至 %1 dB</translation>
+    </message>
+    <message>
+        <source>Colour scale: %1 to %2 dB</source>
+        <translation>色标：%1 至 %2 dB</translation>
+    </message>
 </context>
 <context>
     <name>data_deletion</name>
@@ -326,6 +334,26 @@
     <message>
         <source>Save changes to %1?</source>
         <translation>是否保存对 %1 的更改？</translation>
+    </message>
+    <message>
+        <source>Spectrogram 0–%1 dB above noise</source>
+        <translation>时频图固定为噪声底之上 0–%1 dB</translation>
+    </message>
+    <message>
+        <source>s</source>
+        <translation>秒</translation>
+    </message>
+    <message>
+        <source>Pa</source>
+        <translation>Pa</translation>
+    </message>
+    <message>
+        <source>Hz</source>
+        <translation>Hz</translation>
+    </message>
+    <message>
+        <source>dB</source>
+        <translation>dB</translation>
     </message>
 </context>
 <context>

@@ -61,6 +61,8 @@ constexpr char k_style_field_editors[] =
 constexpr char k_style_maximum_button[] =
     "QPushButton{border-image:url(:/TAqsViewer/Resources/maximize.png) 0 0 0 0 stretch stretch;outline:none}";
 constexpr int k_switch_interval_ms = 100;
+// The spectrogram's fixed colour span above the noise floor, in dB.
+constexpr int k_compare_span_db = 80;
 constexpr double k_picture_height_share = 0.6;
 
 // One label-and-editor row of the field panel. A QFrame, not a plain
@@ -164,6 +166,9 @@ data_detail_widget::data_detail_widget(QWidget* parent, std::vector<data_info>* 
     switch_timer_ = new QTimer(this);
     switch_timer_->setInterval(k_switch_interval_ms);
     connect_processor();
+    // The processor outlives the window: each window starts with every
+    // spectrogram over its own range.
+    processor_->set_stft_span(0);
 
     picture_->set_strip_visible(record_.data_type == 0);
     show_record();
@@ -286,6 +291,15 @@ QWidget* data_detail_widget::build_button_row()
     }
     favorite_box_ = named(new QCheckBox(tr("Favorite"), bar), "favorite_box");
     row->addWidget(favorite_box_);
+    // One colour scale for every recording shown, so that two compare.
+    fixed_scale_box_ = named(new QCheckBox(tr("Spectrogram 0–%1 dB above noise").arg(k_compare_span_db), bar),
+                             "stft_fixed_scale_box");
+    row->addWidget(fixed_scale_box_);
+    connect(fixed_scale_box_, &QCheckBox::toggled, this, [this](bool on) {
+        processor_->set_stft_span(on ? k_compare_span_db : 0);
+        queue_request(frame_index_);
+        switch_timer_->start();
+    });
     row->addSpacing(12);
     status_label_ = named(new QLabel(bar), "status_label");
     status_label_->setStyleSheet(QStringLiteral("QLabel{font:14px;color:#2E7D32;border:none;}"));
@@ -320,6 +334,7 @@ void data_detail_widget::connect_processor()
     connect(processor_, &proc::update_wave_prpd, this, &data_detail_widget::update_wave_prpd);
     connect(processor_, &proc::update_stft, this, &data_detail_widget::update_stft);
     connect(processor_, &proc::update_stft_clear, this, &data_detail_widget::update_stft_clear);
+    connect(processor_, &proc::update_stft_levels, stft_, &colormap_label::set_levels);
     connect(processor_, &proc::update_pic, this, &data_detail_widget::update_pic);
     connect(this, &data_detail_widget::exit, processor_, &proc::data_detail_close);
     connect(picture_, &previw_label::move_frame_offset, this, &data_detail_widget::move_frame_offset);
@@ -336,8 +351,9 @@ void data_detail_widget::show_record()
     time_text_at_show_ = time_edit_->text();
     notes_edit_->setPlainText(QString::fromStdWString(record_.data_note));
     show_spl(record_.spl);
-    wave_->y_axis()->setTitleText(detail_wave_in_pascals(record_.device_family) ? tr("Amplitude (Pa)")
-                                                                              : tr("Amplitude"));
+    const bool pascals = detail_wave_in_pascals(record_.device_family);
+    wave_->y_axis()->setTitleText(pascals ? tr("Amplitude (Pa)") : tr("Amplitude"));
+    wave_->set_value_units(tr("s"), pascals ? tr("Pa") : QString());
 
     if (record_.data_type == 1) {
         const QImage image(QString::fromStdWString(picture_file_path(record_)));

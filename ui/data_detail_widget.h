@@ -174,6 +174,7 @@ private:
 
     QCheckBox* class_boxes_[5] = {};
     QCheckBox* favorite_box_ = nullptr;
+    QCheckBox* fixed_scale_box_ = nullptr;
     QButtonGroup* class_group_ = nullptr;
     QPushButton* previous_btn_ = nullptr;
     QPushButton* next_btn_ = nullptr;

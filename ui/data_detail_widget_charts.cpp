@@ -135,6 +135,10 @@ detail_chart::detail_chart(QWidget* parent, kind k, bool use_opengl) : QChartVie
     // The window's keys step through the records, not the view.
     setFocusPolicy(Qt::NoFocus);
     connect(chart, &QChart::plotAreaChanged, this, [this](const QRectF&) {
+        if (kind_ == line_chart && x_axis_) {
+            apply_round_ticks(x_axis_);
+            apply_round_ticks(y_axis_);
+        }
         if (kind_ == line_chart && envelope_ && plot_pixels() != drawn_pixels_)
             redraw();
     });
@@ -148,10 +152,23 @@ void detail_chart::set_axes(QValueAxis* x, QValueAxis* y)
     chart()->addAxis(y, Qt::AlignLeft);
     series_->attachAxis(x);
     series_->attachAxis(y);
+    if (kind_ != line_chart)
+        return;
+    for (QValueAxis* axis : {x, y}) {
+        apply_round_ticks(axis);
+        connect(axis, &QValueAxis::rangeChanged, this, [this, axis] { apply_round_ticks(axis); });
+    }
+    // A zoom by the rubber band moves the x range: the envelope follows.
+    connect(x, &QValueAxis::rangeChanged, this, [this] {
+        if (envelope_)
+            redraw();
+    });
 }
 
 void detail_chart::set_ranges(double x0, double x1, double y0, double y1)
 {
+    full_x0_ = x0;
+    full_x1_ = x1;
     x_axis_->setRange(x0, x1);
     y_axis_->setRange(y0, y1);
     if (kind_ == line_chart && envelope_)
@@ -270,8 +287,22 @@ void detail_chart::redraw()
         return;
     }
     drawn_pixels_ = plot_pixels();
-    series_->replace(wave_envelope(points_, x_axis_->min(), x_axis_->max(), drawn_pixels_.left(),
-                                   drawn_pixels_.width()));
+    // Only the points in view and one neighbour either side: points beyond
+    // them would fold into the edge columns and draw false extremes there.
+    const double x0 = x_axis_->min(), x1 = x_axis_->max();
+    const auto by_x = [](const QPointF& p, double x) { return p.x() < x; };
+    auto first = std::lower_bound(points_.cbegin(), points_.cend(), x0, by_x);
+    auto last = std::lower_bound(first, points_.cend(), x1, by_x);
+    if (first != points_.cbegin())
+        --first;
+    if (last != points_.cend())
+        ++last;
+    QVector<QPointF> shown;
+    if (first == points_.cbegin() && last == points_.cend())
+        shown = points_;
+    else
+        shown = QVector<QPointF>(first, last);
+    series_->replace(wave_envelope(shown, x0, x1, drawn_pixels_.left(), drawn_pixels_.width()));
 }
 
 void data_detail_widget::build_charts()
@@ -286,6 +317,8 @@ void data_detail_widget::build_charts()
     fft_->setObjectName(QStringLiteral("fft_chart_view"));
     fft_->set_axes(make_axis(tr("Frequency (Hz)"), "%.0f", 0, 5000), make_axis(tr("Amplitude (dB)"), nullptr, 0, 5));
     fft_->chart()->setMargins(QMargins(0, 0, 0, 0));
+    wave_->set_value_units(tr("s"), QString());
+    fft_->set_value_units(tr("Hz"), tr("dB"));
 
     prpd_ = new detail_chart(this, detail_chart::scatter_chart, false);
     prpd_->setObjectName(QStringLiteral("prpd_chart_view"));

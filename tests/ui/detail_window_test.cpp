@@ -8,6 +8,7 @@
 #include "analysis/prpd.h"
 #include "core/file_ops.h"
 #include "recording/data_note.h"
+#include "ui/colormap_label.h"
 #include "ui/data_detail_widget.h"
 #include "ui/elided_line_edit.h"
 #include "ui/previw_label.h"
@@ -523,6 +524,39 @@ TEST_F(detail_test, stored_class_and_analysis_are_labelled_apart_and_values_show
         EXPECT_EQ(child<QDoubleSpinBox>(window, "input_data_spl")->text(), QString::fromLatin1(c.shown));
         close(window);
     }
+}
+
+TEST_F(detail_test, the_spectrogram_scale_is_its_own_or_fixed_above_the_noise_floor_for_every_record)
+{
+    std::vector<data_info> records = add_data_set("set_a", {detail_spec(0, 0, 20), detail_spec(0, 1, 20)});
+    data_detail_widget* window = open(records, 0);
+    auto* view = child<colormap_label>(window, "stft_label");
+    EXPECT_FALSE(view->levels_above_floor());
+    EXPECT_LT(view->level_low(), view->level_high());
+    const double own_high = view->level_high();
+
+    auto* fixed = child<QCheckBox>(window, "stft_fixed_scale_box");
+    ASSERT_TRUE(fixed->isVisible());
+    fixed->setChecked(true);
+    ASSERT_TRUE(wait_runs(2));
+    EXPECT_TRUE(view->levels_above_floor());
+    EXPECT_EQ(view->level_low(), 0.0);
+    EXPECT_EQ(view->level_high(), 80.0);
+    // The next record keeps the fixed scale.
+    click(window, "next_btn");
+    ASSERT_TRUE(wait_runs(3));
+    EXPECT_TRUE(view->levels_above_floor());
+    EXPECT_EQ(view->level_high(), 80.0);
+    fixed->setChecked(false);
+    ASSERT_TRUE(wait_runs(4));
+    EXPECT_FALSE(view->levels_above_floor());
+    close(window);
+
+    // A new window starts with each image over its own range.
+    window = open(records, 0);
+    EXPECT_FALSE(child<colormap_label>(window, "stft_label")->levels_above_floor());
+    EXPECT_EQ(child<colormap_label>(window, "stft_label")->level_high(), own_high);
+    close(window);
 }
 
 TEST_F(detail_test, a_long_name_is_cut_with_an_ellipsis_and_shown_whole_on_hover)
