@@ -43,10 +43,30 @@ void detail_chart::apply_round_ticks(QValueAxis* axis)
     const axis_ticks ticks = nice_ticks(axis->min(), axis->max(), room);
     if (ticks.values.empty())
         return;
-    axis->setTickType(QValueAxis::TicksDynamic);
-    axis->setTickAnchor(ticks.values.front());
-    axis->setTickInterval(ticks.step);
-    axis->setLabelFormat(QStringLiteral("%.") + QString::number(ticks.decimals) + QStringLiteral("f"));
+    // Each setter lays the chart out again, even with the value it has,
+    // and a new layout moves the plot area, which asks for ticks again.
+    const QString format = QStringLiteral("%.") + QString::number(ticks.decimals) + QStringLiteral("f");
+    if (axis->tickType() != QValueAxis::TicksDynamic)
+        axis->setTickType(QValueAxis::TicksDynamic);
+    if (axis->tickAnchor() != ticks.values.front())
+        axis->setTickAnchor(ticks.values.front());
+    if (axis->tickInterval() != ticks.step)
+        axis->setTickInterval(ticks.step);
+    if (axis->labelFormat() != format)
+        axis->setLabelFormat(format);
+}
+
+void detail_chart::set_axis_range(QValueAxis* axis, double lo, double hi)
+{
+    // QtCharts 5.15 lays the axis out for the new range with the old tick
+    // interval before rangeChanged lets the ticks follow: a range widened
+    // from ±5 to ±600 at an interval of 2 would first build 600 labels. A
+    // fixed count of ticks stands in while the range changes.
+    if (kind_ == line_chart)
+        axis->setTickType(QValueAxis::TicksFixed);
+    axis->setRange(lo, hi);
+    if (kind_ == line_chart)
+        apply_round_ticks(axis);
 }
 
 void detail_chart::set_value_units(const QString& x_unit, const QString& y_unit)
@@ -72,13 +92,13 @@ void detail_chart::zoom_x(double factor, double centre)
     const double share = x1 > x0 ? (centre - x0) / (x1 - x0) : 0.5;
     double lo = centre - share * span;
     lo = std::clamp(lo, full_x0_, full_x1_ - span);
-    x_axis_->setRange(lo, lo + span);
+    set_axis_range(x_axis_, lo, lo + span);
 }
 
 void detail_chart::reset_zoom()
 {
     if (kind_ == line_chart && full_x1_ > full_x0_)
-        x_axis_->setRange(full_x0_, full_x1_);
+        set_axis_range(x_axis_, full_x0_, full_x1_);
 }
 
 void detail_chart::wheelEvent(QWheelEvent* event)

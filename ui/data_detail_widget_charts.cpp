@@ -169,8 +169,8 @@ void detail_chart::set_ranges(double x0, double x1, double y0, double y1)
 {
     full_x0_ = x0;
     full_x1_ = x1;
-    x_axis_->setRange(x0, x1);
-    y_axis_->setRange(y0, y1);
+    set_axis_range(x_axis_, x0, x1);
+    set_axis_range(y_axis_, y0, y1);
     if (kind_ == line_chart && envelope_)
         redraw();
 }

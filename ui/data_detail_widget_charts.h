@@ -84,6 +84,7 @@ private:
     // Round ticks for the axis's current range, as many as its length in
     // the plot leaves room for.
     void apply_round_ticks(QtCharts::QValueAxis* axis);
+    void set_axis_range(QtCharts::QValueAxis* axis, double lo, double hi);
     void show_readout(const QPointF& view_pos);
     // The scatter marker drawn with the point at this sub-pixel phase.
     const QImage& marker(int phase_x, int phase_y);
