@@ -75,7 +75,8 @@ void colormap_label::draw_colour_bar(QPainter& painter, const QRect& plot)
         return;
     painter.setPen(Qt::black);
     const axis_ticks ticks = nice_ticks(low_db_, high_db_, 5);
-    const int label_left = bar.right() + 4;
+    // Clear of the tick marks, so that a mark never reads as a minus sign.
+    const int label_left = bar.right() + 8;
     for (double value : ticks.values) {
         const int y = bar.bottom() - int(std::lround((value - low_db_) / (high_db_ - low_db_) * (bar.height() - 1)));
         painter.drawLine(bar.right() + 1, y, bar.right() + 3, y);
