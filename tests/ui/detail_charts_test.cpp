@@ -81,6 +81,18 @@ TEST(detail_charts, envelope_draws_the_same_picture_as_every_point)
     // The same pixels, up to the odd one where the rasteriser's segment
     // joins fall differently.
     EXPECT_LT(differing_pixels(envelope, full), envelope.width() * envelope.height() / 5000);
+
+    // Zoomed into the middle tenth: the envelope of the points in view
+    // still draws what every point draws, the edges included (points
+    // outside the view must not fold into the edge columns).
+    chart.zoom_x(0.1, n / 192000.0 / 2);
+    const QImage full_zoomed = render(&chart);
+    chart.set_envelope_enabled(true);
+    EXPECT_LT(chart.drawn_point_count(), 4 * 640 + 8);
+    const QImage envelope_zoomed = render(&chart);
+    // Folding them in loses the first and last columns' own extremes: 75
+    // pixels apart here, against about 40 for the rasteriser's joins.
+    EXPECT_LT(differing_pixels(envelope_zoomed, full_zoomed), 60);
 }
 
 TEST(detail_charts, scatter_drawn_by_the_view_looks_as_the_series_own_markers)
