@@ -163,6 +163,7 @@ data_detail_widget::data_detail_widget(QWidget* parent, std::vector<data_info>* 
     page->addWidget(build_button_row());
     page->addSpacing(10);
 
+    clear_status_on_edits();
     switch_timer_ = new QTimer(this);
     switch_timer_->setInterval(k_switch_interval_ms);
     connect_processor();
@@ -323,6 +324,20 @@ QWidget* data_detail_widget::build_button_row()
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, [this] { close(); });
     return bar;
+}
+
+void data_detail_widget::clear_status_on_edits()
+{
+    // "Changes saved." holds only until the next edit.
+    const auto clear = [this] { status_label_->clear(); };
+    connect(name_edit_, &QLineEdit::textEdited, this, clear);
+    connect(notes_edit_, &QTextEdit::textChanged, this, clear);
+    connect(time_edit_, &QDateTimeEdit::dateTimeChanged, this, clear);
+    connect(spl_box_, qOverload<double>(&QDoubleSpinBox::valueChanged), this, clear);
+    connect(distance_box_, qOverload<int>(&QSpinBox::valueChanged), this, clear);
+    for (QCheckBox* box : class_boxes_)
+        connect(box, &QCheckBox::toggled, this, clear);
+    connect(favorite_box_, &QCheckBox::toggled, this, clear);
 }
 
 void data_detail_widget::connect_processor()

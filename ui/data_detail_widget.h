@@ -98,6 +98,7 @@ private:
     void build_charts();
     QWidget* build_button_row();
     void connect_processor();
+    void clear_status_on_edits();
 
     // Leaving (data_detail_widget_leaving.cpp): `proceed` runs at once
     // without unsaved edits, else after the question was answered Save (and

@@ -171,6 +171,10 @@ TEST_F(detail_test, apply_and_ctrl_s_say_what_they_did_in_the_status_text)
     EXPECT_EQ(status->text(), QStringLiteral("Changes saved."));
     EXPECT_FALSE(window->has_unsaved_edits());
     EXPECT_EQ(list_again(records[0].data_import_id, 0)[0].favorite, 1);
+    // The next edit takes the word back.
+    child<QCheckBox>(window, "favorite_box")->setChecked(false);
+    EXPECT_TRUE(status->text().isEmpty());
+    child<QCheckBox>(window, "favorite_box")->setChecked(true);
 
     // The next record starts without a status.
     QTest::keyClick(window, Qt::Key_PageDown);

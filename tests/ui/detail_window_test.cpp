@@ -438,6 +438,24 @@ TEST_F(detail_test, leak_recording_shows_rate_level_and_cost_with_units)
     window = open(plain, 0);
     EXPECT_FALSE(child<QDoubleSpinBox>(window, "input_leak_rate")->isVisible());
     close(window);
+
+    // A line at atmospheric pressure has no leak figure to compute: "—",
+    // not a number the box happens to hold; a finite figure after it shows
+    // again.
+    sample_spec still = spec;
+    still.header_extras = {{"leak_pressure", "101325"}, {"leak_temperature", "296.75"}};
+    sample_spec later = detail_spec(0, 1);
+    later.leak = true;
+    later.header_extras = spec.header_extras;
+    // Listed newest first: the later one, then the one at atmospheric pressure.
+    std::vector<data_info> none = add_data_set("set_c", {still, later});
+    window = open(none, 1);
+    rate = child<QDoubleSpinBox>(window, "input_leak_rate");
+    EXPECT_EQ(rate->text(), QStringLiteral("\u2014"));
+    click(window, "previous_btn");
+    EXPECT_NE(rate->text(), QStringLiteral("\u2014"));
+    EXPECT_TRUE(rate->text().endsWith(rate->suffix())) << rate->text().toStdString();
+    close(window);
 }
 
 TEST_F(detail_test, family_2_shows_the_processor_discharge_texts)
