@@ -1,6 +1,6 @@
 # The four report templates, authored as XML sources here and zipped into
 # .docx files at build time by taqs_docx_pack (a small libzip tool). Each
-# template is one document.xml (<name>.xml) with the styles of its language
+# template is one document.xml (<name>.xml) with the shared styles.xml
 # and the parts in common/. Included by resources/CMakeLists.txt; appends
 # the qrc lines to qrc_templates and the files to resource_inputs.
 pkg_check_modules(TEMPLATE_ZIP REQUIRED IMPORTED_TARGET libzip)
@@ -20,11 +20,10 @@ set(template_dir ${CMAKE_CURRENT_BINARY_DIR}/templates)
 file(MAKE_DIRECTORY ${template_dir})
 set(qrc_templates "")
 
-# name → styles language: t and t_leak are the Chinese templates.
-foreach(entry IN ITEMS t:zh t_leak:zh t_en:en t_leak_en:en)
-    string(REPLACE ":" ";" entry ${entry})
-    list(GET entry 0 name)
-    list(GET entry 1 lang)
+# t and t_leak are the Chinese templates. Both languages share one style
+# sheet: Latin text is tagged English and East Asian text Chinese in
+# either, so that neither is hyphenated by the other's rules.
+foreach(name IN ITEMS t t_leak t_en t_leak_en)
     set(docx ${template_dir}/${name}.docx)
     set(pack_args "")
     set(pack_inputs "")
@@ -34,8 +33,8 @@ foreach(entry IN ITEMS t:zh t_leak:zh t_en:en t_leak_en:en)
     endforeach()
     list(APPEND pack_args
         "word/document.xml=${template_src}/${name}.xml"
-        "word/styles.xml=${template_src}/styles_${lang}.xml")
-    list(APPEND pack_inputs ${template_src}/${name}.xml ${template_src}/styles_${lang}.xml)
+        "word/styles.xml=${template_src}/styles.xml")
+    list(APPEND pack_inputs ${template_src}/${name}.xml ${template_src}/styles.xml)
     add_custom_command(OUTPUT ${docx}
         COMMAND taqs_docx_pack ${docx} ${pack_args}
         DEPENDS taqs_docx_pack ${pack_inputs}

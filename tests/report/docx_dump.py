@@ -4,7 +4,7 @@ as JSON: paragraphs and tables in order, each table row as its cells (a
 merged cell once, with its grid span), each cell's text and inline pictures
 (size in EMU, the media part's name, content type and pixel size), and a check of the package:
 parts without a content type, relationships that do not resolve, drawing ids
-used twice."""
+used twice, property blocks whose children break the schema's order."""
 import json
 import sys
 import zipfile
@@ -91,6 +91,52 @@ def body_json(document):
     return blocks
 
 
+# The schema's child order of the property blocks (docs: ooxml-order.md of
+# the design notes); children not listed are not checked.
+ORDER = {
+    "pPr": "pStyle keepNext keepLines pageBreakBefore framePr widowControl numPr suppressLineNumbers pBdr shd "
+           "tabs suppressAutoHyphens kinsoku wordWrap overflowPunct topLinePunct autoSpaceDE autoSpaceDN bidi "
+           "adjustRightInd snapToGrid spacing ind contextualSpacing mirrorIndents suppressOverlap jc "
+           "textDirection textAlignment textboxTightWrap outlineLvl divId cnfStyle rPr sectPr pPrChange",
+    "rPr": "rStyle rFonts b bCs i iCs caps smallCaps strike dstrike outline shadow emboss imprint noProof "
+           "snapToGrid vanish webHidden color spacing w kern position sz szCs highlight u effect bdr shd fitText "
+           "vertAlign rtl cs em lang eastAsianLayout specVanish oMath",
+    "tcPr": "cnfStyle tcW gridSpan hMerge vMerge tcBorders shd noWrap tcMar textDirection tcFitText vAlign hideMark",
+    "tblPr": "tblStyle tblpPr tblOverlap bidiVisual tblStyleRowBandSize tblStyleColBandSize tblW jc "
+             "tblCellSpacing tblInd tblBorders shd tblLayout tblCellMar tblLook",
+    "sectPr": "headerReference footnotePr endnotePr type pgSz pgMar paperSrc pgBorders lnNumType pgNumType cols "
+              "formProt vAlign noEndnote titlePg textDirection bidi rtlGutter docGrid printerSettings",
+}
+NS_W = "http://schemas.openxmlformats.org/wordprocessingml/2006/main"
+RANK = {tag: {name: i for i, name in enumerate(seq.split())} for tag, seq in ORDER.items()}
+RANK["sectPr"]["footerReference"] = RANK["sectPr"]["headerReference"]
+
+
+def order_faults(name, root):
+    faults = []
+    prefix = "{%s}" % NS_W
+    for el in root.iter():
+        if not isinstance(el.tag, str) or not el.tag.startswith(prefix):
+            continue
+        rank = RANK.get(el.tag[len(prefix):])
+        if rank is None:
+            continue
+        last = -1
+        last_name = None
+        for child in el:
+            if not isinstance(child.tag, str) or not child.tag.startswith(prefix):
+                continue
+            child_name = child.tag[len(prefix):]
+            r = rank.get(child_name)
+            if r is None:
+                continue
+            if r < last:
+                faults.append("order: %s %s: %s before %s" % (name, el.tag[len(prefix):], last_name, child_name))
+            last = r
+            last_name = child_name
+    return faults
+
+
 def package_faults(path):
     faults = []
     with zipfile.ZipFile(path) as z:
@@ -128,6 +174,9 @@ def package_faults(path):
                     for attr, value in el.attrib.items():
                         if attr.startswith("{%s}" % NS_REL) and value not in ids:
                             faults.append("unresolved relationship %s in %s" % (value, owner))
+        for name in sorted(names):
+            if name.endswith(".xml") and not name.endswith(".rels"):
+                faults.extend(order_faults(name, ET.fromstring(z.read(name))))
         doc = ET.fromstring(z.read("word/document.xml"))
         seen = set()
         for pr in doc.iter("{%s}docPr" % NS_WP):
@@ -137,11 +186,26 @@ def package_faults(path):
     return faults
 
 
+def languages(path):
+    """Every w:lang of the package's parts: which language each script's
+    text is tagged with, for hyphenation and spelling."""
+    out = []
+    with zipfile.ZipFile(path) as z:
+        for name in sorted(z.namelist()):
+            if not name.endswith(".xml"):
+                continue
+            for el in ET.fromstring(z.read(name)).iter("{%s}lang" % NS_W):
+                out.append({"part": name, "val": el.get("{%s}val" % NS_W),
+                            "eastAsia": el.get("{%s}eastAsia" % NS_W)})
+    return out
+
+
 def main():
     path = sys.argv[1]
     document = docx.Document(path)
     print(json.dumps({"blocks": body_json(document),
                       "inline_shapes": len(document.inline_shapes),
+                      "languages": languages(path),
                       "faults": package_faults(path)}, ensure_ascii=False))
 
 

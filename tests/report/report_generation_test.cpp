@@ -459,6 +459,53 @@ TEST_F(report_generation, leak_figures_that_cannot_be_computed_read_a_dash_and_s
     }
 }
 
+TEST_F(report_generation, every_part_keeps_the_schemas_order_and_latin_text_is_tagged_english)
+{
+    // The four templates as built in, and a report of each kind in each
+    // language: docx_dump reports any property block out of the schema's
+    // order in any part as a fault.
+    QStringList documents;
+    for (const char* name : {"t", "t_leak", "t_en", "t_leak_en"}) {
+        const QString copy = home_.path() + "/" + name + ".docx";
+        ASSERT_TRUE(QFile::copy(QString(":/TAqsViewer/Resources/%1.docx").arg(name), copy)) << name;
+        documents << copy;
+    }
+    QTranslator translator;
+    ASSERT_TRUE(translator.load(":/TAqsViewer/taqsviewer_zh.qm"));
+    for (const int lang : {0, 1}) {
+        app_config().lang_id = lang;
+        if (lang == 1)
+            QCoreApplication::installTranslator(&translator);
+        const std::string suffix = std::to_string(lang);
+        std::vector<data_info> records{
+            listed_record(recording("pd_" + suffix, discharge_spec(3, sample_signal::discharge_narrow))),
+            listed_record(recording("leak_" + suffix, leak_spec()))};
+        std::vector<int> all;
+        report_chain chain;
+        const report_outcome out = chain.run(records, all, data_set_);
+        QCoreApplication::removeTranslator(&translator);
+        ASSERT_TRUE(out.finished);
+        ASSERT_TRUE(out.success);
+        documents << report_path(out, ("pd_" + suffix).c_str()) << report_path(out, ("leak_" + suffix).c_str());
+    }
+    for (const QString& path : documents) {
+        SCOPED_TRACE(path.toStdString());
+        const QJsonObject dump = dump_docx(path);
+        ASSERT_FALSE(dump.isEmpty());
+        EXPECT_TRUE(dump.value("faults").toArray().isEmpty())
+            << QJsonDocument(dump.value("faults").toArray()).toJson().constData();
+        // Latin runs English (no mid-word breaks by Chinese rules), East
+        // Asian runs Chinese, in both languages' documents.
+        const QJsonArray languages = dump.value("languages").toArray();
+        EXPECT_FALSE(languages.isEmpty());
+        for (const QJsonValue& l : languages) {
+            const QJsonObject o = l.toObject();
+            EXPECT_TRUE(o.value("val").toString().startsWith("en-")) << QJsonDocument(o).toJson().constData();
+            EXPECT_EQ(o.value("eastAsia").toString(), "zh-CN");
+        }
+    }
+}
+
 TEST_F(report_generation, the_users_edits_reach_the_report_and_pictures_appear_only_where_they_exist)
 {
     sample_spec edited = discharge_spec(0, sample_signal::sine);
