@@ -23,6 +23,7 @@ if [ "$mode" = test ]; then
     packages+=(
         libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev libomp-dev
         ffmpeg python3 python3-numpy python3-docx dbus-daemon curl
+        libreoffice-writer-nogui poppler-utils
     )
 fi
 

@@ -1,8 +1,9 @@
 // `taqs report <data set id> --out <report root> [--select <dir_name>,…]
-// [--lang en|zh]`: writes one report per recording of the data set (the
-// selected ones, or all) into a new folder under the report root. The
-// report root and the language apply to this run only; the other report
-// settings come from the configuration.
+// [--lang en|zh] [--pdf]`: writes one report per recording of the data set
+// (the selected ones, or all) into a new folder under the report root, and
+// with --pdf a PDF beside each. The report root, the language and --pdf
+// apply to this run only; the other report settings come from the
+// configuration.
 #include "cli/cmd_report.h"
 
 #include "analysis/data_detail_func_obj.h"
@@ -29,7 +30,7 @@ namespace {
 
 QString usage_text()
 {
-    return "usage: taqs report <data set id> --out <report root> [--select <dir_name>,...] [--lang en|zh]";
+    return "usage: taqs report <data set id> --out <report root> [--select <dir_name>,...] [--lang en|zh] [--pdf]";
 }
 
 } // namespace
@@ -40,6 +41,7 @@ int run_report(const QStringList& args)
         return fail(usage_text(), 2);
     QString out, lang;
     QStringList selection;
+    bool pdf = false;
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == "--out" && i + 1 < args.size()) {
             out = args[++i];
@@ -49,6 +51,8 @@ int run_report(const QStringList& args)
                 return fail("--select takes a comma-separated list of recording folder names", 2);
         } else if (args[i] == "--lang" && i + 1 < args.size() && (args[i + 1] == "en" || args[i + 1] == "zh")) {
             lang = args[++i];
+        } else if (args[i] == "--pdf") {
+            pdf = true;
         } else {
             return fail(QString("unknown argument '%1'\n").arg(args[i]) + usage_text(), 2);
         }
@@ -65,6 +69,7 @@ int run_report(const QStringList& args)
 
     app_cfg& cfg = app_config();
     cfg.report_root = out.toStdWString();
+    cfg.report_pdf = pdf;
     if (!lang.isEmpty())
         cfg.lang_id = lang == "zh" ? 1 : 0;
     QTranslator translator;

@@ -134,6 +134,14 @@
         <source>%1 of %2 reports could not be written: %3</source>
         <translation>%2 份报告中有 %1 份未能生成：%3</translation>
     </message>
+    <message>
+        <source>LibreOffice (soffice) was not found, so no PDF copies were made; the Word reports are complete.</source>
+        <translation>未找到 LibreOffice（soffice），因此未生成 PDF 副本；Word 报告已全部完成。</translation>
+    </message>
+    <message>
+        <source>%1 of %2 PDF copies could not be made</source>
+        <translation>%2 份 PDF 副本中有 %1 份未能生成</translation>
+    </message>
 </context>
 <context>
     <name>colormap_label</name>
@@ -743,6 +751,14 @@
     <message>
         <source>Cancel</source>
         <translation>取消</translation>
+    </message>
+    <message>
+        <source>Also save as PDF</source>
+        <translation>同时保存为 PDF</translation>
+    </message>
+    <message>
+        <source>A PDF beside each report, made by LibreOffice when it is installed</source>
+        <translation>在每份报告旁生成 PDF（需已安装 LibreOffice）</translation>
     </message>
 </context>
 <context>

@@ -38,8 +38,9 @@ public:
     report_chart_exchange report_charts;
 
 signals:
-    // Report finished: the report folder, success, and the text to show on
-    // failure (empty on success; the count and the first failed recordings).
+    // Report finished: the report folder, success, and the text to show: on
+    // failure the count and the first failed recordings; on success empty,
+    // or the note that PDF copies were asked for and LibreOffice is missing.
     void gen_report_finish(std::wstring, bool, std::wstring);
     void gen_report_progress(double);
     // Report: asks the detail processor (its update_data) for the charts of
@@ -75,16 +76,19 @@ public slots:
     void read_local_data(int total_num, int page_num);
     // Writes one report per listed record (the indexes of `gen_list`, all
     // records when it is empty) into a new folder under the configured
-    // report root named after the data set. The vectors belong to the
-    // caller, who keeps them unchanged until the finish arrives.
+    // report root named after the data set, with a PDF beside each report
+    // when report_pdf is set. The vectors belong to the caller, who keeps
+    // them unchanged until the finish arrives.
     void gen_report(std::vector<data_info>* data_info_vector, std::vector<int>* gen_list,
                     import_data_info import_data);
 
 private:
-    // One report of a run: charts, reload, template copy and filling.
-    // False when the file could not be written or filled (logged); such a
-    // file is removed.
-    bool write_one_report(const data_info& listed, const std::wstring& folder, const report_staging& staging);
+    // One report of a run: charts, reload, template copy and filling;
+    // `record` receives the reloaded record with its results. False when
+    // the file could not be written or filled (logged); such a file is
+    // removed.
+    bool write_one_report(const data_info& listed, const std::wstring& folder, const report_staging& staging,
+                          data_info& record);
 
     const int page_size_;
     data_detail_func_obj* const detail_;

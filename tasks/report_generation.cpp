@@ -5,7 +5,8 @@
 // the discharge or leak template is filled through the word-processor
 // layer. A report that cannot be written or filled completely is removed
 // and makes the run fail with a count and the names of the first failed
-// recordings; the folder is reported either way.
+// recordings; the folder is reported either way. PDF copies, when asked
+// for, are made after the last report by LibreOffice (report/pdf_export).
 #include "tasks/aqs_func_obj.h"
 
 #include "analysis/data_detail_func_obj.h"
@@ -20,6 +21,7 @@
 #include "core/time_text.h"
 #include "platform/app_folders.h"
 #include "platform/keep_awake.h"
+#include "report/pdf_export.h"
 #include "report/report_fill.h"
 #include "report/report_record.h"
 #include "report/report_templates.h"
@@ -29,6 +31,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -40,6 +43,15 @@ constexpr int k_chart_poll_ms = 10;
 constexpr int k_chart_polls = 6000;
 // Failed recordings named in the finish text; the rest are counted.
 constexpr std::size_t k_failed_names_shown = 3;
+// The report pass's share of the progress when PDF copies follow it.
+constexpr double k_pdf_progress_from = 0.9;
+
+// soffice processes converting at once: a few, for a machine whose other
+// cores keep working meanwhile.
+int pdf_processes()
+{
+    return std::max(1, std::min(4, QThread::idealThreadCount() / 2));
+}
 
 // "2 of 9 reports could not be written: Pump 1, Pump 2", with
 // "… and 4 more" past the first few names.
@@ -131,6 +143,8 @@ void aqs_func_obj::gen_report(std::vector<data_info>* data_info_vector, std::vec
             const std::size_t count = selection.empty() ? records.size() : selection.size();
             std::size_t done = 0, written = 0;
             std::vector<std::wstring> failed;
+            std::vector<std::wstring> reports;
+            const double share = cfg.report_pdf ? k_pdf_progress_from : 1.0;
 
             for (std::size_t i = 0; i < count && !gen_report_abort_flag; ++i) {
                 report_charts.charts_saved.exchange(false);
@@ -150,14 +164,33 @@ void aqs_func_obj::gen_report(std::vector<data_info>* data_info_vector, std::vec
                     continue;
                 }
                 ++written;
-                if (!write_one_report(listed, folder, staging))
+                data_info record;
+                if (write_one_report(listed, folder, staging, record))
+                    reports.push_back(report_file_path(folder, record.dir_name));
+                else
                     failed.push_back(listed.data_name.empty() ? listed.dir_name : listed.data_name);
                 ++done;
-                emit gen_report_progress(static_cast<double>(done) / static_cast<double>(count));
+                emit gen_report_progress(share * static_cast<double>(done) / static_cast<double>(count));
             }
             if (!failed.empty()) {
                 success = false;
                 text = failed_reports_text(written, failed).toStdWString();
+            }
+            if (cfg.report_pdf && !reports.empty() && !gen_report_abort_flag) {
+                const pdf_export_result pdf = export_pdfs(reports, pdf_processes(), gen_report_abort_flag);
+                if (pdf.soffice_missing) {
+                    if (success)
+                        text = tr("LibreOffice (soffice) was not found, so no PDF copies were made; "
+                                  "the Word reports are complete.")
+                                   .toStdWString();
+                } else if (!pdf.aborted && !pdf.failed.empty()) {
+                    success = false;
+                    const QString pdf_text =
+                        tr("%1 of %2 PDF copies could not be made").arg(pdf.failed.size()).arg(reports.size());
+                    text = text.empty() ? pdf_text.toStdWString() : text + L"\n" + pdf_text.toStdWString();
+                }
+                if (!pdf.aborted)
+                    emit gen_report_progress(1.0);
             }
         }
     }
@@ -166,12 +199,12 @@ void aqs_func_obj::gen_report(std::vector<data_info>* data_info_vector, std::vec
 }
 
 bool aqs_func_obj::write_one_report(const data_info& listed, const std::wstring& folder,
-                                    const report_staging& staging)
+                                    const report_staging& staging, data_info& record)
 {
     // The header is read before the charts are asked for: the processor
     // needs the recording's family, rate and frequency range, which a
     // catalogue row does not carry.
-    data_info record;
+    record = data_info();
     reload_report_record(listed, record);
     emit report_one_new_data(record);
     if (detail_) {
