@@ -142,6 +142,10 @@
         <source>%1 of %2 PDF copies could not be made</source>
         <translation>%2 份 PDF 副本中有 %1 份未能生成</translation>
     </message>
+    <message>
+        <source>The survey summary could not be written.</source>
+        <translation>无法写入巡检汇总。</translation>
+    </message>
 </context>
 <context>
     <name>colormap_label</name>
@@ -797,6 +801,33 @@
     <message>
         <source>Confirm termination of report generation?</source>
         <translation>确定要终止生成报告吗？</translation>
+    </message>
+</context>
+<context>
+    <name>report_summary</name>
+    <message>
+        <source>Normal</source>
+        <translation>正常</translation>
+    </message>
+    <message>
+        <source>Attention</source>
+        <translation>注意</translation>
+    </message>
+    <message>
+        <source>General Defect</source>
+        <translation>一般缺陷</translation>
+    </message>
+    <message>
+        <source>Severe Defect</source>
+        <translation>严重缺陷</translation>
+    </message>
+    <message>
+        <source>Critical Defects</source>
+        <translation>危急缺陷</translation>
+    </message>
+    <message>
+        <source>Level %1</source>
+        <translation>%1 级</translation>
     </message>
 </context>
 <context>

@@ -20,10 +20,11 @@ set(template_dir ${CMAKE_CURRENT_BINARY_DIR}/templates)
 file(MAKE_DIRECTORY ${template_dir})
 set(qrc_templates "")
 
-# t and t_leak are the Chinese templates. Both languages share one style
+# t, t_leak and summary are the Chinese templates; summary and summary_en
+# hold the survey summary of a report run. Both languages share one style
 # sheet: Latin text is tagged English and East Asian text Chinese in
 # either, so that neither is hyphenated by the other's rules.
-foreach(name IN ITEMS t t_leak t_en t_leak_en)
+foreach(name IN ITEMS t t_leak t_en t_leak_en summary summary_en)
     set(docx ${template_dir}/${name}.docx)
     set(pack_args "")
     set(pack_inputs "")

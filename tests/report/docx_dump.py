@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Reads a .docx with python-docx, an independent reader, and prints its body
 as JSON: paragraphs and tables in order, each table row as its cells (a
-merged cell once, with its grid span), each cell's text and inline pictures
+merged cell once, with its grid span), each cell's text, background fill and inline pictures
 (size in EMU, the media part's name, content type and pixel size), and a check of the package:
 parts without a content type, relationships that do not resolve, drawing ids
 used twice, property blocks whose children break the schema's order."""
@@ -71,7 +71,12 @@ def cell_json(tc, table, part):
             color = r.font.color.rgb if r.font.color is not None and r.font.color.type is not None else None
             runs.append({"text": r.text, "bold": bool(r.bold), "color": str(color) if color else None,
                          "font": r.font.name})
-    return {"text": cell.text, "span": span, "pictures": pictures(tc, part), "runs": runs}
+    fill = None
+    if tc_pr is not None:
+        shd = tc_pr.find(qn("w:shd"))
+        if shd is not None:
+            fill = shd.get(qn("w:fill"))
+    return {"text": cell.text, "span": span, "pictures": pictures(tc, part), "runs": runs, "fill": fill}
 
 
 def body_json(document):

@@ -85,8 +85,8 @@ TEST(report_cli, pdf_copies_lie_beside_the_reports_with_their_fonts_embedded)
     EXPECT_EQ(a.progress.last(), "1");
     const QString folder = answer.value("folder").toString();
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
-              (QStringList{"leak.docx", "leak.pdf", "pd.docx", "pd.pdf"}))
-        << "one PDF beside each report, no work folder left";
+              (QStringList{"Summary.csv", "Summary.docx", "Summary.pdf", "leak.docx", "leak.pdf", "pd.docx", "pd.pdf"}))
+        << "one PDF beside each document, no work folder left";
     struct pdf_case { const char* name; const char* title; };
     for (const pdf_case c : {pdf_case{"pd", "声学成像仪局部放电测试报告"}, pdf_case{"leak", "泄漏检测"}}) {
         SCOPED_TRACE(c.name);
@@ -100,6 +100,30 @@ TEST(report_cli, pdf_copies_lie_beside_the_reports_with_their_fonts_embedded)
             EXPECT_TRUE(font.contains(QRegularExpression("\\s+yes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+$")))
                 << font.toStdString();
     }
+}
+
+TEST(report_cli, summary_only_writes_the_survey_summary_alone_in_the_runs_language)
+{
+    test_home home;
+    const QString id = catalogued_site(home);
+    ASSERT_FALSE(id.isEmpty());
+    const cli_answer a = taqs({"report", id, "--out", home.path() + "/out", "--lang", "zh", "--summary-only"});
+    ASSERT_EQ(a.exit_code, 0) << a.progress.join('\n').toStdString();
+    const QString folder = a.json.object().value("folder").toString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{"Summary.csv", "Summary.docx"}));
+    const QJsonObject dump = dump_docx(folder + "Summary.docx");
+    EXPECT_EQ(dump_blocks(dump).at(0).toObject().value("text").toString(), QString::fromUtf8("声学成像仪巡检汇总"));
+    EXPECT_EQ(cell_text(dump, 0, 0, 4), QString::fromUtf8("严重程度"));
+    ASSERT_EQ(row_count(dump, 0), 3);
+    // The leak row's level in Chinese, coloured.
+    bool leak_row = false;
+    for (int r = 1; r <= 2; ++r)
+        if (cell_text(dump, 0, r, 4).endsWith(QString::fromUtf8(" 级"))) {
+            leak_row = true;
+            EXPECT_FALSE(cell_fill(dump, 0, r, 4).isEmpty());
+        }
+    EXPECT_TRUE(leak_row);
 }
 
 TEST(report_cli, without_libreoffice_the_reports_count_and_the_run_says_why_there_is_no_pdf)
@@ -117,7 +141,7 @@ TEST(report_cli, without_libreoffice_the_reports_count_and_the_run_says_why_ther
                                     "the Word reports are complete.");
     EXPECT_EQ(QDir(answer.value("folder").toString()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
                                                                 QDir::Name),
-              (QStringList{"leak.docx", "pd.docx"}));
+              (QStringList{"Summary.csv", "Summary.docx", "leak.docx", "pd.docx"}));
 }
 
 TEST(report_cli, taqs_report_writes_the_selected_reports_and_answers_in_json)
@@ -141,7 +165,7 @@ TEST(report_cli, taqs_report_writes_the_selected_reports_and_answers_in_json)
     EXPECT_TRUE(folder.startsWith(home.path() + "/out/site_")) << folder.toStdString();
     EXPECT_TRUE(folder.endsWith("/"));
     EXPECT_EQ(a.progress, QStringList{"1"});
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"leak.docx"});
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), (QStringList{"Summary.csv", "Summary.docx", "leak.docx"}));
     QJsonObject dump = dump_docx(folder + "leak.docx");
     EXPECT_TRUE(dump.value("faults").toArray().isEmpty());
     EXPECT_EQ(dump_blocks(dump).at(0).toObject().value("text").toString(),
@@ -155,7 +179,8 @@ TEST(report_cli, taqs_report_writes_the_selected_reports_and_answers_in_json)
     ASSERT_EQ(a.exit_code, 0) << a.progress.join('\n').toStdString();
     folder = a.json.object().value("folder").toString();
     EXPECT_EQ(a.progress, (QStringList{"0.5", "1"}));
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), (QStringList{"leak.docx", "pd.docx"}));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
+              (QStringList{"Summary.csv", "Summary.docx", "leak.docx", "pd.docx"}));
     dump = dump_docx(folder + "pd.docx");
     EXPECT_EQ(dump_blocks(dump).at(0).toObject().value("text").toString(), "Partial Discharge Detection Report");
     EXPECT_EQ(cell_text(dump, 1, 0, 0), "Report Name");

@@ -22,10 +22,12 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTranslator>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -506,6 +508,116 @@ TEST_F(report_generation, every_part_keeps_the_schemas_order_and_latin_text_is_t
     }
 }
 
+// Summary.csv as Python's csv module reads it.
+QJsonArray read_csv(const QString& path)
+{
+    QProcess python;
+    python.start("/usr/bin/python3", {"-c", "import csv, json, sys; print(json.dumps(list(csv.reader("
+                                            "open(sys.argv[1], encoding='utf-8-sig', newline='')))))",
+                                      path});
+    python.waitForFinished(60000);
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+}
+
+TEST_F(report_generation, the_summary_lists_every_recording_with_its_band_and_the_surveys_totals)
+{
+    // Two leaks of air at different rates, one at zero gauge pressure (no
+    // figures), a discharge recording and a family 2 one of class Severe.
+    sample_spec big = leak_spec();
+    sample_spec pinhole = leak_spec();
+    pinhole.header_extras.push_back({"leak_size_scale", "0.002"});
+    sample_spec gauge_zero = leak_spec();
+    gauge_zero.header_extras.push_back({"leak_pressure", "101325"});
+    sample_spec severe = discharge_spec(2, sample_signal::discharge_narrow);
+    severe.note.note = "=cmd|' /C calc'!A0, east bushing";
+    severe.note.discharge = 3;  // Severe Defect
+    const std::vector<std::pair<std::string, sample_spec>> specs{
+        {"big", big}, {"pinhole", pinhole}, {"gauge_zero", gauge_zero},
+        {"pd", discharge_spec(3, sample_signal::discharge_narrow)}, {"severe", severe}};
+    std::vector<data_info> records;
+    std::vector<data_info> expected;
+    for (const auto& [name, spec] : specs) {
+        const std::wstring folder = recording(name, spec);
+        records.push_back(listed_record(folder));
+        data_info e;
+        load_recording_record(folder, e);
+        if (e.freq_select == 1)
+            leak_estimate(e, nullptr, nullptr, nullptr, nullptr, nullptr);
+        expected.push_back(e);
+    }
+    std::vector<int> all;
+    report_chain chain;
+    const report_outcome out = chain.run(records, all, data_set_);
+    ASSERT_TRUE(out.finished);
+    ASSERT_TRUE(out.success) << QString::fromStdWString(out.text).toStdString();
+
+    const QJsonObject dump = dump_docx(QString::fromStdWString(out.folder) + "Summary.docx");
+    ASSERT_FALSE(dump.isEmpty());
+    EXPECT_TRUE(dump.value("faults").toArray().isEmpty())
+        << QJsonDocument(dump.value("faults").toArray()).toJson().constData();
+    EXPECT_EQ(dump_blocks(dump).at(0).toObject().value("text").toString(), "Survey Summary");
+    EXPECT_TRUE(dump_blocks(dump).at(1).toObject().value("text").toString().startsWith("Line 7  "));
+    ASSERT_EQ(row_count(dump, 0), 1 + 5);
+    const QString green = "C6EFCE", amber = "FFE699", red = "F4B0A8";
+    double flow_total = 0, cost_total = 0;
+    std::array<int, 11> by_level{};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const data_info& e = expected[std::size_t(i)];
+        EXPECT_EQ(cell_text(dump, 0, 1 + i, 0), QString::fromStdWString(e.data_name));
+        if (e.freq_select != 1)
+            continue;
+        if (std::isfinite(e.leak_level)) {
+            ++by_level[std::size_t(e.leak_level)];
+            flow_total += e.leak_flow_value;
+            cost_total += e.leak_cost_value;
+            EXPECT_EQ(cell_text(dump, 0, 1 + i, 4), QString("Level %1").arg(e.leak_level));
+            EXPECT_EQ(cell_fill(dump, 0, 1 + i, 4), e.leak_level <= 3 ? green : e.leak_level <= 6 ? amber : red);
+        } else {
+            EXPECT_EQ(cell_text(dump, 0, 1 + i, 5), QString(QChar(0x2014)));
+            EXPECT_EQ(cell_fill(dump, 0, 1 + i, 4), "");
+        }
+        EXPECT_EQ(cell_text(dump, 0, 1 + i, 5), format_rate(e.leak_flow_value, "L/min"));
+    }
+    EXPECT_NE(expected[0].leak_level, expected[1].leak_level) << "two levels to count";
+    // The discharge rows carry the grade of their own report, the family 2
+    // one its class, red.
+    const QJsonObject pd = dump_docx(report_path(out, "pd"));
+    EXPECT_EQ(cell_text(dump, 0, 4, 4), cell_text(pd, 0, 0, 1));
+    EXPECT_EQ(cell_fill(dump, 0, 4, 4), cell_text(pd, 0, 0, 1) == "Normal" ? green
+                                       : cell_text(pd, 0, 0, 1) == "Moderate" ? amber : red);
+    EXPECT_EQ(cell_text(dump, 0, 5, 4), "Severe Defect");
+    EXPECT_EQ(cell_fill(dump, 0, 5, 4), red);
+
+    // Findings by level: every level, then the one without figures.
+    ASSERT_EQ(row_count(dump, 1), 1 + 11 + 1);
+    for (int level = 0; level <= 10; ++level)
+        EXPECT_EQ(cell_text(dump, 1, 1 + level, 1), QString::number(by_level[std::size_t(level)])) << level;
+    EXPECT_EQ(cell_text(dump, 1, 12, 1), "1");
+    // One gas and currency: three findings, the sums of the finite ones.
+    ASSERT_EQ(row_count(dump, 2), 2);
+    EXPECT_EQ(cell_text(dump, 2, 1, 0), "Air");
+    EXPECT_EQ(cell_text(dump, 2, 1, 1), "Canadian Dollar");
+    EXPECT_EQ(cell_text(dump, 2, 1, 2), "3");
+    EXPECT_EQ(cell_text(dump, 2, 1, 3), format_rate(flow_total, "L/min"));
+    EXPECT_EQ(cell_text(dump, 2, 1, 4), format_measure(cost_total, 0, "Canadian Dollar/Year"));
+    // Discharge findings by type and severity.
+    int discharge_findings = 0;
+    for (int r = 1; r < row_count(dump, 3); ++r)
+        discharge_findings += cell_text(dump, 3, r, 2).toInt();
+    EXPECT_EQ(discharge_findings, 2);
+
+    const QJsonArray csv = read_csv(QString::fromStdWString(out.folder) + "Summary.csv");
+    ASSERT_EQ(csv.size(), 1 + 5);
+    EXPECT_EQ(csv.at(0).toArray().at(0).toString(), "recording");
+    EXPECT_EQ(csv.at(1).toArray().at(5).toString(), expected[0].leak_level <= 3 ? "green" : expected[0].leak_level <= 6 ? "amber" : "red");
+    EXPECT_NEAR(csv.at(2).toArray().at(7).toString().toDouble(), expected[1].leak_flow_value, 1e-6);
+    EXPECT_EQ(csv.at(3).toArray().at(7).toString(), "") << "no figure, no number";
+    EXPECT_EQ(csv.at(5).toArray().at(5).toString(), "red");
+    // A note that a spreadsheet would run as a formula stays text.
+    EXPECT_EQ(csv.at(5).toArray().at(12).toString(), "'=cmd|' /C calc'!A0, east bushing");
+}
+
 TEST_F(report_generation, the_users_edits_reach_the_report_and_pictures_appear_only_where_they_exist)
 {
     sample_spec edited = discharge_spec(0, sample_signal::sine);
@@ -553,7 +665,7 @@ TEST_F(report_generation, an_empty_selection_reports_every_record_and_a_missing_
     ASSERT_TRUE(out.finished);
     EXPECT_TRUE(out.success);
     const QStringList files = QDir(QString::fromStdWString(out.folder)).entryList(QDir::Files, QDir::Name);
-    EXPECT_EQ(files, QStringList({"a.docx", "b.docx", "c.docx"}));
+    EXPECT_EQ(files, QStringList({"Summary.csv", "Summary.docx", "a.docx", "b.docx", "c.docx"}));
     ASSERT_EQ(staged_during.size(), 1);
     EXPECT_TRUE(staged_during[0].startsWith(".report_"));
     EXPECT_EQ(out.progress, (std::vector<double>{0.25, 0.75, 1.0}));
