@@ -19,7 +19,9 @@
 #include "tools/sample_writer.h"
 
 #include <QCoreApplication>
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
@@ -616,6 +618,70 @@ TEST_F(report_generation, the_summary_lists_every_recording_with_its_band_and_th
     EXPECT_EQ(csv.at(5).toArray().at(5).toString(), "red");
     // A note that a spreadsheet would run as a formula stays text.
     EXPECT_EQ(csv.at(5).toArray().at(12).toString(), "'=cmd|' /C calc'!A0, east bushing");
+}
+
+// A JPEG of `width` × `height` stored pixels with an EXIF orientation tag
+// (6: turn 90° clockwise to show), as a camera writes a portrait.
+bool write_turned_jpeg(const QString& path, int width, int height, quint16 orientation)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(x * 255 / width, y * 255 / height, 128));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "JPEG", 90))
+        return false;
+    // APP1 "Exif": a big-endian TIFF header and one IFD entry, 0x0112
+    // Orientation, SHORT, 1 value.
+    QByteArray tiff = QByteArray("MM\x00\x2a\x00\x00\x00\x08", 8) + QByteArray("\x00\x01", 2)
+        + QByteArray("\x01\x12\x00\x03\x00\x00\x00\x01", 8) + char(orientation >> 8) + char(orientation & 0xff)
+        + QByteArray(2, '\0') + QByteArray(4, '\0');
+    const QByteArray payload = QByteArray("Exif\x00\x00", 6) + tiff;
+    const int length = payload.size() + 2;
+    const QByteArray app1 = QByteArray("\xff\xe1", 2) + char(length >> 8) + char(length & 0xff) + payload;
+    jpeg.insert(2, app1);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(jpeg) == jpeg.size();
+}
+
+TEST_F(report_generation, photos_stand_upright_fit_their_cell_at_print_resolution_and_are_stored_once)
+{
+    // A family 0 recording shows grab.jpg in both picture cells; here a
+    // 12 MP portrait stored lying on its side with its orientation tag.
+    const std::wstring folder = recording("portrait", discharge_spec(0, sample_signal::sine));
+    ASSERT_TRUE(write_turned_jpeg(QString::fromStdWString(folder) + "/grab.jpg", 4000, 3000, 6));
+    std::vector<data_info> records{listed_record(folder)};
+    std::vector<int> all;
+    report_chain chain;
+    const report_outcome out = chain.run(records, all, data_set_);
+    ASSERT_TRUE(out.finished);
+    ASSERT_TRUE(out.success);
+
+    const QJsonObject dump = dump_docx(report_path(out, "portrait"));
+    EXPECT_TRUE(dump.value("faults").toArray().isEmpty());
+    const QJsonArray left = cell_pictures(dump, 2, 0, 0);
+    const QJsonArray right = cell_pictures(dump, 2, 0, 1);
+    ASSERT_EQ(left.size(), 1);
+    ASSERT_EQ(right.size(), 1);
+    EXPECT_EQ(left.at(0).toObject().value("part"), right.at(0).toObject().value("part")) << "one part for both cells";
+    for (const QJsonArray& cell : {left, right}) {
+        const QJsonObject p = cell.at(0).toObject();
+        const double cx_pt = p.value("cx").toDouble() / 12700, cy_pt = p.value("cy").toDouble() / 12700;
+        // Upright: taller than wide, in the file and on the page.
+        EXPECT_GT(p.value("height").toInt(), p.value("width").toInt());
+        EXPECT_GT(cy_pt, cx_pt);
+        EXPECT_NEAR(cx_pt / cy_pt, 3.0 / 4.0, 0.01);
+        // Inside the template's picture row (3402 twips less the
+        // paragraph's 120) and its cell (4819 less 2 × 108 margins).
+        EXPECT_LE(cy_pt, (3402 - 120) / 20.0 + 0.01);
+        EXPECT_LE(cx_pt, (4819 - 216) / 20.0 + 0.01);
+        // Stored for print, not at the camera's 4000 px.
+        const double dpi = p.value("width").toInt() / (cx_pt / 72);
+        EXPECT_GE(dpi, 200);
+        EXPECT_LE(dpi, 240);
+    }
 }
 
 TEST_F(report_generation, the_users_edits_reach_the_report_and_pictures_appear_only_where_they_exist)
