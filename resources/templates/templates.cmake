@@ -24,8 +24,34 @@ set(qrc_templates "")
 # hold the survey summary of a report run. Both languages share one style
 # sheet: Latin text is tagged English and East Asian text Chinese in
 # either, so that neither is hyphenated by the other's rules.
+# Every page of a document carries its title and "Page x of y" in the
+# footer, made per template from footer.xml.in.
+set(title_t "声学成像仪局部放电测试报告")
+set(title_t_leak "声学成像仪测试报告 — 泄漏检测")
+set(title_summary "声学成像仪巡检汇总")
+set(title_t_en "Partial Discharge Detection Report")
+set(title_t_leak_en "Leakage Detection Report")
+set(title_summary_en "Survey Summary")
 foreach(name IN ITEMS t t_leak t_en t_leak_en summary summary_en)
     set(docx ${template_dir}/${name}.docx)
+    set(FOOTER_TITLE "${title_${name}}")
+    if(name MATCHES "_en$")
+        set(PAGE_BEFORE "Page ")
+        set(PAGE_MIDDLE " of ")
+        set(PAGE_AFTER "")
+    else()
+        set(PAGE_BEFORE "第 ")
+        set(PAGE_MIDDLE " 页，共 ")
+        set(PAGE_AFTER " 页")
+    endif()
+    # The right edge of the text: A4 portrait, the summary landscape.
+    if(name MATCHES "^summary")
+        set(FOOTER_TAB 14570)
+    else()
+        set(FOOTER_TAB 9638)
+    endif()
+    set(footer ${template_dir}/footer_${name}.xml)
+    configure_file(${template_src}/footer.xml.in ${footer} @ONLY)
     set(pack_args "")
     set(pack_inputs "")
     foreach(part IN LISTS template_common)
@@ -34,8 +60,9 @@ foreach(name IN ITEMS t t_leak t_en t_leak_en summary summary_en)
     endforeach()
     list(APPEND pack_args
         "word/document.xml=${template_src}/${name}.xml"
-        "word/styles.xml=${template_src}/styles.xml")
-    list(APPEND pack_inputs ${template_src}/${name}.xml ${template_src}/styles.xml)
+        "word/styles.xml=${template_src}/styles.xml"
+        "word/footer1.xml=${footer}")
+    list(APPEND pack_inputs ${template_src}/${name}.xml ${template_src}/styles.xml ${footer})
     add_custom_command(OUTPUT ${docx}
         COMMAND taqs_docx_pack ${docx} ${pack_args}
         DEPENDS taqs_docx_pack ${pack_inputs}

@@ -205,12 +205,36 @@ def languages(path):
     return out
 
 
+def page_parts(path):
+    """The headers and footers the body's sections refer to: each part's
+    text (fields by their shown text) and its field instructions."""
+    out = []
+    with zipfile.ZipFile(path) as z:
+        rels = ET.fromstring(z.read("word/_rels/document.xml.rels"))
+        targets = {r.get("Id"): r.get("Target") for r in rels.findall("{%s}Relationship" % NS_PKG_REL)}
+        doc = ET.fromstring(z.read("word/document.xml"))
+        for kind in ("headerReference", "footerReference"):
+            for ref in doc.iter("{%s}%s" % (NS_W, kind)):
+                name = "word/" + targets.get(ref.get("{%s}id" % NS_REL), "?")
+                if name not in z.namelist():
+                    out.append({"part": name, "missing": True})
+                    continue
+                root = ET.fromstring(z.read(name))
+                text = "".join(t.text or "" for t in root.iter("{%s}t" % NS_W))
+                fields = [f.get("{%s}instr" % NS_W).strip() for f in root.iter("{%s}fldSimple" % NS_W)]
+                fields += [(i.text or "").strip() for i in root.iter("{%s}instrText" % NS_W)]
+                out.append({"part": name, "kind": kind[:6], "type": ref.get("{%s}type" % NS_W),
+                            "text": text, "fields": fields})
+    return out
+
+
 def main():
     path = sys.argv[1]
     document = docx.Document(path)
     print(json.dumps({"blocks": body_json(document),
                       "inline_shapes": len(document.inline_shapes),
                       "languages": languages(path),
+                      "page_parts": page_parts(path),
                       "faults": package_faults(path)}, ensure_ascii=False))
 
 

@@ -463,13 +463,13 @@ TEST_F(report_generation, leak_figures_that_cannot_be_computed_read_a_dash_and_s
     }
 }
 
-TEST_F(report_generation, every_part_keeps_the_schemas_order_and_latin_text_is_tagged_english)
+TEST_F(report_generation, every_part_keeps_the_schemas_order_latin_text_is_english_and_pages_are_numbered)
 {
-    // The four templates as built in, and a report of each kind in each
-    // language: docx_dump reports any property block out of the schema's
-    // order in any part as a fault.
+    // The templates as built in, and a report of each kind and the summary
+    // in each language: docx_dump reports any property block out of the
+    // schema's order in any part as a fault.
     QStringList documents;
-    for (const char* name : {"t", "t_leak", "t_en", "t_leak_en"}) {
+    for (const char* name : {"t", "t_leak", "t_en", "t_leak_en", "summary", "summary_en"}) {
         const QString copy = home_.path() + "/" + name + ".docx";
         ASSERT_TRUE(QFile::copy(QString(":/TAqsViewer/Resources/%1.docx").arg(name), copy)) << name;
         documents << copy;
@@ -490,7 +490,8 @@ TEST_F(report_generation, every_part_keeps_the_schemas_order_and_latin_text_is_t
         QCoreApplication::removeTranslator(&translator);
         ASSERT_TRUE(out.finished);
         ASSERT_TRUE(out.success);
-        documents << report_path(out, ("pd_" + suffix).c_str()) << report_path(out, ("leak_" + suffix).c_str());
+        documents << report_path(out, ("pd_" + suffix).c_str()) << report_path(out, ("leak_" + suffix).c_str())
+                  << report_path(out, "Summary");
     }
     for (const QString& path : documents) {
         SCOPED_TRACE(path.toStdString());
@@ -498,6 +499,18 @@ TEST_F(report_generation, every_part_keeps_the_schemas_order_and_latin_text_is_t
         ASSERT_FALSE(dump.isEmpty());
         EXPECT_TRUE(dump.value("faults").toArray().isEmpty())
             << QJsonDocument(dump.value("faults").toArray()).toJson().constData();
+        // Every page: the title and "Page x of y" (fields PAGE and
+        // NUMPAGES) in the default footer.
+        const QJsonArray page_parts = dump.value("page_parts").toArray();
+        ASSERT_EQ(page_parts.size(), 1);
+        const QJsonObject footer = page_parts.at(0).toObject();
+        EXPECT_EQ(footer.value("kind").toString(), "footer");
+        EXPECT_EQ(footer.value("type").toString(), "default");
+        const QString title = dump_blocks(dump).at(0).toObject().value("text").toString();
+        EXPECT_FALSE(title.isEmpty());
+        EXPECT_TRUE(footer.value("text").toString().startsWith(title)) << footer.value("text").toString().toStdString();
+        EXPECT_EQ(footer.value("fields").toArray(), (QJsonArray{"PAGE", "NUMPAGES"}));
+        EXPECT_TRUE(footer.value("text").toString().contains(QRegularExpression("(Page 1 of 1|第 1 页，共 1 页)$")));
         // Latin runs English (no mid-word breaks by Chinese rules), East
         // Asian runs Chinese, in both languages' documents.
         const QJsonArray languages = dump.value("languages").toArray();
