@@ -2,6 +2,7 @@
 
 #include "analysis/detail_defaults.h"
 #include "analysis/fft.h"
+#include "core/atomic_file.h"
 #include "core/file_ops.h"
 #include "core/log.h"
 #include "core/text_convert.h"
@@ -378,16 +379,12 @@ void run_picture_section(detail_work& w, const detail_context& c)
         }
         if (is_camera_family(c.family))
             return;
-        const std::string path = utf8_from_wide(join_path(c.data_path, k_grab_cam_file_name));
-        FILE* file = std::fopen(path.c_str(), "wb");
-        if (!file) {
-            log_printf("save raw img errno:%d", errno);
-            return;
-        }
-        if (std::fwrite(frame.camera_jpeg.data(), 1, frame.camera_jpeg.size(), file) != frame.camera_jpeg.size())
-            log_printf("save raw img errno:%d", errno);
-        if (std::fclose(file) != 0)
-            log_printf("save raw img errno:%d", errno);
+        // Written beside and renamed over the old photo: opening the name
+        // itself for writing would wait for ever on a FIFO put in its place.
+        const std::wstring path = join_path(c.data_path, k_grab_cam_file_name);
+        const std::string bytes(frame.camera_jpeg.begin(), frame.camera_jpeg.end());
+        if (const int err = write_file_atomically(path, bytes))
+            log_printf("save raw img errno:%d", err);
         return;
     }
     if (c.func != 0 || c.data_type != 0)

@@ -1,6 +1,7 @@
 #include "analysis/video_demux.h"
 
 #include "core/log.h"
+#include "core/regular_file.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -193,6 +194,14 @@ int videoDemuxOpen(video_demux** handle, const char* path, video_stream_info* in
         return AVERROR(ENOMEM);
     av_log_set_level(AV_LOG_QUIET);
 
+    // FFmpeg opens by path and would wait on a FIFO for ever, so the path is
+    // checked the way every outside file is opened first; other failures,
+    // a missing file among them, are FFmpeg's to report.
+    const int checked = check_regular_file(path, "videoDemuxOpen");
+    if (checked == EISDIR || checked == EINVAL) {
+        free_state(d);
+        return AVERROR(checked);
+    }
     int ret = avformat_open_input(&d->format, path, nullptr, nullptr);
     if (ret >= 0)
         ret = avformat_find_stream_info(d->format, nullptr);

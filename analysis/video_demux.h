@@ -23,7 +23,8 @@ struct video_stream_info {
 };
 
 // Opens `path` (local character set). On success *handle is the new handle
-// and the info's out fields are filled; otherwise *handle is null.
+// and the info's out fields are filled; otherwise *handle is null. A path
+// that is not a regular file gives AVERROR(EISDIR) or AVERROR(EINVAL).
 int videoDemuxOpen(video_demux** handle, const char* path, video_stream_info* info);
 
 // Positions the streams at the largest even whole second not above t (the

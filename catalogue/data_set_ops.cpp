@@ -32,6 +32,11 @@ int delete_data_set_row(const std::string& id)
     return run_bound("delete from data_import where id=?1", {id});
 }
 
+int delete_data_set_row(sqlite3* db, const std::string& id)
+{
+    return sql_exec(db, "delete from data_import where id=?1", {id}, nullptr);
+}
+
 int insert_data_set(const std::string& local_root, const std::string& name, const std::string& sn,
                     const std::string& id, const std::string& app_name)
 {

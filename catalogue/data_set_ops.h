@@ -15,6 +15,7 @@ struct import_data_info;
 bool data_set_name_exists(const std::string& name);
 
 int delete_data_set_row(const std::string& id);
+int delete_data_set_row(sqlite3* db, const std::string& id);
 
 // Inserts one data set with time = the current local time text. Texts are
 // UTF-8. The second form writes on a connection the caller holds, so that an

@@ -16,6 +16,11 @@
 
 namespace {
 
+std::string catalogue_text(const std::string& utf8)
+{
+    return utf8_first_chars(utf8, k_catalogue_text_max_chars);
+}
+
 struct flag_condition {
     bool on;
     const char* condition;
@@ -172,14 +177,23 @@ bool recording_name_exists(const std::string& data_set_id, const std::string& na
 
 int delete_recordings_of_data_set(const std::string& data_set_id)
 {
-    return sql_run(catalogue_path_utf8(), "delete from data_list where data_import_id=?1",
-                   {data_set_id}, nullptr);
+    return with_catalogue([&](sqlite3* db) { return delete_recordings_of_data_set(db, data_set_id); });
+}
+
+int delete_recordings_of_data_set(sqlite3* db, const std::string& data_set_id)
+{
+    return sql_exec(db, "delete from data_list where data_import_id=?1", {data_set_id}, nullptr);
 }
 
 int delete_recording(const std::string& data_set_id, const std::wstring& dir_name)
 {
-    return sql_run(catalogue_path_utf8(), "delete from data_list where data_import_id=?1 and dir_name=?2",
-                   {data_set_id, utf8_from_wide(dir_name)}, nullptr);
+    return with_catalogue([&](sqlite3* db) { return delete_recording(db, data_set_id, dir_name); });
+}
+
+int delete_recording(sqlite3* db, const std::string& data_set_id, const std::wstring& dir_name)
+{
+    return sql_exec(db, "delete from data_list where data_import_id=?1 and dir_name=?2",
+                    {data_set_id, utf8_from_wide(dir_name)}, nullptr);
 }
 
 int insert_recording(sqlite3* db, const data_list_row& row)
@@ -193,8 +207,8 @@ int insert_recording(sqlite3* db, const data_list_row& row)
                      true);
     st.bind(1, row.data_import_id);
     st.bind(2, row.dir_name);
-    st.bind(3, row.data_name);
-    st.bind(4, row.data_note);
+    st.bind(3, catalogue_text(row.data_name));
+    st.bind(4, catalogue_text(row.data_note));
     st.bind(5, stored_value(row.distance, 2));
     st.bind(6, row.time);
     st.bind(7, row.data_type);
@@ -225,13 +239,17 @@ int list_recordings_by_discharge(const import_data_info& data_set, bool class0, 
 int count_recordings(const std::string& data_set_id, int& count)
 {
     count = 0;
-    return with_catalogue([&](sqlite3* db) {
-        sql_statement st(db, "select count(*) as num from data_list where data_import_id=?1");
-        st.bind(1, data_set_id);
-        if (st.next())
-            count = st.integer(0);
-        return st.result();
-    });
+    return with_catalogue([&](sqlite3* db) { return count_recordings(db, data_set_id, count); });
+}
+
+int count_recordings(sqlite3* db, const std::string& data_set_id, int& count)
+{
+    count = 0;
+    sql_statement st(db, "select count(*) as num from data_list where data_import_id=?1");
+    st.bind(1, data_set_id);
+    if (st.next())
+        count = st.integer(0);
+    return st.result();
 }
 
 int search_recordings_by_valid_type(const std::string& word, bool normal, bool check, bool favorite,
@@ -254,8 +272,8 @@ int update_recording(const data_info& record)
                          "update data_list set data_name=?1,data_note=?2,distance=?3,"
                          "dd_start_frame_idx=?4,spl=?5,valid_type=?6,discharge=?7,favorite=?8 "
                          "where data_import_id=?9 and dir_name=?10");
-        st.bind(1, utf8_from_wide(record.data_name));
-        st.bind(2, utf8_from_wide(record.data_note));
+        st.bind(1, catalogue_text(utf8_from_wide(record.data_name)));
+        st.bind(2, catalogue_text(utf8_from_wide(record.data_note)));
         st.bind(3, stored_value(record.distance, 3));
         st.bind(4, record.dd_start_frame_idx);
         st.bind(5, stored_value(record.spl, 3));

@@ -7,12 +7,17 @@
 // descending) and fill only the catalogue and location fields.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 struct sqlite3;
 struct data_info;
 struct import_data_info;
+
+// Longest name or note the catalogue stores, in characters: a longer one
+// (a damaged side file) is cut there when it is inserted or updated.
+constexpr std::size_t k_catalogue_text_max_chars = 4096;
 
 // One data_list row as it is inserted, every text in UTF-8.
 struct data_list_row {
@@ -40,10 +45,14 @@ data_list_row make_data_list_row(const data_info& record, const std::string& dat
 bool recording_name_exists(const std::string& data_set_id, const std::string& name);
 
 int delete_recordings_of_data_set(const std::string& data_set_id);
+int delete_recordings_of_data_set(sqlite3* db, const std::string& data_set_id);
 int delete_recording(const std::string& data_set_id, const std::wstring& dir_name);
+// On the caller's connection, so that a deletion can hold the row's removal
+// open until the recording's folder is gone.
+int delete_recording(sqlite3* db, const std::string& data_set_id, const std::wstring& dir_name);
 
 // Inserts on the caller's connection; distance is stored rounded to 2
-// decimals, spl to 3.
+// decimals, spl to 3, name and note cut to k_catalogue_text_max_chars.
 int insert_recording(sqlite3* db, const data_list_row& row);
 
 // The recordings of one data set. With no flag set every recording is
@@ -57,6 +66,7 @@ int list_recordings_by_discharge(const import_data_info& data_set, bool class0, 
 
 // `count` is 0 when the statement fails.
 int count_recordings(const std::string& data_set_id, int& count);
+int count_recordings(sqlite3* db, const std::string& data_set_id, int& count);
 
 // Recordings of every data set whose name or note contains `word` (local
 // character set; ASCII letters match either case, every other character,
@@ -69,7 +79,7 @@ int search_recordings_by_discharge(const std::string& word, bool class0, bool cl
 
 // Stores the record's name, note, distance, first shown frame, spl, valid
 // type, discharge class and favourite mark (distance and spl rounded to 3
-// decimals).
+// decimals, name and note cut to k_catalogue_text_max_chars).
 int update_recording(const data_info& record);
 int update_recording_time(const std::string& data_set_id, const std::wstring& dir_name,
                           const std::string& new_time);

@@ -4,6 +4,8 @@
 #include "cli/cmd_tasks.h"
 #include "cli/cmd_catalogue.h"
 #include "cli/cmd_report.h"
+#include "cli/cmd_camera.h"
+#include "cli/cmd_devices.h"
 
 const cli_command k_cli_commands[] = {
     {"inspect", "<recording folder> [--frames START COUNT]", "header, frames and side files of one recording", false, false, run_inspect},
@@ -16,5 +18,7 @@ const cli_command k_cli_commands[] = {
     {"report", "<data set id> --out <report root> [--select <dir_name>,...] [--lang en|zh] [--pdf] [--summary-only]",
      "writes the reports of a data set's recordings and their survey summary, with --pdf PDF copies "
      "(progress on stderr)", true, true, run_report},
+    {"camera", "<subcommand> ... (taqs camera lists them)", "talks to one camera: status, data list, clock, firmware upgrade, host keys", true, false, run_camera},
+    {"devices", "[--probe-to <address> ...] [--host-addr <address> ...] [--bind <address>] [--seconds N]", "runs camera discovery for N seconds (default 6) and prints the cameras found", true, false, run_devices},
     {nullptr, nullptr, nullptr, false, false, nullptr},
 };

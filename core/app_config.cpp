@@ -2,14 +2,13 @@
 
 #include "core/app_context.h"
 #include "core/atomic_file.h"
+#include "core/json_reader.h"
 #include "core/log.h"
+#include "core/regular_file.h"
 #include "core/text_convert.h"
 
 #include <json/json.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <memory>
 #include <mutex>
 
 namespace {
@@ -114,36 +113,20 @@ std::string config_json_text(const app_cfg& cfg)
 int read_config_file(const std::wstring& path, app_cfg& cfg)
 {
     const std::string file = utf8_from_wide(path);
-    FILE* f = std::fopen(file.c_str(), "rb");
-    if (!f) {
-        const int err = errno;
+    std::string text;
+    if (const int err = read_regular_file(file, k_json_max_bytes, text, "read_config")) {
         log_printf("read_config open err:%d %s", err, file.c_str());
         return err;
     }
-    std::string text;
-    char chunk[65536];
-    for (;;) {
-        const size_t n = std::fread(chunk, 1, sizeof chunk, f);
-        if (n == 0)
-            break;
-        text.append(chunk, n);
-    }
-    const bool read_failed = std::ferror(f);
-    std::fclose(f);
-    if (read_failed) {
-        const int err = errno ? errno : EIO;
-        log_printf("read_config read err:%d %s", err, file.c_str());
-        return err;
-    }
 
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = true;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
-    std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors) ||
-        !types_acceptable(root)) {
-        log_printf("read_config parse error");
+    std::string error;
+    if (!parse_json_bounded(text.data(), text.data() + text.size(), root, error)) {
+        log_printf("read_config parse error: %s", error.c_str());
+        return 2;
+    }
+    if (!types_acceptable(root)) {
+        log_printf("read_config parse error: not an object of the expected member types");
         return 2;
     }
 

@@ -33,8 +33,10 @@ int read_config();
 int write_config();
 
 // The same on an explicit file and record. Reading returns 0, the errno of
-// opening or reading, or 2 when the text is not JSON or a member has an
-// unsuitable type (the record is then left as it was). Writing returns 0 or
+// opening or reading (EISDIR or EINVAL for a path that is not a regular
+// file, EFBIG for a file larger than the JSON reader takes), or 2 when the
+// text is not JSON, is nested too deep or a member has an unsuitable type
+// (the record is then left as it was). Writing returns 0 or
 // the errno; on failure the old file stays as it was.
 int read_config_file(const std::wstring& path, app_cfg& cfg);
 int write_config_file(const std::wstring& path, const app_cfg& cfg);

@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 #include "core/text_convert.h"
+#include "core/tree_removal.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -113,28 +114,14 @@ std::wstring normalise_separators(const std::wstring& path)
 {
     std::wstring out;
     out.reserve(path.size());
+    // On Linux '\' is an ordinary character of a name: a folder called
+    // "x\.." is its own folder, not its parent.
     for (wchar_t c : path) {
-        const bool separator = c == L'/' || c == L'\\';
-        if (separator) {
-            if (out.empty() || out.back() != L'/')
-                out += L'/';
-        } else {
-            out += c;
-        }
+        if (c == L'/' && !out.empty() && out.back() == L'/')
+            continue;
+        out += c;
     }
     return out;
-}
-
-std::int64_t file_size(const std::wstring& path)
-{
-    FILE* f = std::fopen(u8(path).c_str(), "rb");
-    if (!f)
-        return -1;
-    std::int64_t size = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0)
-        size = std::ftell(f);
-    std::fclose(f);
-    return size;
 }
 
 std::int64_t stat_file_size(const std::string& path_utf8)
@@ -165,15 +152,42 @@ int file_write_time(const std::wstring& path, double& seconds)
     return 0;
 }
 
+int list_folder_entries(const std::wstring& folder, std::vector<folder_entry>& out)
+{
+    const std::string base = u8(folder);
+    DIR* dir = opendir(base.empty() ? "." : base.c_str());
+    if (!dir)
+        return errno;
+    std::vector<folder_entry> found;
+    while (dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        struct stat st{};
+        if (lstat((base + "/" + entry->d_name).c_str(), &st) != 0)
+            continue;
+        folder_entry e;
+        e.name = entry->d_name;
+        e.kind = S_ISLNK(st.st_mode) ? folder_entry::link
+                 : S_ISDIR(st.st_mode) ? folder_entry::folder
+                                       : folder_entry::other;
+        found.push_back(std::move(e));
+    }
+    closedir(dir);
+    std::sort(found.begin(), found.end(),
+              [](const folder_entry& a, const folder_entry& b) { return a.name < b.name; });
+    out.insert(out.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+    return 0;
+}
+
 int list_subfolders(const std::wstring& folder, std::vector<std::wstring>& out)
 {
-    std::vector<std::string> names;
-    const int rc = list_entries(u8(folder), nullptr, names,
-                                [](const struct stat& st) { return S_ISDIR(st.st_mode); });
+    std::vector<folder_entry> entries;
+    const int rc = list_folder_entries(folder, entries);
     if (rc != 0)
         return rc;
-    for (const auto& name : names)
-        out.push_back(join_path(folder, wide_from_utf8(name)));
+    for (const folder_entry& e : entries)
+        if (e.kind == folder_entry::folder)
+            out.push_back(join_path(folder, wide_from_utf8(e.name)));
     return 0;
 }
 
@@ -233,20 +247,23 @@ int shell_rename(const std::wstring& old_path, const std::wstring& new_path)
 
 int shell_delete(const std::wstring& path)
 {
-    const std::string target = u8(normalise_separators(path));
-    if (target.empty() || target == "/") {
-        log_printf("shell_delete refused:%s", target.c_str());
+    std::wstring target = normalise_separators(path);
+    while (target.size() > 1 && target.back() == L'/')
+        target.pop_back();
+    if (target.empty() || target == L"/") {
+        log_printf("shell_delete refused:%s", u8(target).c_str());
         return EINVAL;
     }
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(target, ec))) {
-        log_printf("shell_delete err:%d %s", ENOENT, target.c_str());
-        return ENOENT;
-    }
-    fs::remove_all(target, ec);
-    const int rc = code_of(ec);
+    std::wstring folder;
+    std::wstring name;
+    split_path(target, folder, name);
+    if (target.find(L'/') == std::wstring::npos)
+        folder = L".";
+    else if (folder.empty())
+        folder = L"/";
+    const int rc = remove_tree_below(folder, name);
     if (rc != 0)
-        log_printf("shell_delete err:%d %s", rc, target.c_str());
+        log_printf("shell_delete err:%d %s", rc, u8(target).c_str());
     return rc;
 }
 

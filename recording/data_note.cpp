@@ -6,13 +6,11 @@
 #include "core/atomic_file.h"
 #include "core/file_ops.h"
 #include "core/log.h"
+#include "core/regular_file.h"
 #include "core/text_convert.h"
 
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <new>
-#include <sys/stat.h>
 
 namespace {
 
@@ -42,26 +40,11 @@ bool parse_object(const std::string& text, const json_member_type (&members)[N],
     return json_members_have_types(root, members, "", error);
 }
 
-// Reads the whole file; returns 0, ENOMEM or the errno of opening/reading.
-int read_whole(const std::string& name, std::int64_t size, std::string& text, bool& allocated)
+// Reads a side file whole; returns 0 or the error of read_regular_file
+// (EFBIG above k_side_file_max_bytes, EISDIR or EINVAL when not a file).
+int read_side_file(const std::string& name, std::string& text, const char* who)
 {
-    allocated = false;
-    try {
-        text.assign(static_cast<std::size_t>(size), '\0');
-    } catch (const std::bad_alloc&) {
-        return ENOMEM;
-    }
-    allocated = true;
-    FILE* f = std::fopen(name.c_str(), "rb");
-    if (!f)
-        return errno;
-    errno = 0;
-    const std::size_t got = std::fread(&text[0], 1, text.size(), f);
-    const int err = std::ferror(f) ? (errno ? errno : EIO) : 0;
-    std::fclose(f);
-    // A file that shrank since its size was taken is read as it is now.
-    text.resize(got);
-    return err;
+    return read_regular_file(name, k_side_file_max_bytes, text, who);
 }
 
 // Replaces the JSON side file at `path` with `root`, the new file read back
@@ -119,20 +102,15 @@ int read_data_note(const wchar_t* path, data_info& record, const std::string& te
     const std::string* source = &text;
     if (path) {
         name = utf8_from_wide(path);
-        const std::int64_t size = file_size(path);
-        if (size < 1)
+        const int err = read_side_file(name, buffer, "read_data_note");
+        if (err == ENOENT)
             return -1;
-        bool allocated = false;
-        const int err = read_whole(name, size, buffer, allocated);
-        if (!allocated) {
-            log_printf("read_data_note new errno:%d %s", err, name.c_str());
+        if (err == EFBIG)
+            return -2;
+        if (err)
             return err;
-        }
-        if (err) {
-            // Nothing read: the empty text fails the parse below.
-            log_printf("read_data_note errno:%d %s", err, name.c_str());
-            buffer.clear();
-        }
+        if (buffer.empty())
+            return -1;
         source = &buffer;
     }
     Json::Value root;
@@ -148,22 +126,17 @@ int read_data_note(const wchar_t* path, data_info& record, const std::string& te
 int save_data_note_change(const std::wstring& path, const data_info& record)
 {
     const std::string name = utf8_from_wide(path);
-    struct stat st;
-    if (::stat(name.c_str(), &st) != 0)
-        return errno;
-    if (st.st_size < 1)
-        return ENODATA;
     std::string text;
-    bool allocated = false;
-    int err = read_whole(name, st.st_size, text, allocated);
-    if (!allocated) {
-        log_printf("save_data_note_change new errno:%d %s", err, name.c_str());
-        return err;
-    }
+    int err = read_side_file(name, text, "save_data_note_change");
+    if (err == EFBIG)
+        return -2;
     if (err) {
-        log_printf("save_data_note_change errno:%d %s", err, name.c_str());
+        if (err != ENOENT)
+            log_printf("save_data_note_change errno:%d %s", err, name.c_str());
         return err;
     }
+    if (text.empty())
+        return ENODATA;
     Json::Value root;
     std::string error;
     if (!parse_object(text, k_note_members, root, error)) {
@@ -184,12 +157,12 @@ int read_data_edit(data_info& record)
 {
     const std::wstring path = join_path(record.data_path, k_data_edit_name);
     const std::string name = utf8_from_wide(path);
-    const std::int64_t size = file_size(path);
-    if (size < 1)
-        return 1;
     std::string text;
-    bool allocated = false;
-    const int err = read_whole(name, size, text, allocated);
+    const int err = read_side_file(name, text, "read_data_edit");
+    if (err == ENOENT || (!err && text.empty()))
+        return 1;
+    if (err == EFBIG)
+        return 2;
     if (err) {
         log_printf("read_data_edit errno:%d %s", err, name.c_str());
         return err;
@@ -233,29 +206,8 @@ int write_data_edit(const data_info& record)
 
 int read_notes_text(const std::wstring& path, data_info& record)
 {
-    const std::string name = utf8_from_wide(path);
-    FILE* f = std::fopen(name.c_str(), "rb");
-    if (!f)
-        return errno;
-    std::int64_t size = -1;
-    if (fseeko(f, 0, SEEK_END) == 0)
-        size = ftello(f);
-    if (size < 0 || fseeko(f, 0, SEEK_SET) != 0) {
-        std::fclose(f);
-        return 1;
-    }
     std::string text;
-    int err = 0;
-    try {
-        text.assign(static_cast<std::size_t>(size), '\0');
-        errno = 0;
-        text.resize(std::fread(&text[0], 1, text.size(), f));
-        if (std::ferror(f))
-            err = errno ? errno : EIO;
-    } catch (const std::bad_alloc&) {
-        err = ENOMEM;
-    }
-    std::fclose(f);
+    const int err = read_side_file(utf8_from_wide(path), text, "read_notes_text");
     if (err)
         return err;
     record.data_note = wide_from_utf8(text);

@@ -7,6 +7,7 @@
 #include "recording/index_json.h"
 #include "recording/json_reading.h"
 #include "core/log.h"
+#include "core/regular_file.h"
 #include "core/text_convert.h"
 
 #include <cerrno>
@@ -77,26 +78,37 @@ bool word_at(FILE* file, std::int64_t offset, std::uint32_t& value)
     return true;
 }
 
-bool parse_object(const std::string& text, Json::Value& root)
+bool parse_object(const std::string& text, Json::Value& root, std::string& error)
 {
-    std::string errors;
-    return parse_json(text.data(), text.data() + text.size(), root, errors) && root.isObject();
+    if (!parse_json(text.data(), text.data() + text.size(), root, error))
+        return false;
+    if (root.isObject())
+        return true;
+    error = "not a JSON object";
+    return false;
 }
 
 // "index_table" of the index JSON; an index holding anything but unsigned
 // 32-bit numbers is not used at all, so the frames are found by walking.
-void take_index(const std::string& text, data_info& info)
+void take_index(const std::string& name, const std::string& text, data_info& info)
 {
     std::vector<std::uint32_t> index;
     if (read_index_table(text, index))
         info.index_table.insert(info.index_table.end(), index.begin(), index.end());
+    else
+        log_printf("read_data_config index tail not used: %zu bytes %s", text.size(), name.c_str());
 }
 
-void take_name(const std::string& text, data_info& info)
+// The name tail only adds the name and the mark: one that cannot be read is
+// logged and the recording is read without them.
+void take_name(const std::string& path, const std::string& text, data_info& info)
 {
     Json::Value root;
-    if (!parse_object(text, root))
+    std::string error;
+    if (!parse_object(text, root, error)) {
+        log_printf("read_data_config name tail %s %s", error.c_str(), path.c_str());
         return;
+    }
     const Json::Value* name = json_member(root, "name");
     const Json::Value* favorite = json_member(root, "favorite");
     if ((name && !name->isString()) || (favorite && !favorite->isInt()))
@@ -188,11 +200,11 @@ int read_layout(const std::string& name, data_info& info, FILE* file, frame_area
         int err = read_block(file, file_size - 4 - k, k, text, "read_data_config read data_tail_size:%d,%d errno:%d");
         if (err)
             return err;
-        take_name(text, info);
+        take_name(name, text, info);
         err = read_block(file, file_size - 8 - k - l, l, text, "read_data_config read data_tail_size2:%d,%d errno:%d");
         if (err)
             return err;
-        take_index(text, info);
+        take_index(name, text, info);
         area.end = file_size - 8 - k - l;
     } else if (info.device_family == 2 || (info.device_family == 0 && info.has_index_tail)) {
         // Ending at the end of the file: index JSON, its size K.
@@ -211,17 +223,12 @@ int read_layout(const std::string& name, data_info& info, FILE* file, frame_area
         const int err = read_block(file, file_size - 4 - k, k, text, "read_data_config read data_tail_size:%d,%d errno:%d");
         if (err)
             return err;
-        take_index(text, info);
+        take_index(name, text, info);
         area.end = file_size - 4 - k;
     }
     return 0;
 }
 
-bool open_file(const std::string& name, FILE*& file)
-{
-    file = std::fopen(name.c_str(), "rb");
-    return file != nullptr;
-}
 
 } // namespace
 
@@ -230,8 +237,9 @@ int read_data_config(const std::wstring& path, data_info& info, FILE* file)
     const std::string name = utf8_from_wide(path);
     file_closer closer;
     if (!file) {
-        if (!open_file(name, file))
-            return errno;
+        const int err = open_regular_stream(name, file, "read_data_config");
+        if (err)
+            return err;
         closer.file = file;
     }
     frame_area area;
@@ -252,8 +260,7 @@ int read_data_frames(const std::wstring& path, int start_frame, int& frame_count
     frames.clear();
     const std::string name = utf8_from_wide(path);
     file_closer closer;
-    if (!open_file(name, closer.file)) {
-        const int err = errno;
+    if (const int err = open_regular_stream(name, closer.file, "read_data_frames")) {
         log_printf("read_data_frames open err:%d,%s", err, name.c_str());
         return err;
     }
@@ -321,8 +328,8 @@ int count_data_frames(const std::wstring& path, int& count)
     count = 0;
     const std::string name = utf8_from_wide(path);
     file_closer closer;
-    if (!open_file(name, closer.file))
-        return errno;
+    if (const int err = open_regular_stream(name, closer.file, "count_data_frames"))
+        return err;
     data_info info;
     frame_area area;
     const int err = read_layout(name, info, closer.file, area);

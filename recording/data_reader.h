@@ -2,7 +2,8 @@
 // Free functions without state, safe from any thread: each call has its own
 // file handle, buffer and decode cursor. Each returns 0 or an error code and
 // logs its failures under its own name. Every size read from the file is
-// checked against the bytes that remain before anything is allocated.
+// checked against the bytes that remain before anything is allocated. Only a
+// regular file is read: a folder gives EISDIR, a FIFO or device EINVAL.
 #pragma once
 
 #include <cstdio>

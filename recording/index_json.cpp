@@ -96,8 +96,13 @@ private:
             ++p_;
         return p_ > start;
     }
+    // A number JsonCpp surely takes as a finite double: at most 200 digits
+    // before the exponent and an exponent of at most two digits, so that
+    // neither overflow (1e309) nor underflow can make JsonCpp refuse what
+    // the scanner took. Anything longer is left to JsonCpp.
     bool number()
     {
+        const char* start = p_;
         if (p_ < end_ && *p_ == '-')
             ++p_;
         if (p_ < end_ && *p_ == '0')
@@ -109,11 +114,14 @@ private:
             if (!digits())
                 return false;
         }
+        if (p_ - start > 201)
+            return false;
         if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
             ++p_;
             if (p_ < end_ && (*p_ == '+' || *p_ == '-'))
                 ++p_;
-            if (!digits())
+            const char* exponent = p_;
+            if (!digits() || p_ - exponent > 2)
                 return false;
         }
         return true;

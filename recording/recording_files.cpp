@@ -1,6 +1,8 @@
 #include "recording/recording_files.h"
 
 #include "core/file_ops.h"
+#include "core/regular_file.h"
+#include "core/text_convert.h"
 
 const wchar_t k_data_file_name[] = L"Data.dat";
 const wchar_t k_video_file_name[] = L"Data.mp4";
@@ -35,4 +37,9 @@ std::wstring recording_dir_name(const std::wstring& folder)
     std::wstring parent, name;
     split_path(trimmed, parent, name);
     return name;
+}
+
+int read_picture_file(const std::wstring& path, std::string& bytes, const char* who)
+{
+    return read_regular_file(utf8_from_wide(path), k_picture_file_max_bytes, bytes, who);
 }

@@ -4,6 +4,7 @@
 // any thread; they only look at the disk.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 extern const wchar_t k_data_file_name[];       // "Data.dat"
@@ -24,3 +25,10 @@ std::wstring prefixed_file_path(const std::wstring& folder, const std::wstring& 
 
 // The recording's dir_name: the last name of its folder path.
 std::wstring recording_dir_name(const std::wstring& folder);
+
+// A grab photo larger than this is not a camera picture and is not read.
+constexpr std::size_t k_picture_file_max_bytes = 64u << 20;
+
+// Reads a recording's picture whole into `bytes`, as read_regular_file does
+// with k_picture_file_max_bytes; refusals are logged under `who`.
+int read_picture_file(const std::wstring& path, std::string& bytes, const char* who);

@@ -2,6 +2,7 @@
 // the wp:inline drawing at the cursor.
 #include "report/docx_internal.h"
 
+#include "core/regular_file.h"
 #include "core/text_convert.h"
 #include "report/picture_size.h"
 
@@ -15,7 +16,6 @@
 #include <limits>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <strings.h>
 
 namespace {
@@ -25,7 +25,7 @@ constexpr long long k_emu_per_point = 12700;
 constexpr long long k_emu_per_pixel = 9525;
 constexpr long long k_emu_per_twip = 635;
 // A picture larger than this is not a report picture.
-constexpr std::streamoff k_picture_file_limit = 64 << 20;
+constexpr std::size_t k_picture_file_limit = 64u << 20;
 // Photos are stored at this resolution for the size they print at: more
 // pixels only make the report larger (a 12 MP photo is 4000 px across a
 // 240 pt cell, 1200 dpi).
@@ -139,17 +139,12 @@ int docx_document::add_picture(const std::wstring& path, double width_pt, double
     if (!m.has_lines() || !m.caret.para)
         return m.fail(docx_no_more, "the cursor is on no text line");
     const std::string where = utf8_from_wide(path);
-    std::ifstream in(where, std::ios::binary);
-    if (!in)
-        return m.fail(docx_picture_unreadable, "cannot open the picture " + where + ": " + std::strerror(errno));
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size <= 0 || size > k_picture_file_limit)
+    std::string bytes;
+    const int err = read_regular_file(where, k_picture_file_limit, bytes, "docx add_picture");
+    if (err == EFBIG || (!err && bytes.empty()))
         return m.fail(docx_picture_unreadable, "the picture " + where + " is empty or too large");
-    std::string bytes(std::size_t(size), '\0');
-    if (!in.read(&bytes[0], size))
-        return m.fail(docx_picture_unreadable, "cannot read the picture " + where);
+    if (err)
+        return m.fail(docx_picture_unreadable, "cannot open the picture " + where + ": " + std::strerror(err));
     picture_info info;
     if (!read_picture_info(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), info))
         return m.fail(docx_picture_format, "the picture " + where + " is neither a JPEG nor a PNG with a size");

@@ -146,6 +146,38 @@
         <source>The survey summary could not be written.</source>
         <translation>无法写入巡检汇总。</translation>
     </message>
+    <message>
+        <source>The catalogue could not be written</source>
+        <translation>无法写入数据库</translation>
+    </message>
+    <message>
+        <source>Failed to read firmware!</source>
+        <translation>读取固件失败！</translation>
+    </message>
+    <message>
+        <source>The camera&apos;s host key is not known yet: %1</source>
+        <translation>相机的主机密钥尚未记录：%1</translation>
+    </message>
+    <message>
+        <source>The camera&apos;s host key has changed: it is %1, the recorded key is %2. The connection was refused.</source>
+        <translation>相机的主机密钥已改变：现为 %1，记录的密钥为 %2。已拒绝连接。</translation>
+    </message>
+    <message>
+        <source>Cancel device upgrade</source>
+        <translation>已取消设备升级</translation>
+    </message>
+    <message>
+        <source>Failed to connect device,please try again</source>
+        <translation>连接设备失败，请重试</translation>
+    </message>
+    <message>
+        <source>Firmware upload finish,wait device reboot and check the firmware version</source>
+        <translation>固件上传完成，请等待设备重启并检查固件版本</translation>
+    </message>
+    <message>
+        <source>Upgrade failure,please try again</source>
+        <translation>升级失败，请重试</translation>
+    </message>
 </context>
 <context>
     <name>colormap_label</name>
@@ -156,6 +188,33 @@
     <message>
         <source>Frequency (Hz)</source>
         <translation>频率 (Hz)</translation>
+    </message>
+</context>
+<context>
+    <name>data_deletion</name>
+    <message>
+        <source>The folder of the data set %1 could not be deleted: %2.</source>
+        <translation>无法删除数据集 %1 的文件夹：%2。</translation>
+    </message>
+    <message>
+        <source>%1 of %2 recordings could not be deleted.</source>
+        <translation>%2 条数据中有 %1 条未能删除。</translation>
+    </message>
+    <message>
+        <source>%1 of %2 recordings could not be removed.</source>
+        <translation>%2 条数据中有 %1 条未能移除。</translation>
+    </message>
+    <message>
+        <source>The catalogue could not be opened.</source>
+        <translation>无法打开数据库。</translation>
+    </message>
+    <message>
+        <source>The catalogue could not be written.</source>
+        <translation>无法写入数据库。</translation>
+    </message>
+    <message>
+        <source>A recording folder could not be deleted: %1.</source>
+        <translation>无法删除数据文件夹：%1。</translation>
     </message>
 </context>
 <context>
@@ -455,6 +514,44 @@
     <message>
         <source>Confirm to terminate of data deletion?</source>
         <translation>确定要终止删除数据吗？</translation>
+    </message>
+</context>
+<context>
+    <name>dev_search_box</name>
+    <message>
+        <source>Searching device!</source>
+        <translation>正在搜索设备！</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>设备</translation>
+    </message>
+    <message>
+        <source>Upgrade</source>
+        <translation>升级</translation>
+    </message>
+</context>
+<context>
+    <name>dev_sync_time_box</name>
+    <message>
+        <source>Synchronize the computer system time to the device</source>
+        <translation>将电脑系统时间同步到设备</translation>
+    </message>
+    <message>
+        <source>Device time</source>
+        <translation>设备时间</translation>
+    </message>
+    <message>
+        <source>:</source>
+        <translation>：</translation>
+    </message>
+    <message>
+        <source>Computer time</source>
+        <translation>电脑时间</translation>
+    </message>
+    <message>
+        <source>Synchronization</source>
+        <translation>同步</translation>
     </message>
 </context>
 <context>
@@ -870,6 +967,25 @@
     <message>
         <source>Confirm</source>
         <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>status_bar_widget</name>
+    <message>
+        <source>Unconnected</source>
+        <translation>未连接</translation>
+    </message>
+    <message>
+        <source>version:</source>
+        <translation>版本：</translation>
+    </message>
+    <message>
+        <source>Free Disk Space(%.2fG)</source>
+        <translation>剩余磁盘空间(%.2fG)</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>已连接</translation>
     </message>
 </context>
 <context>

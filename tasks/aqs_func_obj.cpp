@@ -1,5 +1,6 @@
 #include "tasks/aqs_func_obj.h"
 
+#include "device/device_web.h"
 #include "core/log.h"
 
 aqs_func_obj::aqs_func_obj(int page_size, data_detail_func_obj* detail)
@@ -22,4 +23,12 @@ void aqs_func_obj::read_local_data(int total_num, int page_num)
             emit read_one_data_finish(static_cast<int>(first + i));
     }
     emit read_one_page_finish();
+}
+
+void aqs_func_obj::sync_time(std::vector<search_device_info> dev_vec)
+{
+    for (const search_device_info& dev : dev_vec) {
+        log_printf("aqs_func_obj::sync_time %s", dev.ip.c_str());
+        set_device_time(dev.ip);
+    }
 }

@@ -8,11 +8,14 @@
 // the task clears it when it starts and polls it between units.
 #pragma once
 
+#include "core/secret_text.h"
+#include "device/device_records.h"
 #include "recording/data_info.h"
 #include "report/report_chart_exchange.h"
 
 #include <QObject>
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,9 +38,12 @@ public:
     std::atomic<bool> delete_abort_flag{false};
     std::atomic<bool> import_local_abort_flag{false};
     std::atomic<bool> gen_report_abort_flag{false};
+    std::atomic<bool> update_device_abort_flag{false};
     // Set before gen_report is invoked: the run writes the survey summary
     // only, no report per recording.
     std::atomic<bool> gen_report_summary_only{false};
+    // SSH port of the firmware upgrade; cameras listen on 22, tests move it.
+    std::uint16_t ssh_port = 22;
     // Written by the GUI thread's chart hand-shake while a report runs.
     report_chart_exchange report_charts;
 
@@ -54,8 +60,8 @@ signals:
     void report_one_new_data(data_info d);
     // Index into the window's current records: one preview item may be built.
     void read_one_data_finish(int);
-    // Deletion finished: success (always true), text (empty), whether at
-    // least one data set was dropped.
+    // Deletion finished: success, the translated text of what could not
+    // go (empty on success), whether at least one data set was dropped.
     void delete_data_finish(bool, std::string, bool);
     void delete_data_progress(double);
     // All records of the requested page have been announced.
@@ -63,17 +69,40 @@ signals:
     void update_import_local_progress(double v);
     // Local import finished: success and the translated outcome, UTF-8.
     void import_local_data_finish(bool, std::string);
+    // Firmware upgrade: progress fraction, and the finish with the
+    // translated text (UTF-8) shown on failure.
+    void update_device_progress(double);
+    void update_device_finish(bool, std::string);
+    // Firmware upgrade, before its finish: the camera's host key is not in
+    // known_hosts (`known_fingerprint` empty) or differs from the recorded
+    // one. The caller may ask and request the upgrade again, naming the
+    // fingerprint it accepted.
+    void update_device_host_key(std::string ip, std::string fingerprint, std::string known_fingerprint);
+    // Firmware upgrade: the password login succeeded (the caller may now
+    // keep the password it gave).
+    void update_device_logged_in(std::string ip);
+    // Firmware upgrade, before its finish: bytes the camera confirmed and
+    // whether it accepted the reboot.
+    void update_device_sent(qint64 bytes_sent, bool rebooted);
 
 public slots:
+    // Sets the clock of each camera in order to this computer's local time.
+    // Nothing is emitted; failures are logged.
+    void sync_time(std::vector<search_device_info> dev_vec);
     // Catalogues the recording folders below the chosen folders, without
     // copying anything: each data-set folder found becomes a data set whose
     // local_root it is. Each data set is committed in one transaction with
     // its recordings, so an interrupted import leaves whole data sets only.
+    // Symbolic links, names that are not UTF-8 and a folder that overlaps a
+    // catalogued data set are skipped with a log line. The finish is false
+    // when the catalogue could not be opened or written, or when every data
+    // set found overlapped one already catalogued.
     void import_local_data(std::vector<std::wstring> root_vec);
     // Takes the records at the indexes of `delete_list` (all records when
     // it is empty) out of the catalogue, with their folders when `rm` is
-    // true, and drops every data set left empty. The vectors belong to the
-    // caller, who keeps them unchanged until the finish arrives.
+    // true, and drops every data set left empty (delete_recordings). The
+    // vectors belong to the caller, who keeps them unchanged until the
+    // finish arrives.
     void delete_data(std::vector<data_info>* data_info_vector, std::vector<int>* delete_list, bool rm);
     // Announces indexes page_num × page size … while below total_num, at
     // most one page, then the page end. Reads nothing.
@@ -86,6 +115,12 @@ public slots:
     // them unchanged until the finish arrives.
     void gen_report(std::vector<data_info>* data_info_vector, std::vector<int>* gen_list,
                     import_data_info import_data);
+    // Copies the firmware file at `path` to camera `d` over SFTP and
+    // restarts the camera. `password` is the camera's root password
+    // (empty: no password login); it is wiped when the task ends.
+    // `new_host_key` is the fingerprint the user accepted for a camera whose
+    // key known_hosts does not hold yet ("*": any; empty: none).
+    void update_device(search_device_info d, std::wstring path, secret_text password, std::string new_host_key);
 
 private:
     // One report of a run: charts, reload, template copy and filling (the

@@ -4,11 +4,10 @@
 #include "core/atomic_file.h"
 #include "core/file_ops.h"
 #include "core/log.h"
+#include "core/regular_file.h"
 #include "core/text_convert.h"
 #include "recording/data_note.h"
 #include "recording/recording_files.h"
-
-#include <QFile>
 
 #include <functional>
 #include <vector>
@@ -26,20 +25,16 @@ struct file_step {
 };
 
 // False when the old content exists but cannot be read: a file that could
-// not be put back is not replaced.
+// not be put back is not replaced. Read as every outside file is, so that a
+// FIFO in a side file's place fails the save instead of holding it for ever;
+// the largest file kept is the picture.
 bool remember_old(file_step& step)
 {
     step.existed = path_exists(step.path) && !is_directory(step.path);
     if (!step.existed)
         return true;
-    QFile file(QString::fromStdWString(step.path));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    step.old_bytes.assign(bytes.constData(), std::size_t(bytes.size()));
-    return true;
+    return read_regular_file(utf8_from_wide(step.path), k_picture_file_max_bytes, step.old_bytes,
+                             "save_record_edits") == 0;
 }
 
 void undo(std::vector<file_step>& steps)

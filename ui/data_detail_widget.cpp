@@ -5,6 +5,7 @@
 #include "analysis/leak.h"
 #include "core/log.h"
 #include "core/text_convert.h"
+#include "recording/recording_files.h"
 #include "ui/colormap_label.h"
 #include "ui/data_detail_widget_charts.h"
 #include "ui/data_detail_widget_record.h"
@@ -297,7 +298,10 @@ void data_detail_widget::show_record()
     shown_spl_ = record_.spl;
 
     if (record_.data_type == 1) {
-        const QImage image(QString::fromStdWString(picture_file_path(record_)));
+        std::string bytes;
+        QImage image;
+        if (read_picture_file(picture_file_path(record_), bytes, "data_detail_widget::show_record") == 0)
+            image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()));
         if (!image.isNull()) {
             set_aspect_from(image);
             picture_->set_image(image);

@@ -11,17 +11,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// The side-file readers take a folder in the place of a file for a file of
-// unbounded size; such a path is left unread.
-bool is_plain_file(const std::wstring& path)
-{
-    return path_exists(path) && !is_directory(path);
-}
-
-} // namespace
-
 void load_record_files(data_info& record)
 {
     const std::wstring older = prefixed_file_path(record.data_path, record.dir_name, k_data_file_name);
@@ -29,12 +18,13 @@ void load_record_files(data_info& record)
     read_data_config(older_layout ? older : join_path(record.data_path, k_data_file_name), record);
     const std::wstring notes_text = prefixed_file_path(record.data_path, record.dir_name, k_notes_text_name);
     const std::wstring note_json = join_path(record.data_path, k_note_json_name);
-    if (older_layout && is_plain_file(notes_text))
+    // The readers refuse a missing, oversized or irregular side file on
+    // their own, with a log line; the record then keeps what it had.
+    if (older_layout && path_exists(notes_text))
         read_notes_text(notes_text, record);
-    else if (is_plain_file(note_json))
+    else
         read_data_note(note_json.c_str(), record);
-    if (is_plain_file(join_path(record.data_path, k_data_edit_name)))
-        read_data_edit(record);
+    read_data_edit(record);
     if (record.data_name.empty())
         record.data_name = record.dir_name;
 }

@@ -1,13 +1,12 @@
 #include "ui/data_list_widget.h"
 
 #include "catalogue/data_set_ops.h"
-#include "catalogue/recording_ops.h"
 #include "core/file_ops.h"
 #include "core/log.h"
 #include "core/text_convert.h"
 #include "platform/folder_opener.h"
+#include "tasks/data_deletion.h"
 #include "ui/data_list_box.h"
-#include "ui/data_list_widget_files.h"
 #include "ui/data_rename_wodget.h"
 #include "ui/frame_parts.h"
 #include "ui/t_aqs_msg_box.h"
@@ -271,12 +270,12 @@ void data_list_widget::delete_pending(bool with_files)
         return;
     }
     const import_data_info data_set = data_sets_[static_cast<std::size_t>(row)];
-    const int rc = with_files ? delete_data_set_files(data_set) : 0;
-    delete_data_set_row(data_set.id);
-    delete_recordings_of_data_set(data_set.id);
+    const deletion_outcome outcome = delete_data_set(data_set, with_files);
     click_current_row();
     reload();
-    log_printf("dataset_delete %s %d", utf8_from_wide(data_set.name).c_str(), rc);
+    log_printf("dataset_delete %s %d", utf8_from_wide(data_set.name).c_str(), outcome.success ? 0 : 1);
+    if (!outcome.success)
+        show_data_list_warning(this, tr("Warning"), QString::fromStdString(outcome.text));
 }
 
 void data_list_widget::dataset_delete()

@@ -4,8 +4,9 @@
 // dropped on the panel or chosen with its folder dialog pass the shared
 // local-folder check and go to the window for import. Row i of the list is
 // element i of the data-set vector. GUI thread only; catalogue and disk
-// operations run synchronously here, and a failure leaves the catalogue as
-// it was, with a warning box or a log line.
+// operations run synchronously here. A failed rename leaves the catalogue
+// as it was; a failed delete keeps what could not go (delete_data_set) and
+// says so in a warning box.
 #pragma once
 
 #include "recording/data_info.h"

@@ -30,6 +30,15 @@ inline constexpr char k_style_push_button_disableable[] =
     "QPushButton{background:rgb(30,117,217);border:1px solid #FFFFFF;color:white;}"
     "QPushButton:disabled{background:rgb(112,176,239)}";
 
+// The vertical scroll bar of the preview list, also used by the device list.
+inline constexpr char k_style_preview_scroll_bar[] =
+    "QScrollBar{ background: white; width:12px ;margin-top:20px;margin-bottom:20px;margin-right:2px;}"
+    "QScrollBar::handle:vertical{width:12px;background:#E6E6E6;min-height:40px}"
+    "QScrollBar::sub-line:vertical{width:12px;height:16px;margin-right:2px;subcontrol-position:top;"
+    "subcontrol-origin:margin;border-image: url(:/TAqsViewer/Resources/up0.png);}"
+    "QScrollBar::add-line:vertical{width:12px;height:16px;margin-right:2px;subcontrol-position:bottom;"
+    "subcontrol-origin:margin;border-image: url(:/TAqsViewer/Resources/down0.png);}";
+
 // Dialog buttons are 88x33, toolbar buttons 118x33, form buttons 96x40.
 constexpr QSize k_dialog_button_size(88, 33);
 constexpr QSize k_toolbar_button_size(118, 33);

@@ -13,6 +13,7 @@
 #include "tasks/aqs_func_obj.h"
 #include "ui/data_list_widget.h"
 #include "ui/data_tool_bar.h"
+#include "ui/frame_parts.h"
 #include "ui/lang_setting_widget.h"
 #include "ui/path_setting_forms.h"
 
@@ -39,13 +40,6 @@ const char k_style_setting_menu[] =
     "QMenu{background:rgba(255, 255, 255, 1);border:none;}"
     "QMenu::item{color:rgba(0x99, 0x99, 0x99, 1);font-size:14px;padding:2px 16px 6px 6px;}"
     "QMenu::item:hover{background-color:#409CE1;}QMenu::item:selected{background-color:#409CE1;}";
-const char k_style_preview_scroll_bar[] =
-    "QScrollBar{ background: white; width:12px ;margin-top:20px;margin-bottom:20px;margin-right:2px;}"
-    "QScrollBar::handle:vertical{width:12px;background:#E6E6E6;min-height:40px}"
-    "QScrollBar::sub-line:vertical{width:12px;height:16px;margin-right:2px;subcontrol-position:top;"
-    "subcontrol-origin:margin;border-image: url(:/TAqsViewer/Resources/up0.png);}"
-    "QScrollBar::add-line:vertical{width:12px;height:16px;margin-right:2px;subcontrol-position:bottom;"
-    "subcontrol-origin:margin;border-image: url(:/TAqsViewer/Resources/down0.png);}";
 
 QPalette filled_palette(QWidget* w, const QColor& colour)
 {

@@ -63,9 +63,9 @@ void TAqsViewer::start_import_local_data(std::vector<std::wstring> root_vec)
     emit import_local_data(root_vec);
 }
 
-void TAqsViewer::import_local_data_finish(bool, std::string info)
+void TAqsViewer::import_local_data_finish(bool success, std::string info)
 {
-    show_box(tr("Local data import"), QString::fromStdString(info), msg_icon_info);
+    show_box(tr("Local data import"), QString::fromStdString(info), success ? msg_icon_info : msg_icon_warning);
     data_list_->reload();
 }
 
@@ -110,8 +110,10 @@ void TAqsViewer::start_delete_data()
     emit delete_data_signal(&records_, &delete_list_, delete_rm_);
 }
 
-void TAqsViewer::delete_data_finish(bool, std::string, bool delete_dateset_flag)
+void TAqsViewer::delete_data_finish(bool success, std::string info, bool delete_dateset_flag)
 {
+    if (!success)
+        show_box(tr("Warning"), QString::fromStdString(info), msg_icon_warning);
     if (search_mode_) {
         tool_bar_->search_again();
         return;

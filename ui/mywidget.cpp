@@ -1,5 +1,7 @@
 #include "ui/mywidget.h"
 
+#include "recording/recording_files.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
@@ -43,8 +45,15 @@ bool mywidget::load_from(QImageReader& reader, int decode_width)
 
 bool mywidget::load_image(const QString& path, int decode_width)
 {
-    QImageReader reader(path);
-    return load_from(reader, decode_width);
+    // Read through the recording reader's rules, not by QImageReader's
+    // own open: a FIFO in the place of the photo would hold the window.
+    std::string bytes;
+    if (read_picture_file(path.toStdWString(), bytes, "mywidget::load_image") != 0) {
+        set_image(QImage());
+        return false;
+    }
+    return load_image_data(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()),
+                           decode_width);
 }
 
 bool mywidget::load_image_data(const unsigned char* data, int size, int decode_width)

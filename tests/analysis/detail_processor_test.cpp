@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sys/stat.h>
 
 namespace {
 
@@ -159,9 +160,11 @@ TEST(detail_processor, what_each_kind_of_request_emits)
     EXPECT_TRUE(s.pictures[1].isNull());
 
     // func 1 (the report): spectrum and discharge pattern only, and the
-    // camera picture of frame 0 saved unchanged as grab_cam.jpg.
+    // camera picture of frame 0 saved unchanged as grab_cam.jpg, in the
+    // place of a FIFO of that name too (writing into it would never end).
     const QString grab_cam = QString::fromStdWString(folder) + "/grab_cam.jpg";
     QFile::remove(grab_cam);
+    ASSERT_EQ(::mkfifo(grab_cam.toLocal8Bit().constData(), 0600), 0);
     s = h.run({record_of(folder, 0, 25, 6)}, 1);
     EXPECT_EQ(s.wave + s.stft + s.stft_clear + int(s.pictures.size()), 0);
     EXPECT_EQ(s.fft, 1);

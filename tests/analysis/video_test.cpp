@@ -4,13 +4,16 @@
 #include "core/text_convert.h"
 #include "tests/analysis/analysis_fixture.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 extern "C" {
 #include <libavutil/error.h>
 }
 
+#include <cerrno>
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace {
 
@@ -135,14 +138,26 @@ TEST(video, open_failures_give_no_handle_and_a_log_line)
     analysis_home home;
     const QString not_video = home.path() + "/not_video.mp4";
     ASSERT_TRUE(write_test_file(not_video, QByteArray("this is no container", 20)));
-    for (const QString& path : {home.path() + "/missing.mp4", not_video}) {
-        SCOPED_TRACE(path.toStdString());
+    // A folder or a FIFO in the place of Data.mp4 is refused before FFmpeg
+    // opens it: the FIFO, which has no writer, would hold the open for ever.
+    const QString folder = home.path() + "/folder.mp4";
+    const QString fifo = home.path() + "/fifo.mp4";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    struct open_case { QString path; int ret; };
+    const open_case cases[] = {{home.path() + "/missing.mp4", AVERROR(ENOENT)},
+                               {not_video, AVERROR_INVALIDDATA},
+                               {folder, AVERROR(EISDIR)},
+                               {fifo, AVERROR(EINVAL)}};
+    for (const open_case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
         video_stream_info info;
         info.want_video = 1;
         video_demux* v = reinterpret_cast<video_demux*>(1);
-        const int ret = videoDemuxOpen(&v, path.toLocal8Bit().constData(), &info);
-        EXPECT_LT(ret, 0);
+        EXPECT_EQ(videoDemuxOpen(&v, c.path.toLocal8Bit().constData(), &info), c.ret);
         EXPECT_EQ(v, nullptr);
     }
     EXPECT_EQ(home.log_count("avformat_open_input err:"), 2);
+    EXPECT_EQ(home.log_count("videoDemuxOpen not a regular file (folder) " + folder.toStdString()), 1);
+    EXPECT_EQ(home.log_count("videoDemuxOpen not a regular file (FIFO) " + fifo.toStdString()), 1);
 }

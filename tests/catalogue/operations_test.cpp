@@ -379,3 +379,36 @@ TEST_F(prepared_catalogue, measured_values_are_stored_rounded)
     EXPECT_EQ(stored.distance, 7.654);
     EXPECT_EQ(stored.spl, 80.123);
 }
+
+TEST_F(prepared_catalogue, long_names_and_notes_are_cut_at_a_character)
+{
+    // 4,095 two-byte characters, then a four-byte one as the 4,096th, then
+    // more: a cut by bytes or one inside the last character shows.
+    std::string first_4096;
+    for (int i = 0; i < 4095; ++i)
+        first_4096 += "\xc3\xa9";
+    first_4096 += "\xf0\x9f\x94\x8a";
+    const std::string longer = first_4096 + "\xc3\xa9 tail";
+    ASSERT_EQ(k_catalogue_text_max_chars, 4096u);
+    // `stored` after the insert; `updated` after an update with the text twice over.
+    struct cut_case { const char* label; std::string text; std::string stored; std::string updated; };
+    const cut_case cases[] = {
+        {"past 4,096", longer, first_4096, first_4096},
+        {"exactly 4,096", first_4096, first_4096, first_4096},
+        {"short", "Pump \xc3\xa9", "Pump \xc3\xa9", "Pump \xc3\xa9Pump \xc3\xa9"},
+    };
+    for (const cut_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        raw_exec("delete from data_list");
+        add_recordings({make_row("c", "rec", "2024-01-01 00:00:00", 0, 0, 0, c.text, c.text)});
+        EXPECT_EQ(raw_column("select data_name from data_list"), std::vector<std::string>{c.stored});
+        EXPECT_EQ(raw_column("select data_note from data_list"), std::vector<std::string>{c.stored});
+
+        data_info edited = find_recording("c", "rec");
+        edited.data_name = wide_from_utf8(c.text + c.text);
+        edited.data_note = edited.data_name;
+        ASSERT_EQ(update_recording(edited), 0);
+        EXPECT_EQ(raw_column("select data_name from data_list"), std::vector<std::string>{c.updated});
+        EXPECT_EQ(raw_column("select data_note from data_list"), std::vector<std::string>{c.updated});
+    }
+}

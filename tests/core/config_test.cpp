@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
+#include <cerrno>
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -116,6 +120,9 @@ TEST(config, broken_files_fail_with_2_and_keep_the_record)
         {"string for number", "{\"report_humidity\":\"wet\"}"},
         {"object for string", "{\"report_worker\":{}}"},
         {"array root", "[1,2]"},
+        // 64 levels are read; one more is refused, as are 1,000.
+        {"nested 65 deep", "{\"report_worker\":\"x\",\"deep\":" + QByteArray(64, '[') + QByteArray(64, ']') + "}"},
+        {"nested 1,000 deep", QByteArray(1000, '[') + QByteArray(1000, ']')},
     };
     test_home home;
     const QString path = home.path() + "/config.json";
@@ -128,6 +135,20 @@ TEST(config, broken_files_fail_with_2_and_keep_the_record)
     }
     app_cfg cfg;
     EXPECT_NE(read_config_file((home.path() + "/absent.json").toStdWString(), cfg), 0);
+
+    write_test_file(path, "{\"report_worker\":\"x\",\"deep\":" + QByteArray(63, '[') + QByteArray(63, ']') + "}");
+    ASSERT_EQ(read_config_file(path.toStdWString(), cfg), 0);
+    EXPECT_EQ(cfg.report_worker, L"x");
+
+    // A config.json that is a folder or a FIFO is refused without waiting.
+    const QString folder = home.path() + "/folder.json";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    cfg = sample_config();
+    EXPECT_EQ(read_config_file(folder.toStdWString(), cfg), EISDIR);
+    const QString fifo = home.path() + "/fifo.json";
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    EXPECT_EQ(read_config_file(fifo.toStdWString(), cfg), EINVAL);
+    expect_same(cfg, sample_config());
 }
 
 TEST(config, numeric_members_convert)

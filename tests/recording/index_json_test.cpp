@@ -10,7 +10,7 @@ using table = std::vector<std::uint32_t>;
 
 TEST(index_json, scanner_and_fallback_agree)
 {
-    struct index_case { const char* label; const char* text; int scanned; bool read; table expected; };
+    struct index_case { const char* label; std::string text; int scanned; bool read; table expected; };
     const index_case cases[] = {
         {"plain", R"({"index_table":[0,7710,15420]})", 1, true, {0, 7710, 15420}},
         {"spaced", "{ \"frame_num\" : 2 ,\n \"index_table\" : [ 0 , 4294967295 ] }\n", 1, true, {0, 4294967295u}},
@@ -32,6 +32,10 @@ TEST(index_json, scanner_and_fallback_agree)
         {"array root", "[0,1]", -1, false, {}},
         {"leading zero", R"({"index_table":[01]})", -1, true, {1}},  // JsonCpp's leniency
         {"empty text", "", -1, false, {}},
+        // Numbers a double may not hold are JsonCpp's to judge.
+        {"exponent past a double", R"({"a":1e3093,"index_table":[0,710]})", -1, false, {}},
+        {"long digits", std::string(R"({"a":1)") + std::string(400, '0') + R"(,"index_table":[0]})", -1, false, {}},
+        {"two-digit exponent", R"({"a":1.5e-99,"index_table":[0]})", 1, true, {0}},
     };
     for (const index_case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -214,6 +214,58 @@ TEST(recording_tail, bad_tail_sizes)
     }
 }
 
+TEST(recording_tail, tail_json_nested_too_deep_is_logged_and_left_out)
+{
+    // A camera model's tail ends with: index JSON, its size, name JSON, its
+    // size. Either JSON nested 1,000 levels deep is refused by itself: the
+    // recording still reads, without the name or with its frames walked.
+    const std::string deep = std::string(1000, '[') + std::string(1000, ']');
+    struct deep_case { const char* label; bool name_tail; const char* log; };
+    const deep_case cases[] = {
+        {"name tail", true, "read_data_config name tail nested deeper than 64 levels "},
+        {"index tail", false, "read_data_config index tail not used: 2016 bytes "},
+    };
+    for (const deep_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        sample_spec spec = small_spec(3);
+        spec.name = "Tail name";
+        const sample_folder f(spec);
+        ASSERT_EQ(f.written, 0);
+        const QString log_path = f.home.path() + "/log.txt";
+        ASSERT_EQ(log_open(log_path.toStdWString(), k_log_size_limit), 0);
+        const QString data = QString::fromStdWString(f.result.data_file);
+        const QByteArray bytes = read_test_file(data);
+        const auto size_at = [&bytes](int end) {
+            const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData()) + end - 4;
+            return int(p[0] | p[1] << 8 | p[2] << 16 | p[3] << 24);
+        };
+        const auto size_field = [](int n) {
+            return QByteArray(1, char(n & 0xff)) + char((n >> 8) & 0xff) + char((n >> 16) & 0xff) + char(n >> 24);
+        };
+        const int k = size_at(bytes.size());
+        const int l = size_at(bytes.size() - 4 - k);
+        const QByteArray name = bytes.mid(bytes.size() - 4 - k, k);
+        const QByteArray deep_json = QByteArray("{\"index_table\":") + deep.c_str() + "}";
+        const QByteArray changed =
+            c.name_tail ? bytes.left(bytes.size() - 4 - k) + deep_json + size_field(deep_json.size())
+                        : bytes.left(bytes.size() - 8 - k - l) + deep_json + size_field(deep_json.size()) + name +
+                              size_field(k);
+        ASSERT_TRUE(write_test_file(data, changed));
+
+        data_info info;
+        info.data_name = L"kept";
+        ASSERT_EQ(read_data_config(f.result.data_file, info), 0);
+        EXPECT_EQ(info.data_name, c.name_tail ? L"kept" : L"Tail name");
+        EXPECT_EQ(info.index_table.size(), c.name_tail ? 12u : 0u);
+        std::vector<data_frame> frames;
+        bool end_of_file = false;
+        EXPECT_EQ(read_all(f.result.data_file, frames, end_of_file), 0);
+        EXPECT_EQ(frames.size(), 12u);
+        EXPECT_NE(read_test_file(log_path).indexOf(QByteArray(c.log) + data.toUtf8()), -1);
+        log_close();
+    }
+}
+
 TEST(recording_tail, version_decides_whether_the_tail_is_required)
 {
     // Written without a tail; a header claiming 1.0.0.55 makes the reader

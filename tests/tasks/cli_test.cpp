@@ -1,40 +1,21 @@
 // taqs import, remove and delete end to end, as separate processes on the
-// test home's catalogue.
+// test home's catalogue, and their failures: exit codes and finish texts.
 #include "tests/tasks/task_fixture.h"
+#include "tests/support/cli_process.h"
 
 #include "core/file_ops.h"
 #include "core/text_convert.h"
+#include "tests/support/unprivileged.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
+#include <sys/stat.h>
 
 namespace {
 
-struct cli_run {
-    int exit_code = -1;
-    QJsonObject json;
-    QStringList progress;
-    QString error;
-};
-
-cli_run taqs(const QStringList& args)
+// `unprivileged`: without root's rights, so that file modes hold.
+cli_run taqs(const QStringList& args, bool unprivileged = false)
 {
-    QProcess process;
-    process.start(TAQS_CLI, args);
-    cli_run r;
-    if (!process.waitForFinished(120000))
-        return r;
-    r.exit_code = process.exitCode();
-    r.json = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
-    const QString err = QString::fromUtf8(process.readAllStandardError());
-    for (const QString& line : err.split('\n', Qt::SkipEmptyParts)) {
-        if (line.startsWith("taqs: "))
-            r.error += line;
-        else
-            r.progress << line;
-    }
-    return r;
+    return run_cli(TAQS_CLI, args, unprivileged);
 }
 
 } // namespace
@@ -103,4 +84,68 @@ TEST_F(task_test, cli_delete_without_selection_takes_every_recording)
     EXPECT_TRUE(is_directory(path(L"plant/west/rec_00")));
     ASSERT_EQ(data_sets().size(), 1u);
     EXPECT_EQ(data_sets()[0].name, L"west_plant");
+}
+
+TEST_F(task_test, cli_remove_and_delete_that_fail_exit_non_zero_with_the_cause)
+{
+    write_data_set(path(L"site"), 3);
+    ASSERT_EQ(taqs({"import", QString::fromStdWString(path(L"site"))}).exit_code, 0);
+    ASSERT_NE(data_set_named(L"site"), std::nullopt);
+    const QString id = QString::fromStdString(data_set_named(L"site")->id);
+    const QString catalogue = home.path() + "/.local/share/TAqsViewer/config/config.db";
+    ASSERT_TRUE(QFileInfo::exists(catalogue));
+    ASSERT_TRUE(hand_tree_to_unprivileged(home.path()));
+
+    // A catalogue that refuses the deletes (for root too, by its trigger),
+    // one whose file cannot be written, and a data-set folder that cannot be
+    // written; the last two through the file modes, without root's rights.
+    struct cli_case {
+        const char* name;
+        QStringList args;
+        const char* trigger;
+        QString locked;  // chmod 0555 / 0444 for the run
+        const char* text;
+    };
+    const cli_case cases[] = {
+        {"delete, catalogue refuses", {"delete", id, "--select", "rec_00"},
+         "CREATE TRIGGER refuse BEFORE DELETE ON data_list BEGIN SELECT RAISE(ABORT, 'read-only'); END", {},
+         "1 of 1 recordings could not be deleted. The catalogue could not be written."},
+        {"remove, catalogue refuses", {"remove", id},
+         "CREATE TRIGGER refuse BEFORE DELETE ON data_list BEGIN SELECT RAISE(ABORT, 'read-only'); END", {},
+         "3 of 3 recordings could not be removed. The catalogue could not be written."},
+        {"delete, catalogue file read-only", {"delete", id, "--select", "rec_00,rec_01"}, nullptr, catalogue,
+         "2 of 2 recordings could not be deleted. The catalogue could not be written."},
+        {"delete, data-set folder read-only", {"delete", id}, nullptr, QString::fromStdWString(path(L"site")),
+         "3 of 3 recordings could not be deleted. A recording folder could not be deleted: Permission denied."},
+    };
+    for (const cli_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.trigger) {
+            ASSERT_EQ(raw_column(c.trigger), std::vector<std::string>{});
+        }
+        const bool lowered = !c.locked.isEmpty();
+        if (lowered) {
+            ASSERT_EQ(chmod(c.locked.toLocal8Bit().constData(), QFileInfo(c.locked).isDir() ? 0555 : 0444), 0);
+        }
+        const std::size_t log_before = log_text().size();
+        const cli_run r = taqs(c.args, lowered);
+        if (lowered) {
+            ASSERT_EQ(chmod(c.locked.toLocal8Bit().constData(), QFileInfo(c.locked).isDir() ? 0755 : 0644), 0);
+        }
+        if (c.trigger)
+            raw_column("DROP TRIGGER refuse");
+
+        EXPECT_EQ(r.exit_code, 1) << r.error.toStdString();
+        EXPECT_EQ(r.json, (QJsonObject{{"success", false}, {"text", c.text}, {"data_set_dropped", false}}));
+        EXPECT_EQ(recordings_of(id.toStdString()).size(), 3u);
+        for (const wchar_t* dir : {L"site/rec_00/Data.dat", L"site/rec_01/Data.dat", L"site/rec_02/Data.dat"})
+            EXPECT_TRUE(path_exists(path(dir))) << utf8_from_wide(dir);
+        EXPECT_NE(log_text().find("delete_data failed: ", log_before), std::string::npos);
+        expect_catalogue_agrees_with_disk();
+    }
+
+    const cli_run done = taqs({"delete", id}, true);
+    EXPECT_EQ(done.exit_code, 0) << done.error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(home.path() + "/site"));
+    EXPECT_TRUE(data_sets().empty());
 }

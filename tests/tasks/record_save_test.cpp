@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <map>
+#include <sys/stat.h>
 
 namespace {
 
@@ -186,24 +187,29 @@ TEST_F(record_save_test, the_whole_edit_is_saved_and_returned)
 TEST_F(record_save_test, a_failed_step_leaves_the_files_and_the_catalogue_as_they_were)
 {
     // A folder in the place of a side file makes its replacement fail for
-    // every user, root included; a trigger makes the catalogue refuse.
+    // every user, root included; a FIFO cannot be kept to be put back (nor
+    // may it hold the save); a trigger makes the catalogue refuse.
     struct step_case {
-        const char* blocked;  // side file replaced by a folder, or null
+        const char* blocked;  // side file replaced by a folder or a FIFO, or null
+        bool fifo;
         const char* trigger;  // statement that makes the catalogue fail, or null
         const char* failed_file;
     };
     const step_case cases[] = {
-        {"data_edit.json", nullptr, "data_edit.json"},
-        {"rec_00_Notes.txt", nullptr, "rec_00_Notes.txt"},  // data_edit.json already replaced
-        {"grab.jpg", nullptr, "grab.jpg"},                  // every other side file already replaced
-        {nullptr, "create trigger refuse before update on data_list begin select raise(abort, 'full'); end",
+        {"data_edit.json", false, nullptr, "data_edit.json"},
+        {"rec_00_Notes.txt", false, nullptr, "rec_00_Notes.txt"},  // data_edit.json already replaced
+        {"grab.jpg", false, nullptr, "grab.jpg"},                  // every other side file already replaced
+        {"data_edit.json", true, nullptr, "data_edit.json"},
+        {"grab.jpg", true, nullptr, "grab.jpg"},
+        {nullptr, false, "create trigger refuse before update on data_list begin select raise(abort, 'full'); end",
          ""},
-        {nullptr, "create trigger refuse before update of time on data_list begin select raise(abort, 'full'); end",
+        {nullptr, false,
+         "create trigger refuse before update of time on data_list begin select raise(abort, 'full'); end",
          ""},  // the row was updated, the time was not
     };
     int n = 0;
     for (const step_case& c : cases) {
-        SCOPED_TRACE(c.blocked ? c.blocked : c.trigger);
+        SCOPED_TRACE(std::string(c.blocked ? c.blocked : c.trigger) + (c.fifo ? " (FIFO)" : ""));
         std::vector<data_info> records = import_set("Set " + std::to_string(n++), {small_spec(1, 0)});
         ASSERT_EQ(records.size(), 1u);
         const data_info stored = records[0];
@@ -215,7 +221,10 @@ TEST_F(record_save_test, a_failed_step_leaves_the_files_and_the_catalogue_as_the
         if (c.blocked) {
             const QString target = QString::fromStdWString(join_path(stored.data_path, wide_from_utf8(c.blocked)));
             QFile::remove(target);
-            ASSERT_TRUE(QDir().mkpath(target));
+            if (c.fifo)
+                ASSERT_EQ(::mkfifo(target.toLocal8Bit().constData(), 0600), 0);
+            else
+                ASSERT_TRUE(QDir().mkpath(target));
         }
         if (c.trigger)
             run_sql(c.trigger);
@@ -234,6 +243,8 @@ TEST_F(record_save_test, a_failed_step_leaves_the_files_and_the_catalogue_as_the
         EXPECT_EQ(result.saved.data_name, L"First");
         EXPECT_EQ(snapshot(stored.data_path), files);
         EXPECT_EQ(row_text(listed_again(stored)), row);
+        if (c.fifo)
+            EXPECT_NE(log_text().find("save_record_edits not a regular file (FIFO) "), std::string::npos);
         if (c.trigger)
             run_sql("drop trigger refuse");
     }

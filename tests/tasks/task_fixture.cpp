@@ -11,9 +11,11 @@
 #include "tasks/meta_types.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QDeadlineTimer>
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace {
 // Only guards against a worker that never answers; no test waits this long.
@@ -80,6 +82,14 @@ std::vector<double> worker_thread::progress(task_event::kind_t kind) const
     return out;
 }
 
+std::vector<std::string> dir_names(const std::vector<data_info>& records)
+{
+    std::vector<std::string> out;
+    for (const data_info& r : records)
+        out.push_back(utf8_from_wide(r.dir_name));
+    return out;
+}
+
 sample_spec small_spec(int family, int index)
 {
     sample_spec s;
@@ -122,6 +132,23 @@ void task_test::write_data_set(const std::wstring& folder, int count, int family
     ASSERT_EQ(write_sample_data_set(folder, specs), 0);
 }
 
+void task_test::insert_fixture_rows(const std::vector<fixture_data_set>& sets)
+{
+    sqlite3* db = open_catalogue();
+    ASSERT_NE(db, nullptr);
+    for (const fixture_data_set& s : sets) {
+        ASSERT_EQ(insert_data_set(db, utf8_from_wide(s.local_root), utf8_from_wide(s.name), "1", s.id, "TavroAqsApp"), 0);
+        for (const std::wstring& dir : s.dir_names) {
+            data_list_row row;
+            row.data_import_id = s.id;
+            row.dir_name = utf8_from_wide(dir);
+            row.data_name = row.dir_name;
+            ASSERT_EQ(insert_recording(db, row), 0);
+        }
+    }
+    close_catalogue(db);
+}
+
 std::vector<import_data_info> task_test::data_sets() const
 {
     std::vector<import_data_info> out;
@@ -158,7 +185,53 @@ std::vector<std::string> task_test::raw_column(const std::string& query) const
     return out;
 }
 
+void task_test::expect_catalogue_agrees_with_disk() const
+{
+    EXPECT_EQ(raw_column("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+    for (const import_data_info& s : data_sets()) {
+        for (const data_info& r : recordings_of(s.id)) {
+            const QFileInfo folder(QString::fromStdWString(r.data_path));
+            EXPECT_TRUE(folder.isDir() || folder.isSymLink()) << "row without its folder: " << utf8_from_wide(r.data_path);
+        }
+    }
+}
+
 std::string task_test::log_text() const
 {
     return read_test_file(QString::fromStdWString(log_path)).toStdString();
+}
+
+task_event import_test::import(const std::vector<std::wstring>& roots)
+{
+    const int before = worker.finish_count();
+    emit worker.requests.import_local_data(roots);
+    EXPECT_TRUE(worker.wait_for(before + 1));
+    EXPECT_EQ(worker.finish_count(), before + 1);
+    return worker.events.empty() ? task_event::of(task_event::import_finish) : worker.events.back();
+}
+
+int import_test::orphan_recordings() const
+{
+    return std::stoi(raw_column("select count(*) from data_list where data_import_id not in "
+                                "(select id from data_import)")[0]);
+}
+
+std::string import_test::catalogue_against_disk() const
+{
+    const std::vector<std::string> integrity = raw_column("PRAGMA integrity_check");
+    if (integrity != std::vector<std::string>{"ok"})
+        return "integrity_check: " + (integrity.empty() ? std::string() : integrity[0]);
+    if (const int orphans = orphan_recordings(); orphans != 0)
+        return std::to_string(orphans) + " recordings without their data set";
+    auto real_folder = [](const std::string& path) {
+        struct stat st{};
+        return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    };
+    for (const std::string& folder :
+         raw_column("select local_root from data_import union all "
+                    "select i.local_root || '/' || l.dir_name from data_list l "
+                    "join data_import i on i.id = l.data_import_id"))
+        if (!real_folder(folder))
+            return "no folder " + folder;
+    return {};
 }

@@ -65,6 +65,15 @@ private:
     QObject receiver_;
 };
 
+// A data set written into the catalogue directly, as an older or damaged
+// catalogue may hold it, or as the import no longer writes it.
+struct fixture_data_set {
+    std::string id;
+    std::wstring local_root;
+    std::wstring name;
+    std::vector<std::wstring> dir_names;
+};
+
 class task_test : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -74,12 +83,18 @@ protected:
     // a few frames, no pictures); dir names rec_00, rec_01, ….
     void write_data_set(const std::wstring& folder, int count, int family = 1);
     std::wstring path(const std::wstring& relative) const { return home.wpath() + L"/" + relative; }
+    // Writes the data sets' rows and their recordings' rows in one go.
+    void insert_fixture_rows(const std::vector<fixture_data_set>& sets);
 
     // Every data set of the catalogue, newest first, and the recordings of
     // one (dir_name order).
     std::vector<import_data_info> data_sets() const;
     std::optional<import_data_info> data_set_named(const std::wstring& name) const;
     std::vector<data_info> recordings_of(const std::string& id) const;
+
+    // The catalogue passes its integrity check and every recording row has
+    // its folder on disk (a folder, or the link standing for it).
+    void expect_catalogue_agrees_with_disk() const;
 
     // Raw reads: the first column of each row of `query`.
     std::vector<std::string> raw_column(const std::string& query) const;
@@ -89,4 +104,22 @@ protected:
     std::wstring log_path;
 };
 
+// The local import on a worker thread of the test's own.
+class import_test : public task_test {
+protected:
+    // Imports `roots`; returns the finish, which must be the only signal
+    // of its kind that the request brought.
+    task_event import(const std::vector<std::wstring>& roots);
+    // Recordings whose data set is not catalogued.
+    int orphan_recordings() const;
+    // Empty when the catalogue passes its integrity check, holds no
+    // recording without its data set, and every data set's folder and every
+    // recording's folder is a real folder on disk (not a link); otherwise
+    // the first thing found wrong.
+    std::string catalogue_against_disk() const;
+
+    worker_thread worker;
+};
+
+std::vector<std::string> dir_names(const std::vector<data_info>& records);
 sample_spec small_spec(int family, int index);

@@ -5,6 +5,8 @@
 
 #include "catalogue/data_set_ops.h"
 #include "core/file_ops.h"
+#include "core/text_convert.h"
+#include "core/tree_removal.h"
 #include "platform/folder_opener.h"
 #include "ui/data_list_widget.h"
 #include "ui/data_rename_wodget.h"
@@ -15,6 +17,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -24,6 +27,8 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <cerrno>
 
 namespace {
 
@@ -388,7 +393,7 @@ TEST_F(data_list_widget_test, delete_keeps_a_data_set_folder_that_holds_another_
     EXPECT_EQ(read_test_file(qpath("sets/site/readme.txt")), "site notes");
     EXPECT_EQ(recording_count(inner->id), 2);
     EXPECT_TRUE(item_texts(panel).contains("inner_site"));
-    EXPECT_NE(log_text().find("holds data set inner_site"), std::string::npos);
+    EXPECT_NE(log_text().find("holds data set " + inner->id + " (inner_site)"), std::string::npos);
 
     // Once nothing is nested any more, the inner data set's folder goes whole.
     panel.list_widget()->setCurrentRow(item_texts(panel).indexOf("inner_site"));
@@ -396,6 +401,35 @@ TEST_F(data_list_widget_test, delete_keeps_a_data_set_folder_that_holds_another_
     menu_action(panel, "delete_action")->trigger();
     EXPECT_FALSE(is_dir(path(L"sets/site/inner")));
     EXPECT_TRUE(is_dir(path(L"sets/site")));
+    run_deferred_deletes();
+}
+
+TEST_F(data_list_widget_test, a_delete_that_fails_keeps_the_data_set_whole_and_says_so)
+{
+    // One recording folder cannot be written (through the removal's seam:
+    // the tests run as root): the data set's folder cannot go as a whole,
+    // so nothing goes, and the data set stays listed with every recording.
+    const std::string refused = utf8_from_wide(path(L"sets/hall/rec_01"));
+    set_removal_refusal([refused](const std::string& folder) { return folder == refused ? EACCES : 0; });
+    data_list_widget panel;
+    panel.show();
+    panel.list_widget()->setCurrentRow(item_texts(panel).indexOf("hall"));
+    t_aqs_msg_box::set_next_answer(msg_answer::ok);
+    menu_action(panel, "delete_action")->trigger();
+    set_removal_refusal(nullptr);
+
+    QString warning;
+    for (t_aqs_msg_box* box : panel.window()->findChildren<t_aqs_msg_box*>())
+        if (box->isVisible())
+            warning = box->findChild<QLabel*>("text_label")->text();
+    EXPECT_EQ(warning, "3 of 3 recordings could not be deleted. The folder of the data set hall could not be "
+                       "deleted: Permission denied.");
+    EXPECT_TRUE(data_set_named(L"hall"));
+    EXPECT_EQ(recording_count(hall.id), 3);
+    for (const char* dir : {"sets/hall/rec_00/Data.dat", "sets/hall/rec_01/Data.dat", "sets/hall/rec_02/Data.dat"})
+        EXPECT_TRUE(QFileInfo::exists(qpath(dir))) << dir;
+    EXPECT_TRUE(item_texts(panel).contains("hall"));
+    EXPECT_NE(log_text().find("dataset_delete hall 1"), std::string::npos);
     run_deferred_deletes();
 }
 

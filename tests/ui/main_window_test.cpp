@@ -7,6 +7,8 @@
 #include "core/app_context.h"
 #include "core/file_ops.h"
 #include "core/log.h"
+#include "core/text_convert.h"
+#include "core/tree_removal.h"
 #include "tasks/aqs_func_obj.h"
 #include "tests/ui/window_fixture.h"
 #include "tests/ui/window_helpers.h"
@@ -33,6 +35,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -314,6 +317,36 @@ TEST_F(main_window_test, delete_and_remove_ask_first_and_end_with_the_right_cata
     }
 }
 
+TEST_F(main_window_test, a_delete_that_fails_ends_with_a_warning_naming_what_stayed)
+{
+    // The folder of rec_0004 cannot be written (the removal's seam: the
+    // tests run as root); rec_0002 goes, rec_0004 stays with its row.
+    const import_data_info set = add_data_set(L"site", 5);
+    TAqsViewer* w = open();
+    ASSERT_TRUE(open_data_set(w, L"site"));
+    check_item(w, 0);  // rec_0004
+    check_item(w, 2);  // rec_0002
+    const std::string refused = utf8_from_wide(path(L"site/rec_0004"));
+    set_removal_refusal([refused](const std::string& folder) { return folder == refused ? EACCES : 0; });
+    t_aqs_msg_box::set_next_answer(msg_answer::ok);
+    click_button(toolbar_button(w, "Delete"));
+    // The finish arrives through the event loop, after this answer is set.
+    t_aqs_msg_box::set_next_answer(msg_answer::ok);
+    ASSERT_TRUE(wait_until([&] { return t_aqs_msg_box::next_answer() == msg_answer::none; }));
+    set_removal_refusal(nullptr);
+
+    const msg_box_record box = t_aqs_msg_box::last_answered();
+    EXPECT_EQ(box.title, "Warning");
+    EXPECT_EQ(box.icon, msg_icon_warning);
+    EXPECT_EQ(box.text, "1 of 2 recordings could not be deleted. A recording folder could not be deleted: "
+                        "Permission denied.");
+    ASSERT_TRUE(wait_for_page(w));
+    EXPECT_EQ(dir_names_of(set.id).size(), 4u);
+    EXPECT_TRUE(path_exists(path(L"site/rec_0004/Data.dat")));
+    EXPECT_FALSE(path_exists(path(L"site/rec_0002")));
+    EXPECT_EQ(w->total_num(), 4);
+}
+
 TEST_F(main_window_test, local_import_runs_from_the_import_button_to_the_finish_box)
 {
     // Two data sets below one chosen folder.
@@ -339,6 +372,22 @@ TEST_F(main_window_test, local_import_runs_from_the_import_button_to_the_finish_
     EXPECT_EQ(data_sets().size(), 2u);
     EXPECT_EQ(w->data_list()->list_widget()->count(), 2);
     EXPECT_NE(log_text().find("TAqsViewer::on_import_operate_local_data"), std::string::npos);
+}
+
+TEST_F(main_window_test, an_import_refused_by_its_own_overlap_check_warns)
+{
+    // Started past the folder check, as when another import catalogued the
+    // folder meanwhile: the import's own check refuses it.
+    const import_data_info site = add_data_set(L"site", 2);
+    TAqsViewer* w = open();
+    t_aqs_msg_box::set_next_answer(msg_answer::ok);
+    w->start_import_local_data({site.local_root});
+    ASSERT_TRUE(wait_until([] { return t_aqs_msg_box::next_answer() == msg_answer::none; }));
+    const msg_box_record box = t_aqs_msg_box::last_answered();
+    EXPECT_EQ(box.title, "Local data import");
+    EXPECT_EQ(box.icon, msg_icon_warning);
+    EXPECT_EQ(box.text, "The directory overlaps the directory of the existing dataset \"site\"!");
+    EXPECT_EQ(data_sets().size(), 1u);
 }
 
 TEST_F(main_window_test, the_progress_close_button_asks_before_aborting_an_import)

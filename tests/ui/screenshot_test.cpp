@@ -2,6 +2,9 @@
 // English and Chinese, to PNG files under <build>/screenshots, so the look
 // can be checked by eye. The test only fails when nothing can be drawn.
 #include "tests/ui/ui_test_support.h"
+#include "ui/dev_search_box.h"
+#include "ui/dev_sync_time_box.h"
+#include "ui/status_bar_widget.h"
 #include "ui/report_progress_widget.h"
 #include "ui/t_aqs_msg_box.h"
 #include "ui/task_progress_widget.h"
@@ -52,6 +55,31 @@ void render_all(const QString& suffix)
     report->update_progress_value(0.7);
     save(report, "report_progress" + suffix);
     report->gen_report_finish(L"", true, L"");
+
+    const std::vector<search_device_info> cameras = {{"192.168.1.20", "192.168.1.5", 0},
+                                                     {"192.168.1.21", "192.168.1.5", 0}};
+    device_status_info status;
+    status.ip = "192.168.1.20";
+    status.version = "V2.1.0";
+    status.time = "2026-12-31 10:00:01.250";
+    status.disk_available = 12800;
+    status.disk_total = 60000;
+    status.battery = 0.62;
+    auto* none = new dev_search_box(QCoreApplication::translate("TAqsViewer", "Device search"), {}, {});
+    save(none, "device_search_empty" + suffix);
+    none->close();
+    auto* search = new dev_search_box(QCoreApplication::translate("TAqsViewer", "Device search"), cameras, {status});
+    save(search, "device_search" + suffix);
+    search->close();
+    auto* sync = new dev_sync_time_box(cameras);
+    sync->update_device_status({status});
+    sync->timer_timout();
+    save(sync, "device_time_sync" + suffix);
+    sync->close();
+    status_bar_widget bar;
+    bar.setFixedWidth(600);
+    bar.update(status);
+    save(&bar, "status_bar" + suffix);
     run_deferred_deletes();
 }
 

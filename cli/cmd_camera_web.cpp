@@ -1,0 +1,117 @@
+#include "cli/cmd_camera_web.h"
+
+#include "cli/cli_output.h"
+#include "device/aqs_web_func_obj.h"
+#include "device/device_status.h"
+#include "device/device_web.h"
+#include "device/socket_layer.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+#include <arpa/inet.h>
+
+namespace {
+
+// The camera's address from the arguments: exactly one dotted IPv4 address
+// (args[0]) followed only by the flags in `flags`, collected in `present`.
+// Returns an error text, empty on success.
+QString camera_arguments(const QStringList& args, const QStringList& flags, QString& address,
+                         QStringList* present = nullptr)
+{
+    if (args.isEmpty())
+        return "a camera address is required";
+    address = args[0];
+    in_addr parsed{};
+    if (inet_pton(AF_INET, address.toLatin1().constData(), &parsed) != 1 || address.toLatin1() != address.toUtf8())
+        return QString("'%1' is not a dotted IPv4 address").arg(address);
+    for (int i = 1; i < args.size(); ++i) {
+        if (!flags.contains(args[i]))
+            return QString("unknown argument '%1'").arg(args[i]);
+        if (present)
+            present->append(args[i]);
+    }
+    return {};
+}
+
+QJsonObject status_json(const device_status_info& s)
+{
+    return QJsonObject{
+        {"ip", QString::fromStdString(s.ip)},
+        {"extra_text", QString::fromStdString(s.extra_text)},
+        {"host_addr_mac", QString::fromStdString(s.host_addr_mac)},
+        {"time", QString::fromStdString(s.time)},
+        {"disk_available", static_cast<qint64>(s.disk_available)},
+        {"disk_total", static_cast<qint64>(s.disk_total)},
+        {"poll_time", s.poll_time},
+        {"battery", s.battery},
+        {"sn", s.sn},
+        {"version", QString::fromStdString(s.version)},
+        {"reply_status", s.reply_status},
+    };
+}
+
+} // namespace
+
+int run_camera_status(const QStringList& args)
+{
+    QString address;
+    const QString error = camera_arguments(args, {}, address);
+    if (!error.isEmpty())
+        return fail(error, 2);
+    // A camera that resets the connection during a send must not end the
+    // command by SIGPIPE.
+    socket_startup();
+    device_status_info status;
+    const int rtn = read_device_status(address.toStdString(), status);
+    print_json(QJsonDocument(QJsonObject{{"rtn", rtn}, {"status", status_json(status)}}));
+    if (rtn != 0)
+        return fail(QString("no status from the camera at %1 (%2)").arg(address).arg(rtn));
+    return 0;
+}
+
+int run_camera_list(const QStringList& args)
+{
+    QString address;
+    QStringList flags;
+    const QString error = camera_arguments(args, {"--names"}, address, &flags);
+    if (!error.isEmpty())
+        return fail(error, 2);
+    socket_startup();
+    const std::string ip = address.toStdString();
+    std::vector<std::wstring> names;
+    const int rtn = aqs_read_data_list(ip, names);
+    if (rtn != 0)
+        return fail(QString("no data list from the camera at %1 (%2)").arg(address).arg(rtn));
+    QJsonArray list;
+    for (const std::wstring& folder : names) {
+        QJsonObject entry{{"dir", QString::fromStdWString(folder)}};
+        if (flags.contains("--names")) {
+            std::wstring name;
+            entry["name"] = read_device_data_name(ip, folder, name) == 0 ? QJsonValue(QString::fromStdWString(name))
+                                                                         : QJsonValue(QJsonValue::Null);
+        }
+        list.append(entry);
+    }
+    print_json(QJsonDocument(list));
+    return 0;
+}
+
+int run_camera_set_time(const QStringList& args)
+{
+    QString address;
+    const QString error = camera_arguments(args, {}, address);
+    if (!error.isEmpty())
+        return fail(error, 2);
+    socket_startup();
+    const camera_reply r = set_device_time(address.toStdString());
+    const QString reply = QString::fromUtf8(r.body.data(), static_cast<int>(r.body.size()));
+    print_json(QJsonDocument(QJsonObject{{"rtn", r.rtn}, {"status_code", r.status_code}, {"reply", reply}}));
+    if (r.rtn != 0 || r.status_code != 200)
+        return fail(QString("the camera at %1 did not set its clock (%2, status %3)")
+                        .arg(address)
+                        .arg(r.rtn)
+                        .arg(r.status_code));
+    return 0;
+}

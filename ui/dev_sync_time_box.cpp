@@ -1,0 +1,130 @@
+#include "ui/dev_sync_time_box.h"
+
+#include "core/time_text.h"
+#include "ui/frame_parts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const char k_style_sync_box[] =
+    "QWidget{background:white;}QLineEdit{font-size: 16px;border-radius:4px;border: 2px solid #999999;"
+    "height:30px;padding-left:12px;}QLabel{font:16px;}";
+
+// A clock text up to its first "." (the milliseconds cut off).
+QString whole_seconds(const std::string& time)
+{
+    return QString::fromStdString(time.substr(0, time.find('.')));
+}
+
+} // namespace
+
+dev_sync_time_box::dev_sync_time_box(const std::vector<search_device_info>& dev_vec, QWidget* parent)
+    : t_aqs_widget(parent), dev_vec_(dev_vec)
+{
+    setFixedWidth(550);
+    setMinimumHeight(160);
+    setStyleSheet(QString::fromLatin1(k_style_sync_box));
+
+    const title_bar_parts bar = make_title_bar(this, tr("Synchronize the computer system time to the device"),
+                                               k_style_title_bar, k_style_title_label);
+    connect(bar.close, &QPushButton::clicked, this, &dev_sync_time_box::on_close_clicked);
+    setWindowTitle(bar.label->text());
+
+    auto* labels = new QVBoxLayout;
+    auto* edits = new QVBoxLayout;
+    for (QVBoxLayout* column : {labels, edits}) {
+        column->setSpacing(6);
+        column->addSpacing(12);
+    }
+    auto add_line = [&](const QString& label_text, const char* name) {
+        auto* label = new QLabel(this);
+        // The address comes from the network: never rich text.
+        label->setTextFormat(Qt::PlainText);
+        label->setText(label_text);
+        labels->addWidget(label);
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setReadOnly(true);
+        edits->addWidget(edit);
+        labels->addSpacing(12);
+        edits->addSpacing(12);
+        return edit;
+    };
+    for (const search_device_info& device : dev_vec_) {
+        QString text = tr("Device time");
+        if (dev_vec_.size() > 1)
+            text += QString::fromStdString(device.ip);
+        text += tr(":");
+        device_edits_.push_back(add_line(text, "device_time_edit"));
+    }
+    computer_edit_ = add_line(tr("Computer time"), "computer_time_edit");
+
+    auto* columns = new QHBoxLayout;
+    columns->setSpacing(6);
+    columns->addSpacing(32);
+    columns->addLayout(labels);
+    columns->addLayout(edits);
+    columns->addSpacing(32);
+
+    auto* ok = make_push_button(this, tr("Synchronization"), k_form_button_size);
+    // The form button's 96 px do not hold this word in every language.
+    ok->setFixedWidth(std::max(k_form_button_size.width(), ok->fontMetrics().horizontalAdvance(ok->text()) + 20));
+    ok->setObjectName(QStringLiteral("ok_btn"));
+    connect(ok, &QPushButton::clicked, this, &dev_sync_time_box::on_ok_clicked);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addSpacing(36);
+
+    auto* page = new QVBoxLayout(this);
+    page->setSpacing(0);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(bar.bar);
+    page->addStretch();
+    page->addLayout(columns);
+    page->addStretch();
+    page->addLayout(buttons);
+    page->addSpacing(18);
+
+    timer_ = new QTimer(this);
+    connect(timer_, &QTimer::timeout, this, &dev_sync_time_box::timer_timout);
+    timer_->start(500);
+}
+
+void dev_sync_time_box::timer_timout()
+{
+    for (std::size_t i = 0; i < dev_vec_.size(); ++i) {
+        for (const device_status_info& status : status_vec_) {
+            if (status.ip == dev_vec_[i].ip) {
+                device_edits_[i]->setText(whole_seconds(status.time));
+                break;
+            }
+        }
+    }
+    computer_edit_->setText(whole_seconds(time_text_ms()));
+}
+
+void dev_sync_time_box::update_device_status(std::vector<device_status_info> dev_status_vec)
+{
+    status_vec_ = std::move(dev_status_vec);
+}
+
+void dev_sync_time_box::on_ok_clicked()
+{
+    emit sync_time(dev_vec_);
+}
+
+void dev_sync_time_box::on_close_clicked()
+{
+    timer_->stop();
+    emit sync_time_stop();
+    close();
+}
