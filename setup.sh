@@ -26,6 +26,7 @@ if [ "$mode" = test ]; then
         libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev libomp-dev
         ffmpeg python3 python3-numpy python3-scipy python3-docx dbus-daemon curl util-linux sox
         python3-paramiko openssh-client gnome-keyring dbus
+        libreoffice-writer-nogui poppler-utils
     )
 fi
 

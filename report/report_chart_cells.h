@@ -7,7 +7,7 @@
 constexpr double k_report_chart_width_pt = 380;
 constexpr double k_discharge_chart_height_pt = 80;  // discharge scatter and spectrum
 constexpr double k_leak_chart_height_pt = 100;      // the leak report's one spectrum
-constexpr int k_report_chart_dpi = 300;
+constexpr int k_report_chart_dpi = 240;
 
 // Pixels of a cell side of `points` at k_report_chart_dpi.
 constexpr int report_chart_pixels(double points)

@@ -114,11 +114,20 @@ void set_round_ticks(QValueAxis* axis, double lo, double hi, int max_ticks, bool
     }
     if (clear_floor && !ticks.values.empty() && ticks.values.front() - lo < 0.4 * ticks.step)
         lo = ticks.values.front() - 0.4 * ticks.step;
-    axis->setRange(lo, hi);
-    axis->setTickType(QValueAxis::TicksDynamic);
-    axis->setTickAnchor(ticks.values.empty() ? ticks.first : ticks.values.front());
-    axis->setTickInterval(ticks.step);
-    axis->setLabelFormat(QStringLiteral("%.%1f").arg(ticks.decimals));
+    // Each change lays the axis out again at once (a few milliseconds at
+    // print size): only what differs is set.
+    if (axis->min() != lo || axis->max() != hi)
+        axis->setRange(lo, hi);
+    if (axis->tickType() != QValueAxis::TicksDynamic)
+        axis->setTickType(QValueAxis::TicksDynamic);
+    const double anchor = ticks.values.empty() ? ticks.first : ticks.values.front();
+    if (axis->tickAnchor() != anchor)
+        axis->setTickAnchor(anchor);
+    if (axis->tickInterval() != ticks.step)
+        axis->setTickInterval(ticks.step);
+    const QString format = QStringLiteral("%.%1f").arg(ticks.decimals);
+    if (axis->labelFormat() != format)
+        axis->setLabelFormat(format);
 }
 
 QImage render(const chart_view& v)
@@ -183,8 +192,13 @@ report_plot_obj::report_plot_obj(QObject* parent) : QObject(parent), charts_(new
     c.spectrum.chart->addAxis(c.amplitude, Qt::AlignLeft);
     c.line->attachAxis(c.frequency);
     c.line->attachAxis(c.amplitude);
+    set_round_ticks(c.frequency, k_spectrum_x0, k_spectrum_x1, k_x_ticks);
+    set_round_ticks(c.amplitude, k_spectrum_y0, k_spectrum_y1, k_discharge_y_ticks, true);
     make_view(c.spectrum, QSizeF(k_report_chart_width_pt, k_discharge_chart_height_pt));
 
+    // A point below the plot area, so that the series has a range and the
+    // axes are drawn before the first data.
+    c.scatter->append(0, -1);
     c.scatter->setMarkerSize(px(1.5));
     c.scatter->setPen(QPen(k_series_colour, px(0.3)));
     c.scatter->setBrush(QBrush(k_series_colour));
@@ -227,16 +241,17 @@ void report_plot_obj::begin_recording(bool leak)
     charts& c = *charts_;
     c.amplitude_ticks = leak ? k_leak_y_ticks : k_discharge_y_ticks;
     resize(c.spectrum, QSizeF(k_report_chart_width_pt, leak ? k_leak_chart_height_pt : k_discharge_chart_height_pt));
-    c.line->clear();
-    set_round_ticks(c.frequency, k_spectrum_x0, k_spectrum_x1, k_x_ticks);
-    set_round_ticks(c.amplitude, k_spectrum_y0, k_spectrum_y1, c.amplitude_ticks, true);
+    // The series are hidden rather than emptied: Qt Charts keeps one item
+    // per scatter point, and emptying them would rebuild every item for
+    // each recording. Hidden, the last recording's points show nowhere;
+    // the axes need no reset, as each spectrum sets both of them (an empty
+    // level range included) before its picture is saved.
+    c.line->setVisible(false);
     // "Amplitude (dB)" is longer at 7 pt than the discharge cell's plot is
     // high; there the unit alone names the axis.
     c.amplitude->setTitleText(leak ? tr("Amplitude (dB)") : tr("dB"));
     c.spectrum.no_signal->show();
-    // A point below the plot area, so that the series has a range and the
-    // axes are drawn.
-    c.scatter->replace(QVector<QPointF>{QPointF(0, -1)});
+    c.scatter->setVisible(false);
     c.prpd.no_signal->show();
     discharge_type_ = 0;
     discharge_malfunction_grade_ = 0;
@@ -254,9 +269,9 @@ void report_plot_obj::update_wave_fft(QVector<QPointF> points, double x0, double
     // read as a measured one.
     const bool silent = !any_finite(points) || !(y1 > y0);
     c.spectrum.no_signal->setVisible(silent);
-    if (silent)
-        points.clear();
-    c.line->replace(points);
+    if (!silent)
+        c.line->replace(points);
+    c.line->setVisible(!silent);
     emit update_one_plot();
 }
 
@@ -268,10 +283,11 @@ void report_plot_obj::update_wave_prpd(QVector<QPointF> points, double, double, 
     discharge_malfunction_grade_ = discharge_malfunction_grade;
     discharge_acceptance_ = discharge_acceptance;
     charts& c = *charts_;
-    c.prpd.no_signal->setVisible(!any_finite(points));
-    if (points.isEmpty())
-        points.append(QPointF(0, -1));
-    c.scatter->replace(points);
+    const bool empty = !any_finite(points);
+    c.prpd.no_signal->setVisible(empty);
+    if (!empty)
+        c.scatter->replace(points);
+    c.scatter->setVisible(!empty);
     emit update_one_plot();
 }
 

@@ -29,9 +29,9 @@ public:
     QImage prpd_image() const;
 
 public slots:
-    // A new recording: both charts back to their empty state (no points,
-    // the initial ranges, "No signal"), so that nothing of the previous
-    // recording shows; `leak` picks the leak report's taller spectrum.
+    // A new recording: both charts back to their empty state (no points
+    // shown, "No signal"), so that nothing of the previous recording shows;
+    // `leak` picks the leak report's taller spectrum.
     void begin_recording(bool leak);
     // Ranges and points of the spectrum (Hz, dB), as the detail
     // processor's signal of the same name sends them. The axes get round

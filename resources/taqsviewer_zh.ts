@@ -167,6 +167,18 @@
         <translation>%2 份报告中有 %1 份未能生成：%3</translation>
     </message>
     <message>
+        <source>LibreOffice (soffice) was not found, so no PDF copies were made; the Word reports are complete.</source>
+        <translation>未找到 LibreOffice（soffice），因此未生成 PDF 副本；Word 报告已全部完成。</translation>
+    </message>
+    <message>
+        <source>%1 of %2 PDF copies could not be made</source>
+        <translation>%2 份 PDF 副本中有 %1 份未能生成</translation>
+    </message>
+    <message>
+        <source>The survey summary could not be written.</source>
+        <translation>无法写入巡检汇总。</translation>
+    </message>
+    <message>
         <source>The catalogue could not be written</source>
         <translation>无法写入数据库</translation>
     </message>
@@ -1195,6 +1207,14 @@
         <source>Cancel</source>
         <translation>取消</translation>
     </message>
+    <message>
+        <source>Also save as PDF</source>
+        <translation>同时保存为 PDF</translation>
+    </message>
+    <message>
+        <source>A PDF beside each report, made by LibreOffice when it is installed</source>
+        <translation>在每份报告旁生成 PDF（需已安装 LibreOffice）</translation>
+    </message>
 </context>
 <context>
     <name>report_plot_obj</name>
@@ -1232,6 +1252,33 @@
     <message>
         <source>Confirm termination of report generation?</source>
         <translation>确定要终止生成报告吗？</translation>
+    </message>
+</context>
+<context>
+    <name>report_summary</name>
+    <message>
+        <source>Normal</source>
+        <translation>正常</translation>
+    </message>
+    <message>
+        <source>Attention</source>
+        <translation>注意</translation>
+    </message>
+    <message>
+        <source>General Defect</source>
+        <translation>一般缺陷</translation>
+    </message>
+    <message>
+        <source>Severe Defect</source>
+        <translation>严重缺陷</translation>
+    </message>
+    <message>
+        <source>Critical Defects</source>
+        <translation>危急缺陷</translation>
+    </message>
+    <message>
+        <source>Level %1</source>
+        <translation>%1 级</translation>
     </message>
 </context>
 <context>

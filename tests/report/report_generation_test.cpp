@@ -14,6 +14,7 @@
 #include "report/word_automation.h"
 #include "report_chain.h"
 #include "report_fixture.h"
+#include "report_generation_fixture.h"
 #include "tasks/aqs_func_obj.h"
 #include "tests/support/test_home.h"
 #include "tools/sample_writer.h"
@@ -21,8 +22,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
-#include <QRegularExpression>
 #include <QTranslator>
 #include <gtest/gtest.h>
 
@@ -31,106 +30,6 @@
 #include <cstring>
 #include <sys/mount.h>
 
-namespace {
-
-class report_generation : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        saved_ = app_config();
-        ASSERT_EQ(word_probe(), 0);
-        ASSERT_EQ(word_msword_flag(), 1);
-        app_cfg& cfg = app_config();
-        cfg.report_root = home_.wpath() + L"/reports";
-        cfg.lang_id = 0;
-        cfg.report_location = L"Substation 4, bay 2";
-        cfg.report_temperature = 18.3;
-        cfg.report_worker = L"J. Doe";
-        cfg.report_test_result = L"Discharge confirmed";
-        ASSERT_EQ(log_open(home_.wpath() + L"/log.txt", k_log_size_limit), 0);
-        data_set_.id = "test_set";
-        data_set_.name = L"Line 7";
-        ASSERT_EQ(make_directories(app_data_folder()), 0);
-    }
-    void TearDown() override
-    {
-        log_close();
-        app_config() = saved_;
-    }
-
-    std::wstring recording(const std::string& name, const sample_spec& spec)
-    {
-        const std::wstring folder = home_.wpath() + L"/set/" + std::wstring(name.begin(), name.end());
-        EXPECT_EQ(write_sample_recording(folder, spec), 0);
-        return folder;
-    }
-    QString report_path(const report_outcome& out, const char* dir_name) const
-    {
-        return QString::fromStdWString(out.folder) + dir_name + ".docx";
-    }
-    QByteArray log() const { return read_test_file(home_.path() + "/log.txt"); }
-    // What a run staged in the application data folder and left there.
-    QStringList staged_left() const
-    {
-        return QDir(QString::fromStdWString(app_data_folder()))
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    }
-
-    test_home home_;
-    app_cfg saved_;
-    import_data_info data_set_;
-};
-
-sample_spec discharge_spec(int family, sample_signal kind)
-{
-    sample_spec spec;
-    spec.family = family;
-    spec.frame_count = 50;
-    spec.signal.kind = kind;
-    spec.signal.amplitude = 2.0;
-    spec.signal.background = 0.002;
-    return spec;
-}
-
-// A leak recording whose header carries the pressure in Pa and the gas
-// temperature in K.
-sample_spec leak_spec()
-{
-    sample_spec spec;
-    spec.family = 3;
-    spec.frame_count = 30;
-    spec.leak = true;
-    spec.signal.kind = sample_signal::noise;
-    spec.header_extras = {{"leak_pressure", "701325"}, {"leak_temperature", "296.75"}, {"leak_cost_gas", "0.02"},
-                          {"leak_crack", "1"}, {"leak_currency", "1"}};
-    return spec;
-}
-
-QString number(const char* format, double v)
-{
-    return QString::asprintf(format, v);
-}
-
-QString number_unit(const char* format, double v, const std::wstring& unit)
-{
-    return QString::asprintf(format, v, QString::fromStdWString(unit).toUtf8().constData());
-}
-
-// Labels of a five-cell row stay where the template has them.
-void expect_labels(const QJsonObject& dump, int table, int row, const char* left, const char* right)
-{
-    EXPECT_EQ(cell_text(dump, table, row, 0), QString::fromUtf8(left));
-    if (right) {
-        EXPECT_EQ(cell_text(dump, table, row, 3), QString::fromUtf8(right));
-    }
-}
-
-long long extent(const QJsonArray& pictures, const char* side)
-{
-    return pictures.at(0).toObject().value(side).toVariant().toLongLong();
-}
-
-} // namespace
 
 TEST(report_values, unit_prices_keep_their_decimals)
 {
@@ -400,65 +299,6 @@ TEST_F(report_generation, a_chinese_leak_report_uses_the_chinese_template_and_te
     EXPECT_EQ(cell_text(dump, 2, 1, 0), QString::fromUtf8("声学成像"));
 }
 
-TEST_F(report_generation, leak_figures_that_cannot_be_computed_read_a_dash_and_small_rates_keep_their_digits)
-{
-    // At zero gauge pressure the orifice law has no answer (NaN): the level,
-    // rate and cost cells read "—" in both languages. A tiny orifice leaks
-    // far below 1 L/min: its rate keeps two significant figures. The
-    // comment is longer than the 255 characters a cell once held.
-    QTranslator translator;
-    ASSERT_TRUE(translator.load(":/TAqsViewer/taqsviewer_zh.qm"));
-    QString comment;
-    while (comment.size() < 600)
-        comment += QStringLiteral("Flange bolt %1 loose, hiss at the gasket; ").arg(comment.size());
-    app_config().report_test_result = comment.toStdWString();
-    const QString dash(QChar(0x2014));
-    for (const int lang : {0, 1}) {
-        SCOPED_TRACE(lang);
-        app_config().lang_id = lang;
-        if (lang == 1)
-            QCoreApplication::installTranslator(&translator);
-        sample_spec gauge_zero = leak_spec();
-        gauge_zero.header_extras.push_back({"leak_pressure", "101325"});
-        sample_spec pinhole = leak_spec();
-        pinhole.header_extras.push_back({"leak_size_scale", "0.002"});
-        const std::string zero_name = "gauge_zero_" + std::to_string(lang);
-        const std::string pin_name = "pinhole_" + std::to_string(lang);
-        const std::wstring pin_folder = recording(pin_name, pinhole);
-        std::vector<data_info> records{listed_record(recording(zero_name, gauge_zero)), listed_record(pin_folder)};
-        std::vector<int> all;
-        report_chain chain;
-        const report_outcome out = chain.run(records, all, data_set_);
-        data_info expected;
-        load_recording_record(pin_folder, expected);
-        leak_estimate(expected, nullptr, nullptr, nullptr, nullptr, nullptr);
-        QCoreApplication::removeTranslator(&translator);
-        ASSERT_TRUE(out.finished);
-        EXPECT_TRUE(out.success);
-
-        const QJsonObject zero = dump_docx(report_path(out, zero_name.c_str()));
-        EXPECT_EQ(cell_text(zero, 0, 0, 1), dash);
-        EXPECT_EQ(cell_text(zero, 0, 1, 1), dash);
-        EXPECT_EQ(cell_text(zero, 0, 1, 4), dash);
-        EXPECT_EQ(cell_text(zero, 0, 3, 1), comment);
-        EXPECT_FALSE(QJsonDocument(zero).toJson().contains("nan"));
-
-        ASSERT_GT(expected.leak_flow_value, 0.0);
-        ASSERT_LT(expected.leak_flow_value, 0.1);
-        const QJsonObject pin = dump_docx(report_path(out, pin_name.c_str()));
-        const QString rate = cell_text(pin, 0, 1, 1);
-        const QString unit = QString::fromStdWString(expected.leak_flow_unit);
-        ASSERT_TRUE(rate.endsWith(" " + unit)) << rate.toStdString();
-        const QString digits = rate.left(rate.size() - unit.size() - 1);
-        // Two significant figures that state the computed rate to within
-        // half a unit of their last place.
-        const QString significant = QString(digits).remove(QRegularExpression("^0\\.0*"));
-        EXPECT_EQ(significant.size(), 2) << rate.toStdString();
-        const double last_place = std::pow(10.0, -(digits.size() - 2));
-        EXPECT_NEAR(digits.toDouble(), expected.leak_flow_value, last_place / 2 + 1e-12) << rate.toStdString();
-    }
-}
-
 TEST_F(report_generation, the_users_edits_reach_the_report_and_pictures_appear_only_where_they_exist)
 {
     sample_spec edited = discharge_spec(0, sample_signal::sine);
@@ -506,7 +346,7 @@ TEST_F(report_generation, an_empty_selection_reports_every_record_and_a_missing_
     ASSERT_TRUE(out.finished);
     EXPECT_TRUE(out.success);
     const QStringList files = QDir(QString::fromStdWString(out.folder)).entryList(QDir::Files, QDir::Name);
-    EXPECT_EQ(files, QStringList({"a.docx", "b.docx", "c.docx"}));
+    EXPECT_EQ(files, QStringList({"Summary.csv", "Summary.docx", "a.docx", "b.docx", "c.docx"}));
     ASSERT_EQ(staged_during.size(), 1);
     EXPECT_TRUE(staged_during[0].startsWith(".report_"));
     EXPECT_EQ(out.progress, (std::vector<double>{0.25, 0.75, 1.0}));

@@ -155,8 +155,8 @@ TEST(report_plot, charts_update_save_both_pictures_and_hand_back_the_classificat
         SCOPED_TRACE(name);
         QImageReader reader(home.path() + name);
         EXPECT_EQ(reader.format(), "jpeg");
-        // 380 × 80 pt at 300 dpi.
-        EXPECT_EQ(reader.size(), QSize(1583, 333));
+        // The discharge cell, 380 × 80 pt, at the charts' resolution.
+        EXPECT_EQ(reader.size(), QSize(report_chart_pixels(380), report_chart_pixels(80)));
     }
 }
 
