@@ -1,13 +1,13 @@
-// A worker object in a thread of its own for the life of a command; the
-// thread's end deletes it, as in the window.
+// A worker object in a thread of its own for the life of the owner: the
+// thread starts with the object; its destruction quits the thread and waits
+// for it, and the thread's end deletes the worker. Owned and destroyed in
+// one thread; the worker is reached by queued calls and signals.
 #pragma once
 
+#include <QEventLoop>
+#include <QMetaObject>
 #include <QObject>
 #include <QThread>
-
-// The page size the command-line front end gives the task worker (the
-// window's).
-inline constexpr int k_cli_page_size = 100;
 
 template <class T>
 class worker_thread {
@@ -31,3 +31,15 @@ private:
     QThread thread_;
     T* worker_;
 };
+
+// Returns once everything queued to `worker` so far has run in its thread
+// and the queued signals it sent to the calling thread have arrived: a call
+// queued behind them there queues the loop's end behind them here.
+inline void wait_for_queued(QObject* worker)
+{
+    QEventLoop loop;
+    QMetaObject::invokeMethod(worker, [&loop]() {
+        QMetaObject::invokeMethod(&loop, [&loop]() { loop.quit(); }, Qt::QueuedConnection);
+    }, Qt::QueuedConnection);
+    loop.exec();
+}
