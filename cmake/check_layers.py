@@ -44,7 +44,7 @@ WIDGET_FILES = {
 }
 # The command line hosts the chart renderer under an offscreen application:
 # that one class, nothing else of Qt Widgets.
-WIDGET_HEADERS_ALLOWED = {"cli": {"QApplication", "qapplication.h"}}
+WIDGET_HEADERS_ALLOWED = {"cli": {"QApplication", "qapplication.h", "QtWidgets/QApplication"}}
 
 WIDGET_MODULES = ("QtWidgets", "QtCharts")
 QT_INCLUDE_ROOT = "/usr/include/x86_64-linux-gnu/qt5"

@@ -81,7 +81,7 @@ class LayerCheck(unittest.TestCase):
         cases = [
             ("ui/probe.cpp", "#include <QWidget>\n#include <QtCharts/QChart>\n"),
             ("app/probe.cpp", "#include <QMessageBox>\n"),
-            ("cli/probe.cpp", "#include <QApplication>\n"),
+            ("cli/probe.cpp", "#include <QApplication>\n#include <QtWidgets/QApplication>\n"),
             ("tasks/probe.cpp", "#include <QtCore/QString>\n#include <QImage>\n#include <QPainter>\n"),
         ]
         for relative, text in cases:
