@@ -45,6 +45,8 @@ signals:
     void read_local_data(int total_num, int page_num);
 };
 
+// The real task worker in a thread of its own, with what it sent collected
+// in the test thread.
 class task_worker {
 public:
     task_worker();
