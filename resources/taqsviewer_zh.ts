@@ -99,6 +99,38 @@
         <source>AQS Data Export and Management</source>
         <translation>AQS 数据导出与管理</translation>
     </message>
+    <message>
+        <source>No recording is checked.</source>
+        <translation>未选择任何录音。</translation>
+    </message>
+    <message>
+        <source>Export sound (WAV)</source>
+        <translation>导出声音 (WAV)</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>导出</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n recording(s) written to %1.</source>
+        <translation>
+            <numerusform>已将 %n 条录音写入 %1。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n recording(s) could not be written; the first was %1.</source>
+        <translation>
+            <numerusform>%n 条录音未能写入，第一个是 %1。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Data import</source>
+        <translation>数据导入</translation>
+    </message>
+    <message>
+        <source>Unexported data is detected on the device, click &quot;Ok&quot; to export data</source>
+        <translation>检测到设备上有未导出的数据，点击“确定”导出数据</translation>
+    </message>
 </context>
 <context>
     <name>aqs_func_obj</name>
@@ -165,6 +197,30 @@
     <message>
         <source>Upgrade failure,please try again</source>
         <translation>升级失败，请重试</translation>
+    </message>
+    <message>
+        <source>Failed to create import directory!</source>
+        <translation>创建导入目录失败！</translation>
+    </message>
+    <message>
+        <source>Failed to create data directory!
+</source>
+        <translation>创建数据目录失败！
+</translation>
+    </message>
+    <message>
+        <source>Failed to download data!
+</source>
+        <translation>下载数据失败！
+</translation>
+    </message>
+    <message>
+        <source>Data import aborted</source>
+        <translation>数据导入已中止</translation>
+    </message>
+    <message>
+        <source>%1 of %2 recordings could not be imported. They are still on the camera.</source>
+        <translation>%2 条记录中有 %1 条未能导入，它们仍保存在相机上。</translation>
     </message>
 </context>
 <context>
@@ -326,6 +382,98 @@
     <message>
         <source>Phase</source>
         <translation>相位</translation>
+    </message>
+    <message>
+        <source>Listen</source>
+        <translation>收听</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Heterodyne</source>
+        <translation>外差</translation>
+    </message>
+    <message>
+        <source>Time expansion</source>
+        <translation>时间扩展</translation>
+    </message>
+    <message>
+        <source> kHz</source>
+        <translation> kHz</translation>
+    </message>
+    <message>
+        <source>The lowest frequency heard: a band of 4 kHz from it is shifted down to 0 to 4 kHz</source>
+        <translation>收听的最低频率：从该频率起 4 kHz 宽的频带移至 0 到 4 kHz</translation>
+    </message>
+    <message>
+        <source>%1 times slower</source>
+        <translation>放慢 %1 倍</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>导出</translation>
+    </message>
+    <message>
+        <source>Sound (WAV)</source>
+        <translation>声音 (WAV)</translation>
+    </message>
+    <message>
+        <source>Audible sound (WAV)</source>
+        <translation>可听声音 (WAV)</translation>
+    </message>
+    <message>
+        <source>Data (CSV)</source>
+        <translation>数据 (CSV)</translation>
+    </message>
+    <message>
+        <source>The sound output stopped working. Playback has stopped.</source>
+        <translation>声音输出设备已停止工作，播放已停止。</translation>
+    </message>
+    <message>
+        <source>No sound output is available on this computer, so the recording cannot be played.</source>
+        <translation>此计算机没有可用的声音输出设备，无法播放该录音。</translation>
+    </message>
+    <message>
+        <source>This recording cannot be heard at that frequency.</source>
+        <translation>该录音无法在此频率下收听。</translation>
+    </message>
+    <message>
+        <source>The sound of this recording cannot be read.</source>
+        <translation>无法读取该录音的声音。</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>暂停</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>继续</translation>
+    </message>
+    <message>
+        <source>Export sound</source>
+        <translation>导出声音</translation>
+    </message>
+    <message>
+        <source>Failed to write %1.</source>
+        <translation>写入 %1 失败。</translation>
+    </message>
+    <message>
+        <source>The sound was written to %1.</source>
+        <translation>声音已写入 %1。</translation>
+    </message>
+    <message>
+        <source>Export data</source>
+        <translation>导出数据</translation>
+    </message>
+    <message>
+        <source>Failed to write the tables into %1.</source>
+        <translation>无法将表格写入 %1。</translation>
+    </message>
+    <message>
+        <source>The tables were written to %1.</source>
+        <translation>表格已写入 %1。</translation>
     </message>
 </context>
 <context>
@@ -589,6 +737,21 @@
     </message>
 </context>
 <context>
+    <name>import_data_box_widget</name>
+    <message>
+        <source>connect</source>
+        <translation>连接</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Device connect fail,please try again!</source>
+        <translation>设备连接失败，请重试！</translation>
+    </message>
+</context>
+<context>
     <name>import_local_data_progress_widget</name>
     <message>
         <source>Importing local data</source>
@@ -601,6 +764,117 @@
     <message>
         <source>Confirm to terminate the import?</source>
         <translation>确定要终止导入吗？</translation>
+    </message>
+</context>
+<context>
+    <name>import_operate_widget</name>
+    <message>
+        <source>Exporting...%5.1f%%</source>
+        <translation>正在导出...%5.1f%%</translation>
+    </message>
+    <message>
+        <source>Data Import</source>
+        <translation>数据导入</translation>
+    </message>
+    <message>
+        <source>Local Data</source>
+        <translation>本地数据</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation>上一步</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>下一步</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Connecting to the device...</source>
+        <translation>正在连接设备...</translation>
+    </message>
+    <message>
+        <source>Device list:</source>
+        <translation>设备列表：</translation>
+    </message>
+    <message>
+        <source>Please enter the data name</source>
+        <translation>请输入数据名称</translation>
+    </message>
+    <message>
+        <source>Remove device data</source>
+        <translation>删除设备数据</translation>
+    </message>
+    <message>
+        <source>Please enter the data name:</source>
+        <translation>请输入数据名称：</translation>
+    </message>
+    <message>
+        <source>Data exporting, keep device power on and network connected.</source>
+        <translation>数据导出中，请保持设备电源开启和网络连接。</translation>
+    </message>
+    <message>
+        <source>Data import succeeded</source>
+        <translation>数据导入成功</translation>
+    </message>
+    <message>
+        <source>Finish</source>
+        <translation>完成</translation>
+    </message>
+    <message>
+        <source>Data import failed</source>
+        <translation>数据导入失败</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>The data name cannot be empty!</source>
+        <translation>数据名称不能为空！</translation>
+    </message>
+    <message>
+        <source> Illegal characters found in the data name! Please modify it.</source>
+        <translation> 数据名称中含有非法字符！请修改。</translation>
+    </message>
+    <message>
+        <source>Data name already exists! Please modify it</source>
+        <translation>数据名称已存在！请修改</translation>
+    </message>
+    <message>
+        <source>Select the data you want to import!</source>
+        <translation>请选择要导入的数据！</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>No available devices in the device list!</source>
+        <translation>设备列表中没有可用的设备！</translation>
+    </message>
+    <message>
+        <source>Export abort!</source>
+        <translation>导出中止！</translation>
+    </message>
+    <message>
+        <source>Import data abort</source>
+        <translation>数据导入中止</translation>
+    </message>
+    <message>
+        <source>Confirm abort importing data!</source>
+        <translation>确认中止导入数据！</translation>
     </message>
 </context>
 <context>
@@ -789,6 +1063,26 @@
     <message>
         <source>Open folder location</source>
         <translation>打开文件夹位置</translation>
+    </message>
+    <message>
+        <source>Export sound of the checked recordings</source>
+        <translation>导出所选录音的声音</translation>
+    </message>
+    <message>
+        <source>Listen</source>
+        <translation>收听</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>No sound output is available on this computer, so the recording cannot be played.</source>
+        <translation>此计算机没有可用的声音输出设备，无法播放该录音。</translation>
+    </message>
+    <message>
+        <source>The sound of this recording cannot be read.</source>
+        <translation>无法读取该录音的声音。</translation>
     </message>
 </context>
 <context>
