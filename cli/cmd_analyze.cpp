@@ -10,15 +10,14 @@
 #include "analysis/prpd.h"
 #include "analysis/recording_load.h"
 #include "cli/cli_output.h"
+#include "core/worker_thread.h"
 #include "recording/data_info.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
-#include <QThread>
 
 #include <cmath>
 #include <functional>
@@ -150,17 +149,11 @@ void connect_signals(data_detail_func_obj* worker, QObject* context, collected& 
 }
 
 // Runs one update_data(func) in the worker's thread and returns once every
-// signal of it has arrived here: the finishing call is queued behind the
-// request in the worker's thread, and it queues the quit behind the
-// request's signals in this one.
+// signal of it has arrived here.
 void run_request(data_detail_func_obj* worker, int func)
 {
-    QEventLoop loop;
     QMetaObject::invokeMethod(worker, "update_data", Qt::QueuedConnection, Q_ARG(int, func));
-    QMetaObject::invokeMethod(worker, [&loop]() {
-        QMetaObject::invokeMethod(&loop, [&loop]() { loop.quit(); }, Qt::QueuedConnection);
-    }, Qt::QueuedConnection);
-    loop.exec();
+    wait_for_queued(worker);
 }
 
 QString write_pngs(const QString& dir, const collected& c)
@@ -194,21 +187,17 @@ int run_analyze(const QStringList& args)
     record.analysis_frame_count = o.frames;
     record.picture_count = k_detail_picture_count;
 
-    QThread thread;
-    auto* worker = new data_detail_func_obj();
-    worker->moveToThread(&thread);
-    QObject::connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
     QObject context;
     collected c;
     data_info result = record;
-    connect_signals(worker, &context, c, result);
-    thread.start();
-
-    worker->set_display_size(0, o.height);
-    worker->data_detail_handle_add(record);
-    run_request(worker, o.func);
-    thread.quit();
-    thread.wait();
+    {
+        const worker_thread<data_detail_func_obj> thread(new data_detail_func_obj());
+        data_detail_func_obj* worker = thread.get();
+        connect_signals(worker, &context, c, result);
+        worker->set_display_size(0, o.height);
+        worker->data_detail_handle_add(record);
+        run_request(worker, o.func);
+    }
 
     c.document["pictures"] = c.pictures;
     if (record.freq_select == 1) {

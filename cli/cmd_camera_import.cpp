@@ -2,7 +2,8 @@
 
 #include "catalogue/catalogue_db.h"
 #include "cli/cli_output.h"
-#include "cli/worker_thread.h"
+#include "cli/task_thread.h"
+#include "core/worker_thread.h"
 #include "device/device_web.h"
 #include "tasks/aqs_func_obj.h"
 #include "tasks/device_import.h"

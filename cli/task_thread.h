@@ -2,12 +2,16 @@
 // event loop the command waits in until the task's finish arrives.
 #pragma once
 
-#include "cli/worker_thread.h"
+#include "core/worker_thread.h"
 #include "tasks/aqs_func_obj.h"
 #include "tasks/meta_types.h"
 
 #include <QEventLoop>
 #include <QObject>
+
+// The page size the command-line front end gives the task worker (the
+// window's).
+inline constexpr int k_cli_page_size = 100;
 
 class task_thread {
 public:

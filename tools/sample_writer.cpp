@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <set>
 
@@ -182,4 +183,45 @@ int write_sample_data_set(const std::wstring& root, const std::vector<sample_spe
             results->push_back(result);
     }
     return 0;
+}
+
+std::vector<sample_spec> sample_data_set_specs(const sample_spec& base, int count)
+{
+    // The first recordings step the level by 3.271 dB and the tone by 17.3 %
+    // of the base; later ones spread over that range in a golden-ratio
+    // order, so any count stays realistic and varied.
+    constexpr int steady = 12;
+    auto spread = [](int i, double ratio) { return std::fmod(0.5 + i * ratio, 1.0); };
+    std::tm start{};
+    start.tm_year = 2024 - 1900;
+    start.tm_mon = 2;
+    start.tm_mday = 18;
+    start.tm_hour = 9;
+    start.tm_min = 41;
+    start.tm_sec = 27;
+    const std::time_t first = timegm(&start);
+    std::vector<sample_spec> specs;
+    for (int i = 0; i < count; ++i) {
+        sample_spec s = base;
+        if (base.datetime == sample_spec().datetime) {
+            const std::time_t when = first + 60 * static_cast<std::time_t>(i);
+            std::tm t{};
+            gmtime_r(&when, &t);
+            char time[48];
+            std::snprintf(time, sizeof time, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.tm_year + 1900, t.tm_mon + 1,
+                          t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, (614 + 137 * i) % 1000);
+            s.datetime = time;
+        }
+        const double step = i < steady ? i : (steady - 1) * spread(i, 0.6180339887498949);
+        const double tone = i < steady ? i : (steady - 1) * spread(i, 0.7548776662466927);
+        s.spl = base.spl + 3.271 * step;
+        s.signal.frequency = base.signal.frequency * (1.0 + 0.173 * tone);
+        s.signal.seed = base.signal.seed + static_cast<std::uint32_t>(i);
+        s.note.valid_type = i % 2;
+        s.note.favorite = i % 3 == 0;
+        s.note.name = base.note.name + " " + std::to_string(i + 1);
+        s.name = s.note.name;
+        specs.push_back(s);
+    }
+    return specs;
 }

@@ -176,6 +176,12 @@ int write_sample_recording(const std::wstring& folder, const sample_spec& spec,
 int write_sample_data_set(const std::wstring& root, const std::vector<sample_spec>& specs,
                           std::vector<sample_result>* results = nullptr);
 
+// The recordings of taqs-sample's data set, made from `base`: a minute
+// apart from 2024-03-18 09:41:27 (unless base.datetime is set, then all at
+// it), levels within base.spl … base.spl + 36 dB and tones within
+// 1 … 2.9 times the base frequency, classification and favourite varied.
+std::vector<sample_spec> sample_data_set_specs(const sample_spec& base, int count);
+
 // Pa per stored sample unit, as the analysis scales it: family 0
 // (1000 / micSensitivity) * 1.407374883553 * 2^-14 (16-bit samples),
 // families 1 and 2 41.666666666666664 (float samples), 3–9 micSensitivity

@@ -138,28 +138,6 @@ const char* parse_options(int argc, char** argv, int first, sample_spec& spec, i
     return nullptr;
 }
 
-// A minute apart, with level, tone and classification varied.
-std::vector<sample_spec> data_set_specs(const sample_spec& base, int count)
-{
-    std::vector<sample_spec> specs;
-    for (int i = 0; i < count; ++i) {
-        sample_spec s = base;
-        char time[32];
-        std::snprintf(time, sizeof time, "2024-03-18 %02d:%02d:27.%03d", 9 + (41 + i) / 60, (41 + i) % 60,
-                      (614 + 137 * i) % 1000);
-        s.datetime = base.datetime == sample_spec().datetime ? time : base.datetime;
-        s.spl = base.spl + 3.271 * i;
-        s.signal.frequency = base.signal.frequency * (1.0 + 0.173 * i);
-        s.signal.seed = base.signal.seed + static_cast<std::uint32_t>(i);
-        s.note.valid_type = i % 2;
-        s.note.favorite = i % 3 == 0;
-        s.note.name = base.note.name + " " + std::to_string(i + 1);
-        s.name = s.note.name;
-        specs.push_back(s);
-    }
-    return specs;
-}
-
 int write_gallery(const std::wstring& root)
 {
     struct entry { const char* set; const char* dir; sample_spec spec; };
@@ -242,7 +220,7 @@ int main(int argc, char** argv)
         if (count < 1)
             return usage_error("--count must be at least 1");
         std::vector<sample_result> results;
-        if (write_sample_data_set(folder, data_set_specs(spec, count), &results))
+        if (write_sample_data_set(folder, sample_data_set_specs(spec, count), &results))
             return 1;
         for (const sample_result& r : results)
             std::printf("%s\n", utf8_from_wide(r.folder).c_str());

@@ -19,6 +19,7 @@
 #include "core/atomic_file.h"
 #include "core/file_ops.h"
 #include "core/text_convert.h"
+#include "core/worker_thread.h"
 #include "recording/data_info.h"
 #include "report/report_chart_handshake.h"
 #include "report/report_fill.h"
@@ -116,11 +117,13 @@ void remove_reports()
 
 // The window's report wiring around the real workers; times every
 // recording's hand-shake steps as they reach this thread.
+// The threads end before the renderer goes, the task's first.
 struct report_run {
-    QThread detail_thread, task_thread;
-    data_detail_func_obj* detail = new data_detail_func_obj;
-    aqs_func_obj* task = new aqs_func_obj(100, detail);
     report_plot_obj plot;
+    worker_thread<data_detail_func_obj> detail_thread{new data_detail_func_obj};
+    worker_thread<aqs_func_obj> task_thread{new aqs_func_obj(100, detail_thread.get())};
+    data_detail_func_obj* detail = detail_thread.get();
+    aqs_func_obj* task = task_thread.get();
     // Made after the timing connections, so that they see each chart
     // update before the hand-shake saves the pictures in it.
     std::unique_ptr<report_chart_handshake> handshake;
@@ -133,12 +136,6 @@ struct report_run {
 
     report_run()
     {
-        detail->moveToThread(&detail_thread);
-        QObject::connect(&detail_thread, &QThread::finished, detail, &QObject::deleteLater);
-        task->moveToThread(&task_thread);
-        QObject::connect(&task_thread, &QThread::finished, task, &QObject::deleteLater);
-        detail_thread.start();
-        task_thread.start();
         QObject::connect(task, &aqs_func_obj::update_plot, detail, &data_detail_func_obj::update_data);
         QObject::connect(detail, &data_detail_func_obj::update_wave_fft, &plot, &report_plot_obj::update_wave_fft);
         QObject::connect(detail, &data_detail_func_obj::update_wave_prpd, &plot, &report_plot_obj::update_wave_prpd);
@@ -170,14 +167,6 @@ struct report_run {
         QObject::connect(task, &aqs_func_obj::report_one_new_data, handshake.get(),
                          &report_chart_handshake::report_one_new_data);
     }
-    ~report_run()
-    {
-        task_thread.quit();
-        task_thread.wait();
-        detail_thread.quit();
-        detail_thread.wait();
-    }
-
     void run()
     {
         reports = 0;

@@ -14,6 +14,7 @@
 #include "core/app_config.h"
 #include "core/app_context.h"
 #include "core/file_ops.h"
+#include "core/worker_thread.h"
 #include "tasks/aqs_func_obj.h"
 #include "tasks/meta_types.h"
 #include "tests/support/fake_camera.h"
@@ -24,7 +25,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -111,12 +111,9 @@ double seconds_between(std::chrono::steady_clock::time_point a, std::chrono::ste
 void BM_device_import(benchmark::State& state)
 {
     register_task_meta_types();
-    QThread thread;
-    auto* worker = new aqs_func_obj(100, nullptr);
-    worker->moveToThread(&thread);
-    QObject::connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
-    thread.start();
     QObject receiver;
+    const worker_thread<aqs_func_obj> thread(new aqs_func_obj(100, nullptr));
+    aqs_func_obj* worker = thread.get();
     QEventLoop loop;
     device_import_result last;
     QObject::connect(worker, &aqs_func_obj::import_device_data_result, &receiver,
@@ -138,8 +135,6 @@ void BM_device_import(benchmark::State& state)
         shell_delete(app_config().export_root + L"/" + name);
         state.ResumeTiming();
     }
-    thread.quit();
-    thread.wait();
 }
 
 void BM_curl_fetch(benchmark::State& state)

@@ -13,6 +13,7 @@
 #include "core/app_context.h"
 #include "core/file_ops.h"
 #include "core/text_convert.h"
+#include "core/worker_thread.h"
 #include "recording/data_frame.h"
 #include "recording/data_info.h"
 #include "recording/data_note.h"
@@ -24,7 +25,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTemporaryDir>
-#include <QThread>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -166,11 +166,8 @@ void BM_reference_read_and_insert(benchmark::State& state)
 
 void BM_local_import_task(benchmark::State& state)
 {
-    QThread thread;
-    auto* worker = new aqs_func_obj(100, nullptr);
-    worker->moveToThread(&thread);
-    QObject::connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
-    thread.start();
+    const worker_thread<aqs_func_obj> thread(new aqs_func_obj(100, nullptr));
+    aqs_func_obj* worker = thread.get();
     QEventLoop loop;
     QObject::connect(worker, &aqs_func_obj::import_local_data_finish, &loop,
                      [&loop](bool, const std::string&) { loop.quit(); });
@@ -185,8 +182,6 @@ void BM_local_import_task(benchmark::State& state)
         loop.exec();
     }
     check_rows(state);
-    thread.quit();
-    thread.wait();
     state.SetItemsProcessed(state.iterations() * k_recordings);
     state.counters["recordings_per_s"] =
         benchmark::Counter(static_cast<double>(k_recordings), benchmark::Counter::kIsIterationInvariantRate);

@@ -27,6 +27,7 @@
 #include "catalogue/data_set_ops.h"
 #include "catalogue/recording_ops.h"
 #include "core/log.h"
+#include "core/worker_thread.h"
 #include "recording/device_family.h"
 #include "tools/sample_writer.h"
 #include "ui/colormap_label.h"
@@ -42,7 +43,6 @@
 #include <QPushButton>
 #include <QEventLoop>
 #include <QTest>
-#include <QThread>
 #include <QValueAxis>
 #include <benchmark/benchmark.h>
 
@@ -144,11 +144,8 @@ void BM_detail_double_click_to_last_chart(benchmark::State& state)
 {
     std::vector<data_info>& records = g_home->records;
     const int index = int(state.range(0));
-    QThread thread;
-    auto* processor = new data_detail_func_obj;
-    processor->moveToThread(&thread);
-    QObject::connect(&thread, &QThread::finished, processor, &QObject::deleteLater);
-    thread.start();
+    const worker_thread<data_detail_func_obj> thread(new data_detail_func_obj);
+    data_detail_func_obj* processor = thread.get();
     preview_item_widget item(nullptr, &records, index, processor);
     item.resize(120, 126);
     item.show();
@@ -182,8 +179,6 @@ void BM_detail_double_click_to_last_chart(benchmark::State& state)
     }
     state.counters["request_to_drawn_ms"] = benchmark::Counter(after_request_ms, benchmark::Counter::kAvgIterations);
     state.counters["frames"] = records[std::size_t(index)].frame_num;
-    thread.quit();
-    thread.wait();
 }
 
 // What the processor sent in one run, for the floor.

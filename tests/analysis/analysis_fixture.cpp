@@ -5,7 +5,6 @@
 #include "recording/data_info.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -56,53 +55,24 @@ data_info record_of(const std::wstring& folder, int start, int frames, int pictu
     return r;
 }
 
-detail_harness::detail_harness()
-{
-    worker_ = new data_detail_func_obj();
-    worker_->moveToThread(&thread_);
-    QObject::connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
-    thread_.start();
-}
-
-detail_harness::~detail_harness()
-{
-    thread_.quit();
-    thread_.wait();
-}
-
-namespace {
-
-// Waits until everything queued so far in the worker's thread has run and
-// its queued signals have arrived in this thread.
-void drain(data_detail_func_obj* worker)
-{
-    QEventLoop loop;
-    QMetaObject::invokeMethod(worker, [&loop]() {
-        QMetaObject::invokeMethod(&loop, [&loop]() { loop.quit(); }, Qt::QueuedConnection);
-    }, Qt::QueuedConnection);
-    loop.exec();
-}
-
-} // namespace
-
 detail_signals detail_harness::run(const std::vector<data_info>& requests, int func, int display_height)
 {
     detail_signals s;
     QObject context;
     using w = data_detail_func_obj;
-    QObject::connect(worker_, &w::update_wave, &context,
+    QObject::connect(worker(), &w::update_wave, &context,
                      [&s](QVector<QPointF> p, double a, double b, double c, double d) {
                          ++s.wave;
                          s.wave_points = p;
                          s.wave_range[0] = a, s.wave_range[1] = b, s.wave_range[2] = c, s.wave_range[3] = d;
                      });
-    QObject::connect(worker_, &w::update_wave_fft, &context,
+    QObject::connect(worker(), &w::update_wave_fft, &context,
                      [&s](QVector<QPointF> p, double a, double b, double c, double d) {
                          ++s.fft;
                          s.fft_points = p;
                          s.fft_range[0] = a, s.fft_range[1] = b, s.fft_range[2] = c, s.fft_range[3] = d;
                      });
-    QObject::connect(worker_, &w::update_stft, &context,
+    QObject::connect(worker(), &w::update_stft, &context,
                      [&s](QImage image, int width, int height, double a, double b, double c, double d) {
                          ++s.stft;
                          s.stft_image = image;
@@ -110,8 +80,8 @@ detail_signals detail_harness::run(const std::vector<data_info>& requests, int f
                          s.stft_height = height;
                          s.stft_range[0] = a, s.stft_range[1] = b, s.stft_range[2] = c, s.stft_range[3] = d;
                      });
-    QObject::connect(worker_, &w::update_stft_clear, &context, [&s]() { ++s.stft_clear; });
-    QObject::connect(worker_, &w::update_wave_prpd, &context,
+    QObject::connect(worker(), &w::update_stft_clear, &context, [&s]() { ++s.stft_clear; });
+    QObject::connect(worker(), &w::update_wave_prpd, &context,
                      [&s](QVector<QPointF> p, double, double, double, double, int type, int grade,
                           double acceptance) {
                          ++s.prpd;
@@ -120,23 +90,23 @@ detail_signals detail_harness::run(const std::vector<data_info>& requests, int f
                          s.grade = grade;
                          s.acceptance = acceptance;
                      });
-    QObject::connect(worker_, &w::update_pic, &context, [&s](int index, QImage image, bool preview) {
+    QObject::connect(worker(), &w::update_pic, &context, [&s](int index, QImage image, bool preview) {
         s.picture_index.push_back(index);
         s.pictures.push_back(image);
         s.preview.push_back(preview);
     });
-    worker_->set_display_size(0, display_height);
+    worker()->set_display_size(0, display_height);
     for (const data_info& r : requests)
-        worker_->data_detail_handle_add(r);
-    QMetaObject::invokeMethod(worker_, "update_data", Qt::QueuedConnection, Q_ARG(int, func));
-    drain(worker_);
+        worker()->data_detail_handle_add(r);
+    QMetaObject::invokeMethod(worker(), "update_data", Qt::QueuedConnection, Q_ARG(int, func));
+    wait_for_queued(worker());
     return s;
 }
 
 void detail_harness::close_video()
 {
-    QMetaObject::invokeMethod(worker_, "data_detail_close", Qt::QueuedConnection);
-    drain(worker_);
+    QMetaObject::invokeMethod(worker(), "data_detail_close", Qt::QueuedConnection);
+    wait_for_queued(worker());
 }
 
 int picture_marker(const QImage& image)

@@ -4,12 +4,12 @@
 #pragma once
 
 #include "analysis/data_detail_func_obj.h"
+#include "core/worker_thread.h"
 #include "tests/support/test_home.h"
 #include "tools/sample_writer.h"
 
 #include <QImage>
 #include <QPointF>
-#include <QThread>
 #include <QVector>
 #include <memory>
 #include <string>
@@ -57,18 +57,14 @@ struct detail_signals {
 // The processor in its own thread, driven as the detail window drives it.
 class detail_harness {
 public:
-    detail_harness();
-    ~detail_harness();
-
-    data_detail_func_obj* worker() { return worker_; }
+    data_detail_func_obj* worker() { return thread_.get(); }
     // Queues each record, then runs one update_data(func) and waits for it.
     detail_signals run(const std::vector<data_info>& requests, int func = 0, int display_height = 0);
     // Runs data_detail_close() in the worker's thread and waits.
     void close_video();
 
 private:
-    QThread thread_;
-    data_detail_func_obj* worker_ = nullptr;
+    worker_thread<data_detail_func_obj> thread_{new data_detail_func_obj()};
 };
 
 // Frame number of a picture of the sample writer (-1 unreadable).

@@ -2,6 +2,7 @@
 // module (tests/analysis/export_oracle.py) and compared with `taqs analyze`
 // on the same window of the same recording.
 #include "tests/analysis/analysis_fixture.h"
+#include "tests/support/cli_process.h"
 
 #include "analysis/recording_export.h"
 
@@ -16,26 +17,9 @@
 
 namespace {
 
-struct run_result {
-    int exit_code = -1;
-    QJsonObject json;
-    QByteArray err;
-};
-
-run_result taqs(const QStringList& args)
+cli_run taqs(const QStringList& args)
 {
-    QProcess p;
-    p.start(TAQS_CLI, args);
-    run_result r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exit_code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.json = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-    r.err = p.readAllStandardError();
-    return r;
+    return run_cli(TAQS_CLI, args, false, 60000);
 }
 
 // The rows of a CSV file as Python's csv module reads them.
@@ -87,10 +71,10 @@ TEST(csv_export, tables_match_analyze_on_the_same_window)
     const QString folder = QString::fromStdWString(home.recording("pd", spec));
     const QString out = home.path() + "/tables";
 
-    const run_result exported = taqs({"export", "csv", folder, out, "--start", "7"});
+    const cli_run exported = taqs({"export", "csv", folder, out, "--start", "7"});
     ASSERT_EQ(exported.exit_code, 0) << exported.err.toStdString();
     ASSERT_EQ(exported.json["files"].toArray().size(), 4);
-    const run_result analyzed = taqs({"analyze", folder, "--start", "7"});
+    const cli_run analyzed = taqs({"analyze", folder, "--start", "7"});
     ASSERT_EQ(analyzed.exit_code, 0) << analyzed.err.toStdString();
 
     const QJsonArray spectrum = csv_rows(out + "/pd_spectrum.csv");
@@ -148,9 +132,9 @@ TEST(csv_export, a_leak_recording_gives_its_figures_with_units)
     spec.header_extras = {{"leak_pressure", "600000"}, {"leak_temperature", "293.15"}};
     const QString folder = QString::fromStdWString(home.recording("leak", spec));
     const QString out = home.path() + "/tables";
-    const run_result exported = taqs({"export", "csv", folder, out});
+    const cli_run exported = taqs({"export", "csv", folder, out});
     ASSERT_EQ(exported.exit_code, 0) << exported.err.toStdString();
-    const run_result analyzed = taqs({"analyze", folder});
+    const cli_run analyzed = taqs({"analyze", folder});
     ASSERT_EQ(analyzed.exit_code, 0);
     const QJsonObject leak = analyzed.json["leak"].toObject();
 
@@ -194,7 +178,7 @@ TEST(csv_export, failures_are_told_and_write_nothing)
     spec.frame_count = 5;
     const QString folder = QString::fromStdWString(home.recording("r", spec));
 
-    run_result r = taqs({"export", "csv", home.path() + "/missing", home.path() + "/t1"});
+    cli_run r = taqs({"export", "csv", home.path() + "/missing", home.path() + "/t1"});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_TRUE(r.err.contains("cannot read the recording")) << r.err.toStdString();
 

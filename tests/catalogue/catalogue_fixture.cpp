@@ -98,14 +98,6 @@ data_list_row make_row(const std::string& data_set_id, const std::string& dir_na
     return row;
 }
 
-std::vector<std::string> dir_names(const std::vector<data_info>& records)
-{
-    std::vector<std::string> out;
-    for (const data_info& r : records)
-        out.push_back(utf8_from_wide(r.dir_name));
-    return out;
-}
-
 std::set<std::string> dir_name_set(const std::vector<data_info>& records)
 {
     const std::vector<std::string> names = dir_names(records);

@@ -5,6 +5,7 @@
 
 #include "catalogue/recording_ops.h"
 #include "recording/data_info.h"
+#include "tests/support/catalogue_reading.h"
 #include "tests/support/test_home.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,4 @@ data_list_row make_row(const std::string& data_set_id, const std::string& dir_na
                        const std::string& time, int valid_type = 0, int discharge = 0,
                        int favorite = 0, const std::string& name = "", const std::string& note = "");
 
-// dir_name of each record, as UTF-8, in listing order.
-std::vector<std::string> dir_names(const std::vector<data_info>& records);
 std::set<std::string> dir_name_set(const std::vector<data_info>& records);

@@ -1,14 +1,15 @@
 // The device web worker in its own thread against the fake camera: the
 // has-data check, the display names in list order, and cancelling.
+#include "core/worker_thread.h"
 #include "device/aqs_web_func_obj.h"
 
 #include "tests/device/camera_fixture.h"
 
 #include <QMutex>
 #include <QMutexLocker>
-#include <QThread>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -23,9 +24,7 @@ protected:
     void SetUp() override
     {
         camera_fixture::SetUp();
-        worker_ = new aqs_web_func_obj;
-        worker_->moveToThread(&thread_);
-        QObject::connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
+        worker_ = thread_.emplace(new aqs_web_func_obj).get();
         QObject::connect(worker_, &aqs_web_func_obj::device_data_name, worker_,
                          [this](std::wstring dir, std::wstring name) {
                              QMutexLocker lock(&mutex_);
@@ -38,13 +37,8 @@ protected:
                              has_data_.emplace_back(dev.ip, list);
                          },
                          Qt::DirectConnection);
-        thread_.start();
     }
-    void TearDown() override
-    {
-        thread_.quit();
-        thread_.wait();
-    }
+    void TearDown() override { thread_.reset(); }
 
     search_device_info device() const { return search_device_info{ip_, "127.0.0.1", 0}; }
     // Runs a slot in the worker's thread and returns when it is done.
@@ -65,7 +59,7 @@ protected:
         return false;
     }
 
-    QThread thread_;
+    std::optional<worker_thread<aqs_web_func_obj>> thread_;
     aqs_web_func_obj* worker_ = nullptr;
     QMutex mutex_;
     std::vector<name_pair> names_;

@@ -3,6 +3,7 @@
 #include "core/file_ops.h"
 #include "tests/recording/sample_folder.h"
 
+#include <QDateTime>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -249,6 +251,59 @@ TEST(sample_writer, data_set_names)
     EXPECT_EQ(results[2].folder, home.wpath() + L"/set/older");
     for (const sample_result& r : results)
         EXPECT_TRUE(path_exists(r.data_file));
+}
+
+TEST(sample_writer, data_set_plan_at_any_count)
+{
+    const sample_spec base;
+    const std::vector<sample_spec> specs = sample_data_set_specs(base, 20001);
+    ASSERT_EQ(specs.size(), 20001u);
+
+    // The first recordings as they have always been; then every roll-over.
+    const struct { int index; const char* datetime; } times[] = {
+        {0, "2024-03-18 09:41:27.614"},   {11, "2024-03-18 09:52:27.121"}, {18, "2024-03-18 09:59:27.080"},
+        {19, "2024-03-18 10:00:27.217"},  {858, "2024-03-18 23:59:27.160"}, {859, "2024-03-19 00:00:27.297"},
+        {999, "2024-03-19 02:20:27.477"}, {20000, "2024-04-01 07:01:27.614"},
+    };
+    for (const auto& t : times)
+        EXPECT_EQ(specs[t.index].datetime, t.datetime) << t.index;
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_NEAR(specs[i].spl, base.spl + 3.271 * i, 1e-9) << i;
+        EXPECT_NEAR(specs[i].signal.frequency, base.signal.frequency * (1 + 0.173 * i), 1e-9) << i;
+    }
+
+    // A minute apart throughout, each a real time; levels and tones within
+    // the first recordings' range, spread over it, never the same twice in a row.
+    QDateTime previous;
+    double low = 1e9, high = -1e9;
+    for (size_t i = 0; i < specs.size(); ++i) {
+        const QString text = QString::fromStdString(specs[i].datetime);
+        const QDateTime when(QDate::fromString(text.left(10), "yyyy-MM-dd"),
+                             QTime::fromString(text.mid(11, 8), "HH:mm:ss"), Qt::UTC);
+        ASSERT_EQ(text.size(), 23) << specs[i].datetime;
+        ASSERT_TRUE(when.isValid()) << specs[i].datetime;
+        if (i > 0) {
+            ASSERT_EQ(previous.secsTo(when), 60) << specs[i].datetime;
+            EXPECT_GT(std::fabs(specs[i].spl - specs[i - 1].spl), 0.5) << i;
+        }
+        previous = when;
+        ASSERT_GE(specs[i].spl, base.spl) << i;
+        ASSERT_LE(specs[i].spl, base.spl + 36.0) << i;
+        ASSERT_GE(specs[i].signal.frequency, base.signal.frequency) << i;
+        ASSERT_LE(specs[i].signal.frequency, base.signal.frequency * 2.91) << i;
+        if (i >= 12) {
+            low = std::min(low, specs[i].spl);
+            high = std::max(high, specs[i].spl);
+        }
+    }
+    EXPECT_LT(low, base.spl + 1.0);
+    EXPECT_GT(high, base.spl + 35.0);
+
+    // A time given to the tool stands for every recording.
+    sample_spec fixed;
+    fixed.datetime = "2023-11-07 14:32:05";
+    for (const sample_spec& s : sample_data_set_specs(fixed, 3))
+        EXPECT_EQ(s.datetime, fixed.datetime);
 }
 
 } // namespace

@@ -2,20 +2,22 @@
 
 #include "analysis/data_detail_func_obj.h"
 #include "analysis/recording_load.h"
+#include "core/worker_thread.h"
 #include "report/report_chart_handshake.h"
 #include "report/report_plot_obj.h"
 #include "tasks/aqs_func_obj.h"
 #include "tasks/meta_types.h"
 
 #include <QEventLoop>
-#include <QThread>
 #include <QTimer>
 
+// The threads end before the renderer goes, the task's first.
 struct report_chain::parts {
-    QThread detail_thread, task_thread;
-    data_detail_func_obj* detail = new data_detail_func_obj;
-    aqs_func_obj* task = new aqs_func_obj(100, detail);
     report_plot_obj plot;
+    worker_thread<data_detail_func_obj> detail_thread{new data_detail_func_obj};
+    worker_thread<aqs_func_obj> task_thread{new aqs_func_obj(100, detail_thread.get())};
+    data_detail_func_obj* detail = detail_thread.get();
+    aqs_func_obj* task = task_thread.get();
     report_chart_handshake handshake{&plot, &task->report_charts};
     report_outcome* current = nullptr;
     QEventLoop* loop = nullptr;
@@ -25,12 +27,6 @@ report_chain::report_chain() : parts_(new parts)
 {
     register_task_meta_types();
     parts& p = *parts_;
-    p.detail->moveToThread(&p.detail_thread);
-    QObject::connect(&p.detail_thread, &QThread::finished, p.detail, &QObject::deleteLater);
-    p.task->moveToThread(&p.task_thread);
-    QObject::connect(&p.task_thread, &QThread::finished, p.task, &QObject::deleteLater);
-    p.detail_thread.start();
-    p.task_thread.start();
 
     QObject::connect(p.task, &aqs_func_obj::update_plot, p.detail, &data_detail_func_obj::update_data);
     QObject::connect(p.detail, &data_detail_func_obj::update_wave_fft, &p.plot, &report_plot_obj::update_wave_fft);
@@ -64,13 +60,7 @@ report_chain::report_chain() : parts_(new parts)
                      });
 }
 
-report_chain::~report_chain()
-{
-    parts_->task_thread.quit();
-    parts_->task_thread.wait();
-    parts_->detail_thread.quit();
-    parts_->detail_thread.wait();
-}
+report_chain::~report_chain() = default;
 
 aqs_func_obj* report_chain::task() const
 {

@@ -2,6 +2,7 @@
 // catalogue the same executable filled, its JSON answer and the files it
 // wrote read back with python-docx.
 #include "report_fixture.h"
+#include "tests/support/cli_process.h"
 #include "tests/support/test_home.h"
 #include "tools/sample_writer.h"
 
@@ -15,24 +16,12 @@
 
 namespace {
 
-struct cli_answer {
-    int exit_code = -1;
-    QJsonDocument json;
-    QStringList progress;  // stderr lines
-};
-
-cli_answer taqs(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+cli_run taqs(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
     process.setProcessEnvironment(env);
-    process.start(TAQS_CLI, args);
-    cli_answer a;
-    if (!process.waitForFinished(180000))
-        return a;
-    a.exit_code = process.exitCode();
-    a.json = QJsonDocument::fromJson(process.readAllStandardOutput());
-    a.progress = QString::fromUtf8(process.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
-    return a;
+    start_cli(process, TAQS_CLI, args);
+    return finish_cli(process, 180000);
 }
 
 sample_spec camera_recording(const char* dir_name, bool leak)
@@ -64,7 +53,7 @@ QString catalogued_site(const test_home& home)
     EXPECT_EQ(write_sample_data_set(site.toStdWString(), {camera_recording("pd", false), camera_recording("leak", true)}),
               0);
     EXPECT_EQ(taqs({"import", site}).exit_code, 0);
-    const QJsonArray sets = taqs({"list"}).json.array();
+    const QJsonArray sets = taqs({"list"}).document.array();
     return sets.isEmpty() ? QString() : sets.at(0).toObject().value("id").toString();
 }
 
@@ -77,9 +66,9 @@ TEST(report_cli, pdf_copies_lie_beside_the_reports_with_their_fonts_embedded)
     test_home home;
     const QString id = catalogued_site(home);
     ASSERT_FALSE(id.isEmpty());
-    const cli_answer a = taqs({"report", id, "--out", home.path() + "/out", "--lang", "zh", "--pdf"});
+    const cli_run a = taqs({"report", id, "--out", home.path() + "/out", "--lang", "zh", "--pdf"});
     ASSERT_EQ(a.exit_code, 0) << a.progress.join('\n').toStdString();
-    const QJsonObject answer = a.json.object();
+    const QJsonObject answer = a.json;
     EXPECT_EQ(answer.value("success"), true);
     EXPECT_EQ(answer.value("text"), "");
     EXPECT_EQ(a.progress.last(), "1");
@@ -107,9 +96,9 @@ TEST(report_cli, summary_only_writes_the_survey_summary_alone_in_the_runs_langua
     test_home home;
     const QString id = catalogued_site(home);
     ASSERT_FALSE(id.isEmpty());
-    const cli_answer a = taqs({"report", id, "--out", home.path() + "/out", "--lang", "zh", "--summary-only"});
+    const cli_run a = taqs({"report", id, "--out", home.path() + "/out", "--lang", "zh", "--summary-only"});
     ASSERT_EQ(a.exit_code, 0) << a.progress.join('\n').toStdString();
-    const QString folder = a.json.object().value("folder").toString();
+    const QString folder = a.json.value("folder").toString();
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
               (QStringList{"Summary.csv", "Summary.docx"}));
     const QJsonObject dump = dump_docx(folder + "Summary.docx");
@@ -133,9 +122,9 @@ TEST(report_cli, without_libreoffice_the_reports_count_and_the_run_says_why_ther
     ASSERT_FALSE(id.isEmpty());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("PATH", home.path() + "/no_programs");
-    const cli_answer a = taqs({"report", id, "--out", home.path() + "/out", "--lang", "en", "--pdf"}, env);
+    const cli_run a = taqs({"report", id, "--out", home.path() + "/out", "--lang", "en", "--pdf"}, env);
     ASSERT_EQ(a.exit_code, 0) << a.progress.join('\n').toStdString();
-    const QJsonObject answer = a.json.object();
+    const QJsonObject answer = a.json;
     EXPECT_EQ(answer.value("success"), true);
     EXPECT_EQ(answer.value("text"), "LibreOffice (soffice) was not found, so no PDF copies were made; "
                                     "the Word reports are complete.");
@@ -151,20 +140,21 @@ TEST(report_cli, taqs_report_writes_the_selected_reports_and_answers_in_json)
     ASSERT_EQ(write_sample_data_set(site.toStdWString(), {camera_recording("pd", false), camera_recording("leak", true)}),
               0);
     ASSERT_EQ(taqs({"import", site}).exit_code, 0);
-    const QJsonArray sets = taqs({"list"}).json.array();
+    const QJsonArray sets = taqs({"list"}).document.array();
     ASSERT_EQ(sets.size(), 1);
     const QString id = sets.at(0).toObject().value("id").toString();
 
     // One recording, in Chinese.
-    cli_answer a = taqs({"report", id, "--out", home.path() + "/out", "--select", "leak", "--lang", "zh"});
-    ASSERT_EQ(a.exit_code, 0) << a.progress.join('\n').toStdString();
-    QJsonObject answer = a.json.object();
+    cli_run a = taqs({"report", id, "--out", home.path() + "/out", "--select", "leak", "--lang", "zh"});
+    ASSERT_EQ(a.exit_code, 0) << a.err.toStdString();
+    QJsonObject answer = a.json;
     EXPECT_EQ(answer.value("success"), true);
     EXPECT_EQ(answer.value("text"), "");
     QString folder = answer.value("folder").toString();
     EXPECT_TRUE(folder.startsWith(home.path() + "/out/site_")) << folder.toStdString();
     EXPECT_TRUE(folder.endsWith("/"));
     EXPECT_EQ(a.progress, QStringList{"1"});
+    EXPECT_EQ(a.error, "");
     EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), (QStringList{"Summary.csv", "Summary.docx", "leak.docx"}));
     QJsonObject dump = dump_docx(folder + "leak.docx");
     EXPECT_TRUE(dump.value("faults").toArray().isEmpty());
@@ -176,9 +166,10 @@ TEST(report_cli, taqs_report_writes_the_selected_reports_and_answers_in_json)
 
     // Every recording, in English: the discharge one with both charts.
     a = taqs({"report", id, "--out", home.path() + "/out", "--lang", "en"});
-    ASSERT_EQ(a.exit_code, 0) << a.progress.join('\n').toStdString();
-    folder = a.json.object().value("folder").toString();
+    ASSERT_EQ(a.exit_code, 0) << a.err.toStdString();
+    folder = a.json.value("folder").toString();
     EXPECT_EQ(a.progress, (QStringList{"0.5", "1"}));
+    EXPECT_EQ(a.error, "");
     EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
               (QStringList{"Summary.csv", "Summary.docx", "leak.docx", "pd.docx"}));
     dump = dump_docx(folder + "pd.docx");
@@ -190,7 +181,7 @@ TEST(report_cli, taqs_report_writes_the_selected_reports_and_answers_in_json)
     // A report root that cannot be made: the finish's text, translated.
     a = taqs({"report", id, "--out", "/dev/null/reports", "--lang", "zh"});
     EXPECT_EQ(a.exit_code, 1);
-    answer = a.json.object();
+    answer = a.json;
     EXPECT_EQ(answer.value("success"), false);
     EXPECT_EQ(answer.value("text").toString(), QString::fromUtf8("无法创建报告导出目录，错误码：20"));
     EXPECT_TRUE(answer.value("folder").toString().startsWith("/dev/null/reports/site_"));
@@ -203,7 +194,7 @@ TEST(report_cli, taqs_report_writes_the_selected_reports_and_answers_in_json)
         SCOPED_TRACE(refused.join(' ').toStdString());
         a = taqs(refused);
         EXPECT_NE(a.exit_code, 0);
-        EXPECT_TRUE(a.json.isNull());
-        EXPECT_FALSE(a.progress.isEmpty()) << "a reason on stderr";
+        EXPECT_TRUE(a.document.isNull());
+        EXPECT_FALSE(a.err.isEmpty()) << "a reason on stderr";
     }
 }

@@ -28,11 +28,12 @@ cli_run finish_cli(QProcess& process, int timeout_ms)
         return r;
     }
     r.crashed = process.exitStatus() != QProcess::NormalExit;
-    r.exit_code = process.exitCode();
-    r.document = QJsonDocument::fromJson(process.readAllStandardOutput());
+    r.exit_code = r.crashed ? -1 : process.exitCode();
+    r.out = process.readAllStandardOutput();
+    r.err = process.readAllStandardError();
+    r.document = QJsonDocument::fromJson(r.out);
     r.json = r.document.object();
-    const QString err = QString::fromUtf8(process.readAllStandardError());
-    for (const QString& line : err.split('\n', Qt::SkipEmptyParts)) {
+    for (const QString& line : QString::fromUtf8(r.err).split('\n', Qt::SkipEmptyParts)) {
         if (line.startsWith("taqs: "))
             r.error += line;
         else

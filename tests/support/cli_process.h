@@ -15,7 +15,9 @@ class QProcess;
 struct cli_run {
     bool timed_out = false;
     bool crashed = false;
-    int exit_code = -1;  // -1 when it did not end in time
+    int exit_code = -1;  // -1 when it did not end in time or crashed
+    QByteArray out;      // standard output and error as printed
+    QByteArray err;
     QJsonDocument document;
     QJsonObject json;  // the document's object, empty when it is none
     QStringList progress;

@@ -6,10 +6,10 @@
 #include "tests/tasks/task_fixture.h"
 
 #include "core/app_context.h"
+#include "tests/support/cli_process.h"
 #include "tests/support/ssh_camera.h"
 
 #include <QFile>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -17,12 +17,6 @@
 #include <signal.h>
 
 namespace {
-
-struct cli_result {
-    int exit_code = -1;
-    QJsonObject json;
-    QString error;
-};
 
 class camera_cli_test : public task_test {
 protected:
@@ -43,22 +37,14 @@ protected:
         task_test::TearDown();
     }
 
-    cli_result taqs(const QStringList& args, const QByteArray& input = {})
+    cli_run taqs(const QStringList& args, const QByteArray& input = {})
     {
         QProcess process;
         process.setProcessEnvironment(environment);
-        process.start(TAQS_CLI, args);
+        start_cli(process, TAQS_CLI, args);
         process.write(input);
         process.closeWriteChannel();
-        cli_result r;
-        if (!process.waitForFinished(120000))
-            return r;
-        r.exit_code = process.exitCode();
-        r.json = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
-        for (const QString& line : QString::fromUtf8(process.readAllStandardError()).split('\n'))
-            if (line.startsWith("taqs: "))
-                r.error += line;
-        return r;
+        return finish_cli(process, 120000);
     }
 
     QStringList upgrade(const ssh_camera& camera, QStringList extra = {})
@@ -101,7 +87,7 @@ TEST_F(camera_cli_test, upgrade_refuses_an_unknown_host_until_accepted_and_forge
     ssh_camera camera;
     ASSERT_TRUE(camera.start()) << camera.error().toStdString();
 
-    cli_result r = taqs(upgrade(camera, {"--password-stdin"}), "camera-root\n");
+    cli_run r = taqs(upgrade(camera, {"--password-stdin"}), "camera-root\n");
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.json.value("success"), false);
     EXPECT_TRUE(r.error.contains("SHA256:")) << r.error.toStdString();
@@ -130,7 +116,7 @@ TEST_F(camera_cli_test, wrong_password_and_no_keyring_fail_with_status_1)
 {
     ssh_camera camera;
     ASSERT_TRUE(camera.start()) << camera.error().toStdString();
-    cli_result r = taqs(upgrade(camera, {"--password-stdin", "--accept-new-host-key"}), "wrong\n");
+    cli_run r = taqs(upgrade(camera, {"--password-stdin", "--accept-new-host-key"}), "wrong\n");
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.json.value("text"), "Failed to connect device,please try again");
     EXPECT_EQ(r.json.value("bytes_sent"), 0);
@@ -153,7 +139,7 @@ TEST_F(camera_cli_test, keyring_keeps_a_password_only_after_its_login_succeeded)
     ssh_camera camera;
     ASSERT_TRUE(camera.start()) << camera.error().toStdString();
 
-    cli_result r = taqs(upgrade(camera, {"--password-stdin", "--remember", "--accept-new-host-key"}), "wrong\n");
+    cli_run r = taqs(upgrade(camera, {"--password-stdin", "--remember", "--accept-new-host-key"}), "wrong\n");
     EXPECT_EQ(r.exit_code, 1);
     r = taqs(upgrade(camera));
     EXPECT_EQ(r.exit_code, 1);

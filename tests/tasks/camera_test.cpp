@@ -1,6 +1,7 @@
 // The task worker's clock synchronisation and `taqs camera status / list /
 // set-time`, against fake cameras and against an address where nothing
 // listens.
+#include "core/worker_thread.h"
 #include "tasks/aqs_func_obj.h"
 #include "tasks/meta_types.h"
 #include "tests/support/cli_process.h"
@@ -12,7 +13,6 @@
 
 #include <QJsonArray>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <cerrno>
 #include <memory>
@@ -54,17 +54,13 @@ TEST_F(camera_test, sync_time_sets_each_camera_clock_in_order)
     start(first, "");
     start(refusing, R"({"http":{"routes":{"/set_time":{"status":400}}}})");
     register_task_meta_types();
-    QThread thread;
-    auto* worker = new aqs_func_obj(100, nullptr);
-    worker->moveToThread(&thread);
-    QObject::connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
-    thread.start();
     const std::vector<search_device_info> devices = {{refusing.address(), "127.0.0.1", 0},
                                                      {first.address(), "127.0.0.1", 0}};
-    QMetaObject::invokeMethod(worker, "sync_time", Qt::BlockingQueuedConnection,
-                              Q_ARG(std::vector<search_device_info>, devices));
-    thread.quit();
-    thread.wait();
+    {
+        const worker_thread<aqs_func_obj> thread(new aqs_func_obj(100, nullptr));
+        QMetaObject::invokeMethod(thread.get(), "sync_time", Qt::BlockingQueuedConnection,
+                                  Q_ARG(std::vector<search_device_info>, devices));
+    }
 
     for (fake_camera* camera : {&refusing, &first}) {
         const auto events = camera->events("http");

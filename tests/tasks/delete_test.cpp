@@ -75,7 +75,7 @@ protected:
         return s ? s->id : std::string();
     }
 
-    worker_thread worker;
+    task_worker worker;
 };
 
 TEST_F(delete_test, every_recording_removed_or_deleted_drops_the_data_set)

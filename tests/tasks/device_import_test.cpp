@@ -144,7 +144,7 @@ protected:
 
     std::wstring camera_root;
     std::wstring export_root;
-    worker_thread worker;
+    task_worker worker;
     device_requests requests;
     QObject receiver;
     fake_camera camera;

@@ -51,7 +51,7 @@ protected:
     {
         const std::wstring folder = path(wide_from_utf8(set_name));
         EXPECT_EQ(write_sample_data_set(folder, specs), 0);
-        worker_thread worker;
+        task_worker worker;
         emit worker.requests.import_local_data({folder});
         EXPECT_TRUE(worker.wait_for(1));
         const auto set = data_set_named(wide_from_utf8(set_name));

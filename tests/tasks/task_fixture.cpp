@@ -22,11 +22,9 @@ namespace {
 constexpr int k_silence_limit_ms = 120000;
 }
 
-worker_thread::worker_thread() : worker_(new aqs_func_obj(100, nullptr))
+task_worker::task_worker() : thread_(new aqs_func_obj(100, nullptr)), worker_(thread_.get())
 {
     register_task_meta_types();
-    worker_->moveToThread(&thread_);
-    QObject::connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
     QObject::connect(&requests, &task_requests::import_local_data, worker_, &aqs_func_obj::import_local_data);
     QObject::connect(&requests, &task_requests::delete_data_signal, worker_, &aqs_func_obj::delete_data);
     QObject::connect(&requests, &task_requests::read_local_data, worker_, &aqs_func_obj::read_local_data);
@@ -46,16 +44,9 @@ worker_thread::worker_thread() : worker_(new aqs_func_obj(100, nullptr))
                      [add](int index) { add(task_event::of(task_event::one_data, double(index))); });
     QObject::connect(worker_, &aqs_func_obj::read_one_page_finish, &receiver_,
                      [add]() { add(task_event::of(task_event::page_end)); });
-    thread_.start();
 }
 
-worker_thread::~worker_thread()
-{
-    thread_.quit();
-    thread_.wait();
-}
-
-int worker_thread::finish_count() const
+int task_worker::finish_count() const
 {
     return static_cast<int>(std::count_if(events.begin(), events.end(), [](const task_event& e) {
         return e.kind == task_event::import_finish || e.kind == task_event::delete_finish ||
@@ -63,7 +54,7 @@ int worker_thread::finish_count() const
     }));
 }
 
-bool worker_thread::wait_for(int finishes)
+bool task_worker::wait_for(int finishes)
 {
     QDeadlineTimer deadline(k_silence_limit_ms);
     while (finish_count() < finishes && !deadline.hasExpired())
@@ -73,20 +64,12 @@ bool worker_thread::wait_for(int finishes)
     return finish_count() >= finishes;
 }
 
-std::vector<double> worker_thread::progress(task_event::kind_t kind) const
+std::vector<double> task_worker::progress(task_event::kind_t kind) const
 {
     std::vector<double> out;
     for (const task_event& e : events)
         if (e.kind == kind)
             out.push_back(e.value);
-    return out;
-}
-
-std::vector<std::string> dir_names(const std::vector<data_info>& records)
-{
-    std::vector<std::string> out;
-    for (const data_info& r : records)
-        out.push_back(utf8_from_wide(r.dir_name));
     return out;
 }
 
@@ -147,21 +130,6 @@ void task_test::insert_fixture_rows(const std::vector<fixture_data_set>& sets)
         }
     }
     close_catalogue(db);
-}
-
-std::vector<import_data_info> task_test::data_sets() const
-{
-    std::vector<import_data_info> out;
-    list_data_sets(out);
-    return out;
-}
-
-std::optional<import_data_info> task_test::data_set_named(const std::wstring& name) const
-{
-    for (const import_data_info& s : data_sets())
-        if (s.name == name)
-            return s;
-    return std::nullopt;
 }
 
 std::vector<data_info> task_test::recordings_of(const std::string& id) const

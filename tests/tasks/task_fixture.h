@@ -4,13 +4,14 @@
 // catalogue by plain statements.
 #pragma once
 
+#include "core/worker_thread.h"
 #include "recording/data_info.h"
 #include "tasks/aqs_func_obj.h"
+#include "tests/support/catalogue_reading.h"
 #include "tests/support/test_home.h"
 #include "tools/sample_writer.h"
 
 #include <QObject>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -44,12 +45,13 @@ signals:
     void read_local_data(int total_num, int page_num);
 };
 
-class worker_thread {
+// The real task worker in a thread of its own, with what it sent collected
+// in the test thread.
+class task_worker {
 public:
-    worker_thread();
-    ~worker_thread();
+    task_worker();
 
-    aqs_func_obj* worker() const { return worker_; }
+    aqs_func_obj* worker() const { return thread_.get(); }
     task_requests requests;
     std::vector<task_event> events;
 
@@ -60,9 +62,9 @@ public:
     std::vector<double> progress(task_event::kind_t kind) const;
 
 private:
-    QThread thread_;
-    aqs_func_obj* worker_;
     QObject receiver_;
+    worker_thread<aqs_func_obj> thread_;
+    aqs_func_obj* worker_;
 };
 
 // A data set written into the catalogue directly, as an older or damaged
@@ -88,8 +90,11 @@ protected:
 
     // Every data set of the catalogue, newest first, and the recordings of
     // one (dir_name order).
-    std::vector<import_data_info> data_sets() const;
-    std::optional<import_data_info> data_set_named(const std::wstring& name) const;
+    std::vector<import_data_info> data_sets() const { return catalogued_data_sets(); }
+    std::optional<import_data_info> data_set_named(const std::wstring& name) const
+    {
+        return catalogued_data_set_named(name);
+    }
     std::vector<data_info> recordings_of(const std::string& id) const;
 
     // The catalogue passes its integrity check and every recording row has
@@ -118,8 +123,7 @@ protected:
     // the first thing found wrong.
     std::string catalogue_against_disk() const;
 
-    worker_thread worker;
+    task_worker worker;
 };
 
-std::vector<std::string> dir_names(const std::vector<data_info>& records);
 sample_spec small_spec(int family, int index);

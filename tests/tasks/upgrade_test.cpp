@@ -7,6 +7,7 @@
 
 #include "core/app_context.h"
 #include "core/text_convert.h"
+#include "core/worker_thread.h"
 #include "tasks/meta_types.h"
 #include "tests/support/ssh_camera.h"
 
@@ -18,6 +19,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -70,11 +72,10 @@ protected:
                     const std::string& new_host_key = "*", const std::function<void(aqs_func_obj*)>& setup = {})
     {
         upgrade_run r;
-        QThread thread;
-        auto* worker = new aqs_func_obj(100, nullptr);
-        worker->ssh_port = camera.port();
-        worker->moveToThread(&thread);
         QObject receiver;
+        auto thread = std::make_unique<worker_thread<aqs_func_obj>>(new aqs_func_obj(100, nullptr));
+        aqs_func_obj* worker = thread->get();
+        worker->ssh_port = camera.port();
         QEventLoop loop;
         QObject::connect(worker, &aqs_func_obj::update_device_progress, &receiver,
                          [&r](double v) { r.progress.push_back(v); });
@@ -98,7 +99,6 @@ protected:
                          });
         if (setup)
             setup(worker);
-        thread.start();
         search_device_info d;
         d.ip = camera.address();
         const secret_text secret(password.data(), password.size());
@@ -108,9 +108,7 @@ protected:
         // A bound for a worker that never finishes, far above the deadline.
         QTimer::singleShot(120000, &loop, &QEventLoop::quit);
         loop.exec();
-        thread.quit();
-        thread.wait();
-        delete worker;
+        thread.reset();
         QCoreApplication::processEvents();
         r.password_wiped = secret.empty();
         return r;

@@ -24,7 +24,7 @@ TEST(worker, read_local_data_announces_one_page_then_its_end)
         {250, 2, 200, 50}, {0, 0, 0, 0},     {100, 0, 0, 100}, {101, 0, 0, 100},
         {101, 1, 100, 1},  {100, 1, 0, 0},   {250, 9, 0, 0},   {5, -1, 0, 0},
     };
-    worker_thread w;
+    task_worker w;
     for (const page_case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.total << " " << c.page);
         w.events.clear();
@@ -42,7 +42,7 @@ TEST(worker, read_local_data_announces_one_page_then_its_end)
 TEST_F(task_test, abort_set_before_a_task_starts_has_no_effect)
 {
     write_data_set(path(L"site"), 3);
-    worker_thread w;
+    task_worker w;
     w.worker()->import_local_abort_flag = true;
     emit w.requests.import_local_data({path(L"site")});
     ASSERT_TRUE(w.wait_for(1));
@@ -63,7 +63,7 @@ TEST_F(task_test, two_imports_in_a_row_run_one_after_the_other)
 {
     write_data_set(path(L"first"), 2);
     write_data_set(path(L"second"), 4);
-    worker_thread w;
+    task_worker w;
     emit w.requests.import_local_data({path(L"first")});
     emit w.requests.import_local_data({path(L"second")});
     ASSERT_TRUE(w.wait_for(2));
@@ -91,7 +91,7 @@ TEST_F(task_test, two_imports_in_a_row_run_one_after_the_other)
 TEST_F(task_test, worker_logs_its_end)
 {
     {
-        worker_thread w;
+        task_worker w;
     }
     EXPECT_NE(log_text().find("aqs_func_obj exit"), std::string::npos);
 }

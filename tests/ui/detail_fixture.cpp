@@ -50,9 +50,7 @@ void detail_test::SetUp()
     qRegisterMetaType<std::wstring>("std::wstring");
     qRegisterMetaType<std::string>("std::string");
 
-    processor = new data_detail_func_obj;
-    processor->moveToThread(&thread);
-    QObject::connect(&thread, &QThread::finished, processor, &QObject::deleteLater);
+    processor = processor_thread.emplace(new data_detail_func_obj).get();
     QObject::connect(processor, &data_detail_func_obj::update_wave_prpd, &receiver,
                      [this](QVector<QPointF>, double, double, double, double, int type, int grade,
                             double acceptance) {
@@ -61,13 +59,11 @@ void detail_test::SetUp()
                          last_grade = grade;
                          last_acceptance = acceptance;
                      });
-    thread.start();
 }
 
 void detail_test::TearDown()
 {
-    thread.quit();
-    thread.wait();
+    processor_thread.reset();
     run_deferred_deletes();
     log_close();
     t_aqs_msg_box::set_next_answer(msg_answer::none);
@@ -117,11 +113,7 @@ bool detail_test::wait_runs(int runs)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     // The pictures follow the pattern: let everything the worker has sent
     // so far arrive.
-    QEventLoop loop;
-    QMetaObject::invokeMethod(processor, [&loop]() {
-        QMetaObject::invokeMethod(&loop, [&loop]() { loop.quit(); }, Qt::QueuedConnection);
-    }, Qt::QueuedConnection);
-    loop.exec();
+    wait_for_queued(processor);
     return runs_ >= runs;
 }
 

@@ -6,13 +6,14 @@
 #pragma once
 
 #include "analysis/data_detail_func_obj.h"
+#include "core/worker_thread.h"
 #include "recording/data_info.h"
 #include "tests/support/test_home.h"
 #include "tests/ui/ui_test_support.h"
 #include "tools/sample_writer.h"
 
-#include <QThread>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,7 @@ protected:
 
     test_home home;
     std::wstring log_path;
-    QThread thread;
+    std::optional<worker_thread<data_detail_func_obj>> processor_thread;
     data_detail_func_obj* processor = nullptr;
     QObject receiver;
     int runs_ = 0;

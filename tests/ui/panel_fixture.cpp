@@ -78,21 +78,6 @@ void panel_test::set_data_set_time(const std::string& id, const std::string& tim
     ASSERT_EQ(sql_run(catalogue_path_utf8(), "UPDATE data_import SET time=?1 WHERE id=?2", {time, id}, nullptr), 0);
 }
 
-std::vector<import_data_info> panel_test::data_sets() const
-{
-    std::vector<import_data_info> out;
-    list_data_sets(out);
-    return out;
-}
-
-std::optional<import_data_info> panel_test::data_set_named(const std::wstring& name) const
-{
-    for (const import_data_info& s : data_sets())
-        if (s.name == name)
-            return s;
-    return std::nullopt;
-}
-
 int panel_test::recording_count(const std::string& id) const
 {
     int count = 0;

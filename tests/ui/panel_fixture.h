@@ -4,6 +4,7 @@
 #pragma once
 
 #include "recording/data_info.h"
+#include "tests/support/catalogue_reading.h"
 #include "tests/support/test_home.h"
 #include "tests/ui/ui_test_support.h"
 #include "tools/sample_writer.h"
@@ -47,8 +48,11 @@ protected:
     void import_folder(const std::wstring& folder);
     void set_data_set_time(const std::string& id, const std::string& time);
 
-    std::vector<import_data_info> data_sets() const;
-    std::optional<import_data_info> data_set_named(const std::wstring& name) const;
+    std::vector<import_data_info> data_sets() const { return catalogued_data_sets(); }
+    std::optional<import_data_info> data_set_named(const std::wstring& name) const
+    {
+        return catalogued_data_set_named(name);
+    }
     int recording_count(const std::string& id) const;
     std::string log_text() const;
 

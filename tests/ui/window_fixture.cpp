@@ -108,13 +108,6 @@ import_data_info window_test::catalogue_folder(const std::wstring& folder, const
     return set;
 }
 
-std::vector<import_data_info> window_test::data_sets() const
-{
-    std::vector<import_data_info> out;
-    list_data_sets(out);
-    return out;
-}
-
 std::vector<std::wstring> window_test::dir_names_of(const std::string& data_set_id) const
 {
     import_data_info set;

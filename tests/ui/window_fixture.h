@@ -6,6 +6,7 @@
 #pragma once
 
 #include "recording/data_info.h"
+#include "tests/support/catalogue_reading.h"
 #include "tests/support/test_home.h"
 #include "tests/ui/ui_test_support.h"
 #include "tools/sample_writer.h"
@@ -29,7 +30,7 @@ protected:
     // The same for recordings written already.
     import_data_info catalogue_folder(const std::wstring& folder, const std::string& app_name);
 
-    std::vector<import_data_info> data_sets() const;
+    std::vector<import_data_info> data_sets() const { return catalogued_data_sets(); }
     std::vector<std::wstring> dir_names_of(const std::string& data_set_id) const;
     std::string log_text() const;
     std::wstring path(const std::wstring& relative) const { return home.wpath() + L"/" + relative; }
