@@ -1,40 +1,20 @@
 // `taqs analyze` as a user runs it: a real process on recordings of the
 // sample writer, its JSON, its pictures, and its behaviour on broken files.
 #include "tests/analysis/analysis_fixture.h"
+#include "tests/support/cli_process.h"
 
 #include <QDir>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct run_result {
-    int exit_code = -1;
-    bool crashed = true;
-    QJsonObject json;
-    QByteArray err;
-};
-
-run_result analyze(const QStringList& args)
+cli_run analyze(const QStringList& args)
 {
-    QProcess p;
-    p.start(TAQS_CLI, QStringList{"analyze"} + args);
-    run_result r;
-    // A hang fails here instead of stalling the suite.
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.crashed = p.exitStatus() != QProcess::NormalExit;
-    r.exit_code = p.exitCode();
-    r.json = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-    r.err = p.readAllStandardError();
-    return r;
+    return run_cli(TAQS_CLI, QStringList{"analyze"} + args);
 }
 
 // The program's own log in the test's home.
@@ -61,9 +41,9 @@ TEST(cli_analyze, prints_every_signal_and_writes_the_pictures)
     analysis_home home;
     const QString folder = QString::fromStdWString(home.recording("rec", spec_of(0, 60)));
     const QString png = home.path() + "/png";
-    const run_result r = analyze({folder, "--start", "3", "--height", "120", "--png", png});
-    ASSERT_FALSE(r.crashed);
-    ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
+    const cli_run r = analyze({folder, "--start", "3", "--height", "120", "--png", png});
+    ASSERT_FALSE(r.crashed || r.timed_out);
+    ASSERT_EQ(r.exit_code, 0) << r.error.toStdString();
 
     const QJsonObject wave = r.json["wave"].toObject();
     EXPECT_EQ(wave["points"].toInt(), 50 * 3840);
@@ -102,8 +82,8 @@ TEST(cli_analyze, report_mode_one_frame_leak_and_video)
     analysis_home home;
     const QString rec = QString::fromStdWString(home.recording("rec", spec_of(0, 30)));
 
-    run_result r = analyze({rec, "--func", "1", "--frames", "25"});
-    ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
+    cli_run r = analyze({rec, "--func", "1", "--frames", "25"});
+    ASSERT_EQ(r.exit_code, 0) << r.error.toStdString();
     EXPECT_FALSE(r.json.contains("wave"));
     EXPECT_FALSE(r.json.contains("stft"));
     EXPECT_TRUE(r.json["pictures"].toArray().isEmpty());
@@ -161,14 +141,14 @@ TEST(cli_analyze, broken_files_and_bad_arguments)
         spec.broken = c.kind;
         const QString folder = QString::fromStdWString(
             home.recording("broken" + std::to_string(int(c.kind)) + "_" + std::to_string(c.family), spec));
-        const run_result r = analyze({folder, "--png", home.path() + "/png"});
-        ASSERT_FALSE(r.crashed);
-        EXPECT_EQ(r.exit_code, c.exit_code) << r.err.toStdString();
+        const cli_run r = analyze({folder, "--png", home.path() + "/png"});
+        ASSERT_FALSE(r.crashed || r.timed_out);
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.error.toStdString();
         EXPECT_NE(program_log(home).find(c.line), std::string::npos);
         if (c.exit_code == 0) {
             EXPECT_TRUE(r.json.contains("spectrum"));
         } else {
-            EXPECT_TRUE(r.err.startsWith("taqs: cannot read the recording in")) << r.err.toStdString();
+            EXPECT_TRUE(r.error.startsWith("taqs: cannot read the recording in")) << r.error.toStdString();
         }
     }
 
@@ -187,8 +167,8 @@ TEST(cli_analyze, broken_files_and_bad_arguments)
     };
     for (const argument_case& a : arguments) {
         SCOPED_TRACE(a.args.join(' ').toStdString());
-        const run_result r = analyze(a.args);
-        EXPECT_FALSE(r.crashed);
+        const cli_run r = analyze(a.args);
+        EXPECT_FALSE(r.crashed || r.timed_out);
         EXPECT_EQ(r.exit_code, a.exit_code);
     }
 }

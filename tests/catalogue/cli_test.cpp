@@ -2,32 +2,17 @@
 // through the library, under the same temporary home.
 #include "catalogue/catalogue_db.h"
 #include "tests/catalogue/catalogue_fixture.h"
+#include "tests/support/cli_process.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 namespace {
 
-struct cli_run {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-    QJsonArray list() const { return QJsonDocument::fromJson(out).array(); }
-};
-
 cli_run run_taqs(const QStringList& args)
 {
-    QProcess process;
-    process.start(TAQS_CLI, args);
-    cli_run r;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.status = process.exitCode();
-    r.out = process.readAllStandardOutput();
-    r.err = process.readAllStandardError();
-    return r;
+    return run_cli(TAQS_CLI, args);
 }
 
 QStringList dir_names_of(const QJsonArray& records)
@@ -62,8 +47,8 @@ protected:
 TEST_F(cli_catalogue, list_prints_the_data_sets_newest_first)
 {
     const cli_run r = run_taqs({"list"});
-    ASSERT_EQ(r.status, 0) << r.err.toStdString();
-    const QJsonArray sets = r.list();
+    ASSERT_EQ(r.exit_code, 0) << r.error.toStdString();
+    const QJsonArray sets = r.document.array();
     ASSERT_EQ(sets.size(), 2);
     EXPECT_EQ(sets[0].toObject()["id"].toString(), "pd");
     const QJsonObject general = sets[1].toObject();
@@ -93,11 +78,11 @@ TEST_F(cli_catalogue, list_of_a_data_set_follows_its_family)
     for (const list_case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
         const cli_run r = run_taqs(QStringList{"list"} + c.args);
-        ASSERT_EQ(r.status, 0) << r.err.toStdString();
-        EXPECT_EQ(dir_names_of(r.list()), c.expected);
+        ASSERT_EQ(r.exit_code, 0) << r.error.toStdString();
+        EXPECT_EQ(dir_names_of(r.document.array()), c.expected);
     }
 
-    const QJsonObject fav = run_taqs({"list", "gen", "--favorite"}).list()[0].toObject();
+    const QJsonObject fav = run_taqs({"list", "gen", "--favorite"}).document.array()[0].toObject();
     EXPECT_EQ(fav["data_import_id"].toString(), "gen");
     EXPECT_EQ(fav["data_name"].toString(), "Pump O'Brien");
     EXPECT_EQ(fav["data_note"].toString(), QString::fromUtf8("\xE5\x8F\x98\xE5\x8E\x8B\xE5\x99\xA8"));
@@ -128,10 +113,10 @@ TEST_F(cli_catalogue, search_finds_names_and_notes_across_data_sets)
     for (const search_case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
         const cli_run r = run_taqs(QStringList{"search"} + c.args);
-        ASSERT_EQ(r.status, 0) << r.err.toStdString();
-        EXPECT_EQ(dir_names_of(r.list()), c.expected);
+        ASSERT_EQ(r.exit_code, 0) << r.error.toStdString();
+        EXPECT_EQ(dir_names_of(r.document.array()), c.expected);
     }
-    const QJsonArray found = run_taqs({"search", "bay"}).list();
+    const QJsonArray found = run_taqs({"search", "bay"}).document.array();
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found[0].toObject()["data_path"].toString(), "/data/pd/p_severe");
 }
@@ -151,36 +136,36 @@ TEST_F(cli_catalogue, bad_requests_fail_with_one_line)
     for (const QStringList& args : cases) {
         SCOPED_TRACE(args.join(' ').toStdString());
         const cli_run r = run_taqs(args);
-        EXPECT_NE(r.status, 0);
-        EXPECT_TRUE(r.out.isEmpty());
-        EXPECT_TRUE(r.err.startsWith("taqs: ")) << r.err.toStdString();
-        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+        EXPECT_NE(r.exit_code, 0);
+        EXPECT_TRUE(r.output.isEmpty());
+        EXPECT_TRUE(r.error.startsWith("taqs: ")) << r.error.toStdString();
+        EXPECT_TRUE(r.progress.isEmpty()) << r.progress.join('\n').toStdString();
     }
-    EXPECT_EQ(run_taqs({"list", "no_such_id"}).err, "taqs: no data set with id 'no_such_id'\n");
+    EXPECT_EQ(run_taqs({"list", "no_such_id"}).error, "taqs: no data set with the id no_such_id");
 }
 
 TEST_F(cli_catalogue, version_help_and_unknown_commands)
 {
     const cli_run version = run_taqs({"--version"});
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out.toStdString(), "taqs " TAQS_VERSION_TEXT "\n");
+    EXPECT_EQ(version.exit_code, 0);
+    EXPECT_EQ(version.output.toStdString(), "taqs " TAQS_VERSION_TEXT "\n");
 
     const cli_run help = run_taqs({"--help"});
-    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.exit_code, 0);
     for (const char* command : {"inspect", "analyze", "list", "search", "import", "remove", "delete"})
-        EXPECT_TRUE(help.out.contains(QByteArray("\n  ") + command + ' ')) << command;
+        EXPECT_TRUE(help.output.contains(QByteArray("\n  ") + command + ' ')) << command;
 
     const cli_run unknown = run_taqs({"frobnicate"});
-    EXPECT_EQ(unknown.status, 2);
-    EXPECT_EQ(unknown.err, "taqs: unknown command 'frobnicate' (see taqs --help)\n");
-    EXPECT_EQ(run_taqs({}).status, 2);
+    EXPECT_EQ(unknown.exit_code, 2);
+    EXPECT_EQ(unknown.error, "taqs: unknown command 'frobnicate' (see taqs --help)");
+    EXPECT_EQ(run_taqs({}).exit_code, 2);
 }
 
 TEST_F(catalogue_test, list_on_a_fresh_home_creates_an_empty_catalogue)
 {
     const cli_run r = run_taqs({"list"});
-    ASSERT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, "[]\n");
+    ASSERT_EQ(r.exit_code, 0) << r.error.toStdString();
+    EXPECT_EQ(r.output, "[]\n");
     EXPECT_EQ(raw_column("select count(*) from pragma_table_info('data_list')"), std::vector<std::string>{"14"});
 }
 
@@ -190,8 +175,8 @@ TEST_F(catalogue_test, a_damaged_catalogue_fails_the_command)
     for (const QStringList& args : {QStringList{"list"}, QStringList{"list", "x"}, QStringList{"search", "x"}}) {
         SCOPED_TRACE(args.join(' ').toStdString());
         const cli_run r = run_taqs(args);
-        EXPECT_EQ(r.status, 1);
-        EXPECT_TRUE(r.out.isEmpty());
-        EXPECT_TRUE(r.err.startsWith("taqs: cannot read the catalogue (error ")) << r.err.toStdString();
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_TRUE(r.output.isEmpty());
+        EXPECT_TRUE(r.error.startsWith("taqs: cannot read the catalogue (error ")) << r.error.toStdString();
     }
 }

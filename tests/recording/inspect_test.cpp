@@ -1,30 +1,17 @@
 // `taqs inspect` run as a program on sample recordings.
 #include "tests/recording/sample_folder.h"
+#include "tests/support/cli_process.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct run_result {
-    int exit_code = -1;
-    QJsonObject json;
-};
-
-run_result inspect(const QStringList& args)
+cli_run inspect(const QStringList& args)
 {
-    QProcess process;
-    process.start(TAQS_CLI, QStringList{"inspect"} + args);
-    run_result r;
-    if (!process.waitForFinished(60000))
-        return r;
-    r.exit_code = process.exitCode();
-    QJsonParseError error;
-    r.json = QJsonDocument::fromJson(process.readAllStandardOutput(), &error).object();
-    return r;
+    return run_cli(TAQS_CLI, QStringList{"inspect"} + args);
 }
 
 TEST(taqs_inspect, one_recording)
@@ -39,7 +26,7 @@ TEST(taqs_inspect, one_recording)
     const sample_folder f(spec, L"20240318_094127");
     ASSERT_EQ(f.written, 0);
 
-    const run_result r = inspect({QString::fromStdWString(f.folder)});
+    const cli_run r = inspect({QString::fromStdWString(f.folder)});
     ASSERT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.json["data_file"].toString().toStdWString(), f.result.data_file);
     EXPECT_EQ(r.json["frame_count"].toInt(), 7);
@@ -95,7 +82,7 @@ TEST(taqs_inspect, one_recording)
     EXPECT_EQ(edit["leak_distance"].toDouble(), 3.18);  // a leak recording
     EXPECT_EQ(edit["spl"].toDouble(), 68.914);
 
-    const run_result later = inspect({QString::fromStdWString(f.folder), "--frames", "4", "5"});
+    const cli_run later = inspect({QString::fromStdWString(f.folder), "--frames", "4", "5"});
     ASSERT_EQ(later.exit_code, 0);
     const QJsonArray three = later.json["frames"].toArray();
     ASSERT_EQ(three.size(), 3);
@@ -114,7 +101,7 @@ TEST(taqs_inspect, camera_model_without_side_files)
     spec.name = "Trafo T2";
     const sample_folder f(spec);
     ASSERT_EQ(f.written, 0);
-    const run_result r = inspect({QString::fromStdWString(f.folder)});
+    const cli_run r = inspect({QString::fromStdWString(f.folder)});
     ASSERT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.json["header"].toObject()["data_name"].toString(), "Trafo T2");
     EXPECT_EQ(r.json["header"].toObject()["device_family"].toInt(), 3);
@@ -140,12 +127,13 @@ TEST(taqs_inspect, broken_recordings_print_the_error)
         spec.video = false;
         const sample_folder f(spec);
         ASSERT_EQ(f.written, 0);
-        const run_result r = inspect({QString::fromStdWString(f.folder)});
+        const cli_run r = inspect({QString::fromStdWString(f.folder)});
         EXPECT_EQ(r.exit_code, 1);
         EXPECT_EQ(r.json, (QJsonObject{{"error", c.error}}));
+        EXPECT_TRUE(r.error.startsWith("taqs: cannot read ")) << r.error.toStdString();
     }
     test_home home;
-    const run_result missing = inspect({home.path() + "/none"});
+    const cli_run missing = inspect({home.path() + "/none"});
     EXPECT_EQ(missing.exit_code, 1);
     EXPECT_EQ(missing.json["error"].toInt(), 2);  // ENOENT
 }

@@ -2,34 +2,20 @@
 // catalogue the same executable filled, its JSON answer and the files it
 // wrote read back with python-docx.
 #include "report_fixture.h"
+#include "tests/support/cli_process.h"
 #include "tests/support/test_home.h"
 #include "tools/sample_writer.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct cli_answer {
-    int exit_code = -1;
-    QJsonDocument json;
-    QStringList progress;  // stderr lines
-};
-
-cli_answer taqs(const QStringList& args)
+cli_run taqs(const QStringList& args)
 {
-    QProcess process;
-    process.start(TAQS_CLI, args);
-    cli_answer a;
-    if (!process.waitForFinished(180000))
-        return a;
-    a.exit_code = process.exitCode();
-    a.json = QJsonDocument::fromJson(process.readAllStandardOutput());
-    a.progress = QString::fromUtf8(process.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
-    return a;
+    return run_cli(TAQS_CLI, args, false, 180000);
 }
 
 sample_spec camera_recording(const char* dir_name, bool leak)
@@ -53,14 +39,14 @@ TEST(report_cli, taqs_report_writes_the_selected_reports_and_answers_in_json)
     ASSERT_EQ(write_sample_data_set(site.toStdWString(), {camera_recording("pd", false), camera_recording("leak", true)}),
               0);
     ASSERT_EQ(taqs({"import", site}).exit_code, 0);
-    const QJsonArray sets = taqs({"list"}).json.array();
+    const QJsonArray sets = taqs({"list"}).document.array();
     ASSERT_EQ(sets.size(), 1);
     const QString id = sets.at(0).toObject().value("id").toString();
 
     // One recording, in Chinese.
-    cli_answer a = taqs({"report", id, "--out", home.path() + "/out", "--select", "leak", "--lang", "zh"});
-    ASSERT_EQ(a.exit_code, 0) << a.progress.join('\n').toStdString();
-    QJsonObject answer = a.json.object();
+    cli_run a = taqs({"report", id, "--out", home.path() + "/out", "--select", "leak", "--lang", "zh"});
+    ASSERT_EQ(a.exit_code, 0) << a.error.toStdString();
+    QJsonObject answer = a.json;
     EXPECT_EQ(answer.value("success"), true);
     EXPECT_EQ(answer.value("text"), "");
     QString folder = answer.value("folder").toString();
@@ -78,8 +64,8 @@ TEST(report_cli, taqs_report_writes_the_selected_reports_and_answers_in_json)
 
     // Every recording, in English: the discharge one with both charts.
     a = taqs({"report", id, "--out", home.path() + "/out", "--lang", "en"});
-    ASSERT_EQ(a.exit_code, 0) << a.progress.join('\n').toStdString();
-    folder = a.json.object().value("folder").toString();
+    ASSERT_EQ(a.exit_code, 0) << a.error.toStdString();
+    folder = a.json.value("folder").toString();
     EXPECT_EQ(a.progress, (QStringList{"0.5", "1"}));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), (QStringList{"leak.docx", "pd.docx"}));
     dump = dump_docx(folder + "pd.docx");
@@ -91,9 +77,10 @@ TEST(report_cli, taqs_report_writes_the_selected_reports_and_answers_in_json)
     // A report root that cannot be made: the finish's text, translated.
     a = taqs({"report", id, "--out", "/dev/null/reports", "--lang", "zh"});
     EXPECT_EQ(a.exit_code, 1);
-    answer = a.json.object();
+    answer = a.json;
     EXPECT_EQ(answer.value("success"), false);
     EXPECT_EQ(answer.value("text").toString(), QString::fromUtf8("无法创建报告导出目录，错误码：20"));
+    EXPECT_EQ(a.error, QString::fromUtf8("taqs: 无法创建报告导出目录，错误码：20"));
     EXPECT_TRUE(answer.value("folder").toString().startsWith("/dev/null/reports/site_"));
 
     for (const QStringList& refused : {QStringList{"report", id},
@@ -104,7 +91,7 @@ TEST(report_cli, taqs_report_writes_the_selected_reports_and_answers_in_json)
         SCOPED_TRACE(refused.join(' ').toStdString());
         a = taqs(refused);
         EXPECT_NE(a.exit_code, 0);
-        EXPECT_TRUE(a.json.isNull());
-        EXPECT_FALSE(a.progress.isEmpty()) << "a reason on stderr";
+        EXPECT_TRUE(a.document.isNull());
+        EXPECT_TRUE(a.error.startsWith("taqs: ")) << "a reason on stderr";
     }
 }

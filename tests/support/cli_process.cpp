@@ -29,7 +29,8 @@ cli_run finish_cli(QProcess& process, int timeout_ms)
     }
     r.crashed = process.exitStatus() != QProcess::NormalExit;
     r.exit_code = process.exitCode();
-    r.document = QJsonDocument::fromJson(process.readAllStandardOutput());
+    r.output = process.readAllStandardOutput();
+    r.document = QJsonDocument::fromJson(r.output);
     r.json = r.document.object();
     const QString err = QString::fromUtf8(process.readAllStandardError());
     for (const QString& line : err.split('\n', Qt::SkipEmptyParts)) {

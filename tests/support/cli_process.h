@@ -16,6 +16,7 @@ struct cli_run {
     bool timed_out = false;
     bool crashed = false;
     int exit_code = -1;  // -1 when it did not end in time
+    QByteArray output;  // standard output as printed
     QJsonDocument document;
     QJsonObject json;  // the document's object, empty when it is none
     QStringList progress;
