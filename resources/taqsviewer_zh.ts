@@ -80,16 +80,8 @@
         <translation>请先勾选要生成报告的数据！</translation>
     </message>
     <message>
-        <source>WORD application failed to load. Report generation will not be possible!</source>
-        <translation>WORD 组件加载失败，将无法生成报告！</translation>
-    </message>
-    <message>
         <source>Report generation</source>
         <translation>生成报告</translation>
-    </message>
-    <message>
-        <source>Report generation is complete! Click &quot;Confirm&quot; to open the report table of contents</source>
-        <translation>报告已生成！点击“确定”打开报告所在目录</translation>
     </message>
     <message>
         <source>Report generation warning</source>
@@ -98,6 +90,14 @@
     <message>
         <source>AQS Data Export and Management</source>
         <translation>AQS 数据导出与管理</translation>
+    </message>
+    <message>
+        <source>Word application failed to load. Report generation will not be possible!</source>
+        <translation>Word 组件加载失败，将无法生成报告！</translation>
+    </message>
+    <message>
+        <source>Report generation is complete! Click &quot;Confirm&quot; to open the report folder.</source>
+        <translation>报告已生成！点击“确定”打开报告所在文件夹。</translation>
     </message>
 </context>
 <context>
@@ -119,10 +119,6 @@
         <translation>没有可导入的数据！</translation>
     </message>
     <message>
-        <source>Failed to create export directory.Error code:%1</source>
-        <translation>无法创建报告导出目录，错误码：%1</translation>
-    </message>
-    <message>
         <source>%1, %2</source>
         <translation>%1、%2</translation>
     </message>
@@ -137,6 +133,10 @@
     <message>
         <source>The catalogue could not be written</source>
         <translation>无法写入数据库</translation>
+    </message>
+    <message>
+        <source>Failed to create the report folder. Error code: %1</source>
+        <translation>无法创建报告导出目录，错误码：%1</translation>
     </message>
 </context>
 <context>
@@ -206,10 +206,6 @@
     <message>
         <source>Leak Level:</source>
         <translation>泄漏等级：</translation>
-    </message>
-    <message>
-        <source>Engery Cost:</source>
-        <translation>能耗成本：</translation>
     </message>
     <message>
         <source>Type of Discharge:</source>
@@ -299,6 +295,10 @@
         <source>Phase</source>
         <translation>相位</translation>
     </message>
+    <message>
+        <source>Energy Cost:</source>
+        <translation>能耗成本：</translation>
+    </message>
 </context>
 <context>
     <name>data_list_widget</name>
@@ -378,14 +378,6 @@
 <context>
     <name>data_rename_wodget</name>
     <message>
-        <source>Data set renaming</source>
-        <translation>数据集重命名</translation>
-    </message>
-    <message>
-        <source>Please enter the data name:</source>
-        <translation>请输入数据名称：</translation>
-    </message>
-    <message>
         <source>Confirm</source>
         <translation>确定</translation>
     </message>
@@ -408,6 +400,14 @@
     <message>
         <source>Warning</source>
         <translation>警告</translation>
+    </message>
+    <message>
+        <source>Rename dataset</source>
+        <translation>数据集重命名</translation>
+    </message>
+    <message>
+        <source>Please enter the dataset name:</source>
+        <translation>请输入数据集名称：</translation>
     </message>
 </context>
 <context>
@@ -464,20 +464,36 @@
 <context>
     <name>delete_data_progress_widget</name>
     <message>
-        <source>Deleting a dataset</source>
-        <translation>删除数据集</translation>
+        <source>Deleting recordings</source>
+        <translation>删除数据</translation>
     </message>
     <message>
-        <source>Deleting a dataset...%.1f%%</source>
-        <translation>正在删除数据集...%.1f%%</translation>
+        <source>Deleting recordings... %.1f%%</source>
+        <translation>正在删除数据... %.1f%%</translation>
     </message>
     <message>
-        <source>Confirm to terminate of data deletion?</source>
+        <source>Confirm to terminate the deletion?</source>
         <translation>确定要终止删除数据吗？</translation>
+    </message>
+    <message>
+        <source>Removing recordings</source>
+        <translation>移除数据</translation>
+    </message>
+    <message>
+        <source>Removing recordings... %.1f%%</source>
+        <translation>正在移除数据... %.1f%%</translation>
+    </message>
+    <message>
+        <source>Confirm to terminate the removal?</source>
+        <translation>确定要终止移除数据吗？</translation>
     </message>
 </context>
 <context>
     <name>dev_search_box</name>
+    <message>
+        <source>Upgrade</source>
+        <translation>升级</translation>
+    </message>
     <message>
         <source>Searching device!</source>
         <translation>正在搜索设备！</translation>
@@ -485,10 +501,6 @@
     <message>
         <source>Device</source>
         <translation>设备</translation>
-    </message>
-    <message>
-        <source>Upgrade</source>
-        <translation>升级</translation>
     </message>
 </context>
 <context>
@@ -521,11 +533,11 @@
         <translation>设备升级</translation>
     </message>
     <message>
-        <source>Upload firmware...%.1f%%</source>
-        <translation>正在上传固件...%.1f%%</translation>
+        <source>Uploading firmware... %.1f%%</source>
+        <translation>正在上传固件... %.1f%%</translation>
     </message>
     <message>
-        <source>Device upgrade abort?</source>
+        <source>Abort the device upgrade?</source>
         <translation>确定要中止设备升级吗？</translation>
     </message>
 </context>
@@ -567,12 +579,12 @@
         <translation>导入本地数据</translation>
     </message>
     <message>
-        <source>Importing local data...%.1f%%</source>
-        <translation>正在导入本地数据...%.1f%%</translation>
-    </message>
-    <message>
         <source>Confirm to terminate the import?</source>
         <translation>确定要终止导入吗？</translation>
+    </message>
+    <message>
+        <source>Importing local data... %.1f%%</source>
+        <translation>正在导入本地数据... %.1f%%</translation>
     </message>
 </context>
 <context>
@@ -689,10 +701,6 @@
         <translation>日元</translation>
     </message>
     <message>
-        <source>Korean won</source>
-        <translation>韩元</translation>
-    </message>
-    <message>
         <source>Saudi Arabian Riyal</source>
         <translation>沙特里亚尔</translation>
     </message>
@@ -747,6 +755,10 @@
     <message>
         <source>Hour</source>
         <translation>小时</translation>
+    </message>
+    <message>
+        <source>Korean Won</source>
+        <translation>韩元</translation>
     </message>
 </context>
 <context>
@@ -836,12 +848,12 @@
         <translation>生成报告</translation>
     </message>
     <message>
-        <source>Report generation in progress...%.1f%%</source>
-        <translation>正在生成报告...%.1f%%</translation>
-    </message>
-    <message>
         <source>Confirm termination of report generation?</source>
         <translation>确定要终止生成报告吗？</translation>
+    </message>
+    <message>
+        <source>Report generation in progress... %.1f%%</source>
+        <translation>正在生成报告... %.1f%%</translation>
     </message>
 </context>
 <context>
@@ -893,16 +905,16 @@
         <translation>未连接</translation>
     </message>
     <message>
+        <source>Connected</source>
+        <translation>已连接</translation>
+    </message>
+    <message>
         <source>version:</source>
         <translation>版本：</translation>
     </message>
     <message>
         <source>Free Disk Space(%.2fG)</source>
         <translation>剩余磁盘空间(%.2fG)</translation>
-    </message>
-    <message>
-        <source>Connected</source>
-        <translation>已连接</translation>
     </message>
 </context>
 <context>
@@ -930,8 +942,8 @@
         <translation>进度</translation>
     </message>
     <message>
-        <source>Processing progress...%.1f%%</source>
-        <translation>处理进度...%.1f%%</translation>
+        <source>Processing... %.1f%%</source>
+        <translation>处理中... %.1f%%</translation>
     </message>
 </context>
 </TS>

@@ -225,7 +225,7 @@ QWidget* data_detail_widget::build_field_panel()
     column->addWidget(field_row(panel, tr("Distance:"), distance_box_));
     leak_rows_[0] = field_row(panel, tr("Leak Rate:"), leak_rate_box_);
     leak_rows_[1] = field_row(panel, tr("Leak Level:"), leak_level_box_);
-    leak_rows_[2] = field_row(panel, tr("Engery Cost:"), energy_cost_box_);
+    leak_rows_[2] = field_row(panel, tr("Energy Cost:"), energy_cost_box_);
     discharge_rows_[0] = field_row(panel, tr("Type of Discharge:"), discharge_type_edit_, true);
     discharge_rows_[1] = field_row(panel, tr("Severity:"), severity_edit_);
     for (QWidget* row : leak_rows_)

@@ -41,7 +41,7 @@ void render_all(const QString& suffix)
     save(long_box, "msg_box_long" + suffix);
     long_box->on_ok_clicked();
 
-    auto* progress = new delete_data_progress_widget;
+    auto* progress = new delete_data_progress_widget(true);
     progress->update_progress_value(0.425);
     save(progress, "delete_progress" + suffix);
     progress->delete_data_finish(true, "", false);
