@@ -495,12 +495,12 @@
         <translation>升级</translation>
     </message>
     <message>
-        <source>Searching device!</source>
-        <translation>正在搜索设备！</translation>
+        <source>Searching for devices...</source>
+        <translation>正在搜索设备...</translation>
     </message>
     <message>
-        <source>Device</source>
-        <translation>设备</translation>
+        <source>Device %1: </source>
+        <translation>设备 %1：</translation>
     </message>
 </context>
 <context>
@@ -909,12 +909,12 @@
         <translation>已连接</translation>
     </message>
     <message>
-        <source>version:</source>
+        <source>Version: </source>
         <translation>版本：</translation>
     </message>
     <message>
-        <source>Free Disk Space(%.2fG)</source>
-        <translation>剩余磁盘空间(%.2fG)</translation>
+        <source>Free disk space (%.2f GB)</source>
+        <translation>剩余磁盘空间 (%.2f GB)</translation>
     </message>
 </context>
 <context>

@@ -61,11 +61,11 @@ dev_sync_time_box::dev_sync_time_box(const std::vector<search_device_info>& dev_
     for (const search_device_info& device : dev_vec_) {
         QString text = tr("Device time");
         if (dev_vec_.size() > 1)
-            text += QString::fromStdString(device.ip);
+            text += QLatin1Char(' ') + QString::fromStdString(device.ip);
         text += tr(":");
         device_edits_.push_back(add_line(text, "device_time_edit"));
     }
-    computer_edit_ = add_line(tr("Computer time"), "computer_time_edit");
+    computer_edit_ = add_line(tr("Computer time") + tr(":"), "computer_time_edit");
 
     auto* columns = new QHBoxLayout;
     columns->setSpacing(6);

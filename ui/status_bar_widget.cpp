@@ -41,9 +41,9 @@ void status_bar_widget::update(const device_status_info& status)
         text = tr("Unconnected");
     } else {
         if (!s.version.empty())
-            text = tr("version:") + QString::fromStdString(s.version) + QLatin1Char(' ');
+            text = tr("Version: ") + QString::fromStdString(s.version) + QLatin1Char(' ');
         if (s.has_disk)
-            text += QString::asprintf(qPrintable(tr("Free Disk Space(%.2fG)")), s.disk_free_gb);
+            text += QString::asprintf(qPrintable(tr("Free disk space (%.2f GB)")), s.disk_free_gb);
         if (text.isEmpty())
             text = tr("Connected");
     }
