@@ -68,6 +68,12 @@ cli_args& cli_args::positionals(const char* what, QStringList* out)
     return *this;
 }
 
+cli_args& cli_args::address_positional(const char* what, QString* out)
+{
+    slots_.push_back(slot{what, out, nullptr, false, true});
+    return *this;
+}
+
 cli_args& cli_args::option(const char* name, int count, const char* what, value_handler take, bool repeatable)
 {
     spec s;
@@ -196,6 +202,8 @@ bool cli_args::read(const QStringList& args)
             } else {
                 *s.one = a;
                 ++next_slot;
+                if (s.ipv4 && !is_ipv4_address(a))
+                    cause_ = QString("'%1' is not a dotted IPv4 address").arg(a);
             }
         } else {
             cause_ = QString("unexpected argument '%1'").arg(a);

@@ -34,6 +34,8 @@ public:
     cli_args& optional_positional(const char* what, QString* out);
     // Every positional value from here on, at least one of them.
     cli_args& positionals(const char* what, QStringList* out);
+    // As positional(), a dotted IPv4 address: "a camera address".
+    cli_args& address_positional(const char* what, QString* out);
 
     // An option without a value.
     cli_args& flag(const char* name, bool* out);
@@ -78,6 +80,7 @@ private:
         QString* one = nullptr;
         QStringList* many = nullptr;
         bool optional = false;
+        bool ipv4 = false;
     };
 
     QString read_option(spec& s, const QStringList& args, int& i);

@@ -2,6 +2,7 @@
 
 #include "cli/cli_args.h"
 #include "cli/cmd_camera_web.h"
+#include "cli/cmd_camera_ssh.h"
 
 #include <QStringList>
 #include <cstdio>
@@ -18,6 +19,10 @@ const camera_command k_camera_commands[] = {
     {"status", "status <address>", run_camera_status},
     {"list", "list <address> [--names]", run_camera_list},
     {"set-time", "set-time <address>", run_camera_set_time},
+    {"upgrade", "upgrade <address> <firmware file> [--password-stdin] [--remember] [--accept-new-host-key] [--port N]",
+     run_camera_upgrade},
+    {"forget-host", "forget-host <address>", run_camera_forget_host},
+    {"forget-password", "forget-password <address>", run_camera_forget_password},
 };
 
 } // namespace

@@ -14,23 +14,6 @@
 
 namespace {
 
-// Reads the camera's address (a dotted IPv4 address) and the flags
-// declared on `reader`; refuses as the reader does.
-bool read_camera_arguments(const QStringList& args, cli_args& reader, QString& address)
-{
-    reader.positional("a camera address", &address);
-    if (!reader.read(args))
-        return false;
-    return is_ipv4_address(address);
-}
-
-int refuse_camera_arguments(const cli_args& reader, const QString& address)
-{
-    if (!reader.cause().isEmpty())
-        return reader.refuse();
-    return refuse_arguments(QString("'%1' is not a dotted IPv4 address").arg(address));
-}
-
 QJsonObject status_json(const device_status_info& s)
 {
     return QJsonObject{
@@ -54,8 +37,8 @@ int run_camera_status(const QStringList& args)
 {
     QString address;
     cli_args reader;
-    if (!read_camera_arguments(args, reader, address))
-        return refuse_camera_arguments(reader, address);
+    if (!reader.address_positional("a camera address", &address).read(args))
+        return reader.refuse();
     // A camera that resets the connection during a send must not end the
     // command by SIGPIPE.
     socket_startup();
@@ -72,9 +55,8 @@ int run_camera_list(const QStringList& args)
     QString address;
     bool with_names = false;
     cli_args reader;
-    reader.flag("--names", &with_names);
-    if (!read_camera_arguments(args, reader, address))
-        return refuse_camera_arguments(reader, address);
+    if (!reader.address_positional("a camera address", &address).flag("--names", &with_names).read(args))
+        return reader.refuse();
     socket_startup();
     const std::string ip = address.toStdString();
     std::vector<std::wstring> names;
@@ -99,8 +81,8 @@ int run_camera_set_time(const QStringList& args)
 {
     QString address;
     cli_args reader;
-    if (!read_camera_arguments(args, reader, address))
-        return refuse_camera_arguments(reader, address);
+    if (!reader.address_positional("a camera address", &address).read(args))
+        return reader.refuse();
     socket_startup();
     const camera_reply r = set_device_time(address.toStdString());
     const QString reply = QString::fromUtf8(r.body.data(), static_cast<int>(r.body.size()));
