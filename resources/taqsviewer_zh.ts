@@ -147,24 +147,24 @@
         <translation>相机的主机密钥已改变：现为 %1，记录的密钥为 %2。已拒绝连接。</translation>
     </message>
     <message>
-        <source>Cancel device upgrade</source>
+        <source>Failed to create the report folder. Error code: %1</source>
+        <translation>无法创建报告导出目录，错误码：%1</translation>
+    </message>
+    <message>
+        <source>Device upgrade cancelled</source>
         <translation>已取消设备升级</translation>
     </message>
     <message>
-        <source>Failed to connect device,please try again</source>
-        <translation>连接设备失败，请重试</translation>
+        <source>Failed to connect to the device. Please try again.</source>
+        <translation>连接设备失败，请重试。</translation>
     </message>
     <message>
-        <source>Firmware upload finish,wait device reboot and check the firmware version</source>
-        <translation>固件上传完成，请等待设备重启并检查固件版本</translation>
+        <source>Firmware upload finished. Wait for the device to restart, then check the firmware version.</source>
+        <translation>固件上传完成，请等待设备重启后检查固件版本。</translation>
     </message>
     <message>
-        <source>Upgrade failure,please try again</source>
-        <translation>升级失败，请重试</translation>
-    </message>
-    <message>
-        <source>Failed to create the report folder. Error code: %1</source>
-        <translation>无法创建报告导出目录，错误码：%1</translation>
+        <source>Upgrade failed. Please try again.</source>
+        <translation>升级失败，请重试。</translation>
     </message>
 </context>
 <context>
