@@ -550,7 +550,7 @@
         <translation>电脑时间</translation>
     </message>
     <message>
-        <source>Synchronization</source>
+        <source>Synchronize</source>
         <translation>同步</translation>
     </message>
 </context>
@@ -929,10 +929,6 @@
 <context>
     <name>status_bar_widget</name>
     <message>
-        <source>Unconnected</source>
-        <translation>未连接</translation>
-    </message>
-    <message>
         <source>Connected</source>
         <translation>已连接</translation>
     </message>
@@ -943,6 +939,10 @@
     <message>
         <source>Free disk space (%.2f GB)</source>
         <translation>剩余磁盘空间 (%.2f GB)</translation>
+    </message>
+    <message>
+        <source>Not connected</source>
+        <translation>未连接</translation>
     </message>
 </context>
 <context>

@@ -74,7 +74,7 @@ dev_sync_time_box::dev_sync_time_box(const std::vector<search_device_info>& dev_
     columns->addLayout(edits);
     columns->addSpacing(32);
 
-    auto* ok = make_push_button(this, tr("Synchronization"), k_form_button_size);
+    auto* ok = make_push_button(this, tr("Synchronize"), k_form_button_size);
     // The form button's 96 px do not hold this word in every language.
     ok->setFixedWidth(std::max(k_form_button_size.width(), ok->fontMetrics().horizontalAdvance(ok->text()) + 20));
     ok->setObjectName(QStringLiteral("ok_btn"));

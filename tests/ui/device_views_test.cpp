@@ -195,8 +195,8 @@ TEST(status_bar_widget, shows_what_the_camera_answered_and_never_a_failed_one_as
         int level;
     };
     const bar_case cases[] = {
-        {"unreachable", unreachable, "Unconnected", -1},
-        {"refused", refused, "Unconnected", -1},
+        {"unreachable", unreachable, "Not connected", -1},
+        {"refused", refused, "Not connected", -1},
         {"battery only", battery_only, "Connected", 4},
         {"full", full, "Version: <i>V2.1.0</i> Free disk space (12.50 GB)", 1},
         {"no disk total", no_disk_total, "Version: V2 ", -1},
@@ -206,7 +206,7 @@ TEST(status_bar_widget, shows_what_the_camera_answered_and_never_a_failed_one_as
     bar.show();
     auto* text = child<QLabel>(&bar, "status_text_label");
     auto* battery = child<QLabel>(&bar, "battery_label");
-    EXPECT_EQ(text->text(), "Unconnected");
+    EXPECT_EQ(text->text(), "Not connected");
     EXPECT_FALSE(text->isVisible());
     EXPECT_FALSE(battery->isVisible());
     EXPECT_EQ(text->textFormat(), Qt::PlainText);
