@@ -38,7 +38,7 @@ const cli_command* find_command(const char* name)
 int main(int argc, char** argv)
 {
     if (argc < 2)
-        return fail("needs a command (see taqs --help)", 2);
+        return refuse_arguments("needs a command (see taqs --help)");
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         print_help();
         return 0;
@@ -49,7 +49,8 @@ int main(int argc, char** argv)
     }
     const cli_command* command = find_command(argv[1]);
     if (!command)
-        return fail(QString("unknown command '%1' (see taqs --help)").arg(QString::fromLocal8Bit(argv[1])), 2);
+        return refuse_arguments(
+            QString("unknown command '%1' (see taqs --help)").arg(QString::fromLocal8Bit(argv[1])));
 
     // Qt Charts needs a widget application; it runs offscreen unless the
     // caller chose a platform.
