@@ -21,9 +21,15 @@ struct filter_args {
     bool discharge = false;     // --discharge (search only)
 };
 
-// Declares the class filter's flags on `reader`; --discharge for search only.
-void declare_filter(cli_args& reader, bool allow_discharge, filter_args& out)
+// Reads the command's first value into `first` (for search the word, which
+// must be there; for list the data set id, which may be left out) and the
+// class filter's flags; --discharge for search only.
+bool read_filter_arguments(const QStringList& args, bool search, QString& first, filter_args& out, cli_args& reader)
 {
+    if (search)
+        reader.positional("a word (\"\" matches every recording)", &first);
+    else
+        reader.optional_positional("a data set id", &first);
     reader.flag("--normal", &out.filter.normal)
         .flag("--check", &out.filter.check)
         .flag("--favorite", &out.filter.favorite)
@@ -41,8 +47,9 @@ void declare_filter(cli_args& reader, bool allow_discharge, filter_args& out)
                 return QString();
             },
             true);
-    if (allow_discharge)
+    if (search)
         reader.flag("--discharge", &out.discharge);
+    return reader.read(args);
 }
 
 QJsonObject data_set_json(const import_data_info& s)
@@ -117,9 +124,7 @@ int run_list(const QStringList& args)
     QString id;
     filter_args flags;
     cli_args reader;
-    reader.optional_positional("a data set id", &id);
-    declare_filter(reader, false, flags);
-    if (!reader.read(args))
+    if (!read_filter_arguments(args, false, id, flags, reader))
         return reader.refuse();
     if (id.isEmpty() && !args.isEmpty())
         return refuse_arguments("the class filters need a data set id");
@@ -143,9 +148,7 @@ int run_search(const QStringList& args)
     QString word;
     filter_args flags;
     cli_args reader;
-    reader.positional("a word (\"\" matches every recording)", &word);
-    declare_filter(reader, true, flags);
-    if (!reader.read(args))
+    if (!read_filter_arguments(args, true, word, flags, reader))
         return reader.refuse();
     if (flags.defect_class && !flags.discharge)
         return refuse_arguments("--class 2 to 4 need --discharge");
