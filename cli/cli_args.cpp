@@ -3,6 +3,7 @@
 #include "cli/cli_output.h"
 
 #include <arpa/inet.h>
+#include <cmath>
 
 namespace {
 
@@ -114,6 +115,20 @@ cli_args& cli_args::number(const char* name, int low, int high, int* out)
         if (!ok || n < low || n > high)
             return QString("%1 must be %2, not '%3'").arg(option_name, what, v[0]);
         *out = n;
+        return QString();
+    });
+}
+
+cli_args& cli_args::real(const char* name, const char* what, double* out)
+{
+    const QString option_name = name;
+    const QString described = what;
+    return option(name, 1, what, [=](const QStringList& v) {
+        bool ok = false;
+        const double x = v[0].toDouble(&ok);
+        if (!ok || !std::isfinite(x))
+            return QString("%1 must be %2, not '%3'").arg(option_name, described, v[0]);
+        *out = x;
         return QString();
     });
 }

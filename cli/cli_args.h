@@ -44,6 +44,8 @@ public:
     cli_args& text(const char* name, const char* what, QString* out, bool required = false);
     // A whole number from `low` to `high`.
     cli_args& number(const char* name, int low, int high, int* out);
+    // A finite decimal number, described by `what` ("a frequency in Hz").
+    cli_args& real(const char* name, const char* what, double* out);
     // One of `choices`.
     cli_args& choice(const char* name, const QStringList& choices, QString* out);
     // A comma-separated list of at least one item, described by `what`.

@@ -92,6 +92,30 @@
         <translation>AQS 数据导出与管理</translation>
     </message>
     <message>
+        <source>No recording is checked.</source>
+        <translation>未选择任何录音。</translation>
+    </message>
+    <message>
+        <source>Export sound (WAV)</source>
+        <translation>导出声音 (WAV)</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>导出</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n recording(s) written to %1.</source>
+        <translation>
+            <numerusform>已将 %n 条录音写入 %1。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n recording(s) could not be written; the first was %1.</source>
+        <translation>
+            <numerusform>%n 条录音未能写入，第一个是 %1。</numerusform>
+        </translation>
+    </message>
+    <message>
         <source>Word application failed to load. Report generation will not be possible!</source>
         <translation>Word 组件加载失败，将无法生成报告！</translation>
     </message>
@@ -147,10 +171,6 @@
         <translation>相机的主机密钥已改变：现为 %1，记录的密钥为 %2。已拒绝连接。</translation>
     </message>
     <message>
-        <source>Failed to create the report folder. Error code: %1</source>
-        <translation>无法创建报告导出目录，错误码：%1</translation>
-    </message>
-    <message>
         <source>Device upgrade cancelled</source>
         <translation>已取消设备升级</translation>
     </message>
@@ -165,6 +185,10 @@
     <message>
         <source>Upgrade failed. Please try again.</source>
         <translation>升级失败，请重试。</translation>
+    </message>
+    <message>
+        <source>Failed to create the report folder. Error code: %1</source>
+        <translation>无法创建报告导出目录，错误码：%1</translation>
     </message>
 </context>
 <context>
@@ -322,6 +346,98 @@
     <message>
         <source>Phase</source>
         <translation>相位</translation>
+    </message>
+    <message>
+        <source>Listen</source>
+        <translation>收听</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Heterodyne</source>
+        <translation>外差</translation>
+    </message>
+    <message>
+        <source>Time expansion</source>
+        <translation>时间扩展</translation>
+    </message>
+    <message>
+        <source> kHz</source>
+        <translation> kHz</translation>
+    </message>
+    <message>
+        <source>The lowest frequency heard: a band of 4 kHz from it is shifted down to 0 to 4 kHz</source>
+        <translation>收听的最低频率：从该频率起 4 kHz 宽的频带移至 0 到 4 kHz</translation>
+    </message>
+    <message>
+        <source>%1 times slower</source>
+        <translation>放慢 %1 倍</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>导出</translation>
+    </message>
+    <message>
+        <source>Sound (WAV)</source>
+        <translation>声音 (WAV)</translation>
+    </message>
+    <message>
+        <source>Audible sound (WAV)</source>
+        <translation>可听声音 (WAV)</translation>
+    </message>
+    <message>
+        <source>Data (CSV)</source>
+        <translation>数据 (CSV)</translation>
+    </message>
+    <message>
+        <source>The sound output stopped working. Playback has stopped.</source>
+        <translation>声音输出设备已停止工作，播放已停止。</translation>
+    </message>
+    <message>
+        <source>No sound output is available on this computer, so the recording cannot be played.</source>
+        <translation>此计算机没有可用的声音输出设备，无法播放该录音。</translation>
+    </message>
+    <message>
+        <source>This recording cannot be heard at that frequency.</source>
+        <translation>该录音无法在此频率下收听。</translation>
+    </message>
+    <message>
+        <source>The sound of this recording cannot be read.</source>
+        <translation>无法读取该录音的声音。</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>暂停</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>继续</translation>
+    </message>
+    <message>
+        <source>Export sound</source>
+        <translation>导出声音</translation>
+    </message>
+    <message>
+        <source>Failed to write %1.</source>
+        <translation>写入 %1 失败。</translation>
+    </message>
+    <message>
+        <source>The sound was written to %1.</source>
+        <translation>声音已写入 %1。</translation>
+    </message>
+    <message>
+        <source>Export data</source>
+        <translation>导出数据</translation>
+    </message>
+    <message>
+        <source>Failed to write the tables into %1.</source>
+        <translation>无法将表格写入 %1。</translation>
+    </message>
+    <message>
+        <source>The tables were written to %1.</source>
+        <translation>表格已写入 %1。</translation>
     </message>
     <message>
         <source>Energy Cost:</source>
@@ -802,6 +918,26 @@
         <source>Open folder location</source>
         <translation>打开文件夹位置</translation>
     </message>
+    <message>
+        <source>Export sound of the checked recordings</source>
+        <translation>导出所选录音的声音</translation>
+    </message>
+    <message>
+        <source>Listen</source>
+        <translation>收听</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>No sound output is available on this computer, so the recording cannot be played.</source>
+        <translation>此计算机没有可用的声音输出设备，无法播放该录音。</translation>
+    </message>
+    <message>
+        <source>The sound of this recording cannot be read.</source>
+        <translation>无法读取该录音的声音。</translation>
+    </message>
 </context>
 <context>
     <name>report_info_widget</name>
@@ -933,16 +1069,16 @@
         <translation>已连接</translation>
     </message>
     <message>
+        <source>Not connected</source>
+        <translation>未连接</translation>
+    </message>
+    <message>
         <source>Version: </source>
         <translation>版本：</translation>
     </message>
     <message>
         <source>Free disk space (%.2f GB)</source>
         <translation>剩余磁盘空间 (%.2f GB)</translation>
-    </message>
-    <message>
-        <source>Not connected</source>
-        <translation>未连接</translation>
     </message>
 </context>
 <context>

@@ -49,6 +49,20 @@ void colormap_label::update_stft(QImage image, int, int, double t0, double t1, d
     update();
 }
 
+void colormap_label::set_cursor_time(double seconds)
+{
+    cursor_ = seconds;
+    update();
+}
+
+int colormap_label::cursor_x() const
+{
+    const int plot_w = width() - (k_left + k_right);
+    if (!std::isfinite(cursor_) || !(t1_ > t0_) || cursor_ < t0_ || cursor_ > t1_ || plot_w <= 0)
+        return -1;
+    return k_left + int(std::lround((cursor_ - t0_) / (t1_ - t0_) * plot_w));
+}
+
 void colormap_label::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -76,6 +90,12 @@ void colormap_label::paintEvent(QPaintEvent*)
     painter.setPen(grid_pen);
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(plot);
+    if (const int x = cursor_x(); x >= 0) {
+        // White stands out on every colour of the map, red would not.
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawLine(x, k_top, x, k_top + plot_h);
+        painter.setPen(grid_pen);
+    }
 
     const int bottom = k_top + plot_h;
     for (int i = 0; i < k_ticks; ++i) {

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <cmath>
+
 class colormap_label : public QWidget {
     Q_OBJECT
 public:
@@ -23,6 +25,12 @@ public:
 
     // Fills the view white: no image, axes kept.
     void clear_image();
+    // A vertical line at `seconds` of the time axis (none when NaN or
+    // outside the axis): where the sound heard now lies.
+    void set_cursor_time(double seconds);
+    double cursor_time() const { return cursor_; }
+    // The x pixel of the cursor line, -1 when none is drawn.
+    int cursor_x() const;
 
 public slots:
     // Takes a copy of the image (RGB888, width columns by height rows), the
@@ -39,4 +47,5 @@ private:
     double t1_ = 1.0;
     double f0_ = 0;
     double f1_ = 0;
+    double cursor_ = std::nan("");
 };

@@ -257,6 +257,8 @@ QWidget* data_detail_widget::build_button_row()
     }
     favorite_box_ = named(new QCheckBox(tr("Favorite"), bar), "favorite_box");
     row->addWidget(favorite_box_);
+    row->addSpacing(12);
+    row->addWidget(build_listen_controls(bar));
     row->addStretch();
     previous_btn_ = named(make_push_button(bar, tr("Previous")), "previous_btn");
     next_btn_ = named(make_push_button(bar, tr("Next")), "next_btn");
@@ -383,6 +385,7 @@ void data_detail_widget::on_previous_next_clicked()
     if (target < 0 || target >= int(records_->size()))
         return;
     log_printf("switch_data %d %d", target, next ? 1 : 0);
+    stop_listening();
     index_ = target;
     record_ = records_->at(std::size_t(index_));
     box_family_ = record_.device_family;

@@ -23,6 +23,8 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
+class QGraphicsLineItem;
 class QDateTimeEdit;
 class QDoubleSpinBox;
 class QLabel;
@@ -31,8 +33,10 @@ class QPushButton;
 class QSpinBox;
 class QTextEdit;
 class QTimer;
+class audio_player;
 class colormap_label;
 class data_detail_func_obj;
+struct audible_settings;
 class previw_label;
 class detail_chart;
 
@@ -50,6 +54,7 @@ public:
     int current_index() const { return index_; }
     int frame_index() const { return frame_index_; }
     const data_info& current_record() const { return record_; }
+    audio_player* player() const { return player_; }
 
 signals:
     void update_data(int func);
@@ -94,6 +99,17 @@ private:
     void queue_request(int frame);
     void set_aspect_from(const QImage& image);
     void fix_picture_size();
+
+    // Listening and export (data_detail_widget_listen.cpp).
+    QWidget* build_listen_controls(QWidget* bar);
+    audible_settings listen_settings() const;
+    void on_listen_clicked();
+    void show_play_failure(int code);
+    void stop_listening();
+    void show_listen_state();
+    void move_play_cursor(double seconds);
+    void export_sound(bool audible);
+    void export_data();
 
     // Apply's steps (data_detail_widget_apply.cpp).
     struct edit_state;
@@ -150,6 +166,15 @@ private:
     QPushButton* previous_btn_ = nullptr;
     QPushButton* next_btn_ = nullptr;
     QPushButton* apply_btn_ = nullptr;
+
+    audio_player* player_ = nullptr;
+    QPushButton* listen_btn_ = nullptr;
+    QPushButton* stop_btn_ = nullptr;
+    QComboBox* mode_box_ = nullptr;
+    QSpinBox* lo_box_ = nullptr;
+    QComboBox* factor_box_ = nullptr;
+    QPushButton* export_btn_ = nullptr;
+    QGraphicsLineItem* wave_cursor_ = nullptr;
 };
 
 // Opens the detail window on records[index] the way the preview grid and the

@@ -129,6 +129,9 @@ protected:
 private slots:
     // The report folder form has closed: the run starts.
     void run_gen_report();
+    // A preview item's "Export sound of the checked recordings": the folder
+    // is asked for and the files are written off the GUI thread.
+    void on_export_sound_requested();
 
 private:
     void build_navigation_bar(QWidget* central);
@@ -168,6 +171,7 @@ private:
     // Data-set and paging state.
     import_data_info current_data_set_;
     std::vector<data_info> records_;
+    bool sound_export_running_ = false;
     std::vector<data_info>* search_result_ = nullptr;
     int total_num_ = 0;
     int page_num_ = 0;

@@ -6,6 +6,7 @@
 #include "tests/support/test_home.h"
 #include "tools/sample_writer.h"
 
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
@@ -97,6 +98,15 @@ TEST(cli_arguments, every_command_refuses_a_bad_argument_by_name)
         {{"camera", "forget-host"}, "camera forget-host needs a camera address"},
         {{"camera", "forget-password", "host"}, "'host' is not a dotted IPv4 address"},
 
+        {{"export"}, "export needs wav or csv"},
+        {{"export", "tsv", rec, out}, "export writes wav or csv, not 'tsv'"},
+        {{"export", "csv", rec, out, "--audible", "expand"}, "--audible is for wav"},
+        {{"export", "wav", rec, out, "--audible", "loud"}, "--audible must be heterodyne or expand"},
+        {{"export", "wav", rec, out, "--factor", "7"}, "--factor must be 5, 10, 16 or 20"},
+        {{"export", "wav", rec, out, "--lo", "x"}, "--lo must be a frequency in Hz, not 'x'"},
+        {{"export", "wav", rec, out, "--lo", "inf"}, "--lo must be a frequency in Hz, not 'inf'"},
+        {{"export", "csv", rec, out, "--start", "5"}, "--start 5 is beyond the last frame: the recording has 5 frames"},
+
         {{"devices", "--seconds", "0"}, "--seconds must be a whole number from 1 to 86400, not '0'"},
         {{"devices", "--bind", "localhost"}, "--bind must be a dotted IPv4 address, not 'localhost'"},
         {{"devices", "--probe-to"}, "--probe-to needs a dotted IPv4 address"},
@@ -110,6 +120,8 @@ TEST(cli_arguments, every_command_refuses_a_bad_argument_by_name)
         EXPECT_TRUE(r.document.isNull());
         EXPECT_TRUE(r.progress.isEmpty()) << r.progress.join('\n').toStdString();
     }
+    // Nothing refused was written.
+    EXPECT_FALSE(QFileInfo::exists(out));
 }
 
 TEST(cli_arguments, values_within_their_bounds_are_taken)
