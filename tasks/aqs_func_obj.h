@@ -12,6 +12,7 @@
 #include "device/device_records.h"
 #include "recording/data_info.h"
 #include "report/report_chart_exchange.h"
+#include "tasks/device_import.h"
 
 #include <QObject>
 #include <atomic>
@@ -37,6 +38,7 @@ public:
     std::atomic<bool> delete_abort_flag{false};
     std::atomic<bool> import_local_abort_flag{false};
     std::atomic<bool> gen_report_abort_flag{false};
+    std::atomic<bool> import_abort_flag{false};
     std::atomic<bool> update_device_abort_flag{false};
     // SSH port of the firmware upgrade; cameras listen on 22, tests move it.
     std::uint16_t ssh_port = 22;
@@ -64,6 +66,11 @@ signals:
     void update_import_local_progress(double v);
     // Local import finished: success and the translated outcome, UTF-8.
     void import_local_data_finish(bool, std::string);
+    // Camera import: after each chosen folder, then the finish (the text is
+    // translated, UTF-8, empty on success), preceded by the whole result.
+    void update_import_progress(double v);
+    void import_data_finish(bool, std::string);
+    void import_device_data_result(device_import_result);
     // Firmware upgrade: progress fraction, and the finish with the
     // translated text (UTF-8) shown on failure.
     void update_device_progress(double);
@@ -93,6 +100,14 @@ public slots:
     // when the catalogue could not be opened or written, or when every data
     // set found overlapped one already catalogued.
     void import_local_data(std::vector<std::wstring> root_vec);
+    // Exports the chosen folders `data_list` of the camera at `hostname`
+    // into a new data set `data_name` under the configured export root,
+    // with the camera's export locked meanwhile. With `remove`, a folder is
+    // removed from the camera once all its files and its row are stored
+    // here. Fails (finishes false) when any chosen folder was not
+    // catalogued, on abort, and at once when the data set cannot be stored.
+    void import_device_data(std::string hostname, std::wstring data_name, std::vector<std::wstring> data_list,
+                            bool remove);
     // Takes the records at the indexes of `delete_list` (all records when
     // it is empty) out of the catalogue, with their folders when `rm` is
     // true, and drops every data set left empty (delete_recordings). The
@@ -116,6 +131,8 @@ public slots:
     void update_device(search_device_info d, std::wstring path, secret_text password, std::string new_host_key);
 
 private:
+    device_import_result run_device_import(const std::string& hostname, const std::wstring& data_name,
+                                           const std::vector<std::wstring>& data_list, bool remove);
     // One report of a run: charts, reload, template copy and filling.
     // False when the file could not be written or filled (logged); such a
     // file is removed.

@@ -81,13 +81,19 @@ TEST(cli_arguments, every_command_refuses_a_bad_argument_by_name)
         {{"report", "id", "--out", out, "--out", out}, "--out is given twice"},
 
         {{"camera"},
-         "camera needs a subcommand: status, list, set-time, upgrade, forget-host, forget-password "
+         "camera needs a subcommand: status, list, set-time, import, upgrade, forget-host, forget-password "
          "(see taqs camera --help)"},
         {{"camera", "reboot"}, "unknown camera subcommand 'reboot' (see taqs camera --help)"},
         {{"camera", "status"}, "camera status needs a camera address"},
         {{"camera", "set-time", "127.0.0.1", "now"}, "unexpected argument 'now'"},
         {{"camera", "list", "300.1.1.1"}, "'300.1.1.1' is not a dotted IPv4 address"},
         {{"camera", "list", "127.0.0.1", "--all"}, "unknown option '--all'"},
+        {{"camera", "import", "127.0.0.1"}, "camera import needs a data set name"},
+        {{"camera", "import", "host", "Site"}, "'host' is not a dotted IPv4 address"},
+        {{"camera", "import", "127.0.0.1", "Site", "--select", ","},
+         "--select must be a comma-separated list of camera folder names"},
+        {{"camera", "import", "127.0.0.1", ""}, "the data set name cannot be empty"},
+        {{"camera", "import", "127.0.0.1", "a/b"}, "a/b: illegal characters in the data set name"},
         {{"camera", "upgrade", "127.0.0.1"}, "camera upgrade needs a firmware file"},
         {{"camera", "upgrade", "camera.local", rec}, "'camera.local' is not a dotted IPv4 address"},
         {{"camera", "upgrade", "127.0.0.1", rec, "--port", "0"},
