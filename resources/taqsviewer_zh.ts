@@ -120,16 +120,16 @@
         <translation>数据导入</translation>
     </message>
     <message>
-        <source>Unexported data is detected on the device, click &quot;Ok&quot; to export data</source>
-        <translation>检测到设备上有未导出的数据，点击“确定”导出数据</translation>
-    </message>
-    <message>
         <source>Word application failed to load. Report generation will not be possible!</source>
         <translation>Word 组件加载失败，将无法生成报告！</translation>
     </message>
     <message>
         <source>Report generation is complete! Click &quot;Confirm&quot; to open the report folder.</source>
         <translation>报告已生成！点击“确定”打开报告所在文件夹。</translation>
+    </message>
+    <message>
+        <source>Unexported data was found on the device. Click &quot;Confirm&quot; to export it.</source>
+        <translation>检测到设备上有未导出的数据，点击“确定”导出数据。</translation>
     </message>
 </context>
 <context>
@@ -751,15 +751,15 @@
 <context>
     <name>import_data_box_widget</name>
     <message>
-        <source>connect</source>
-        <translation>连接</translation>
-    </message>
-    <message>
         <source>Warning</source>
         <translation>警告</translation>
     </message>
     <message>
-        <source>Device connect fail,please try again!</source>
+        <source>Connect</source>
+        <translation>连接</translation>
+    </message>
+    <message>
+        <source>Failed to connect to the device. Please try again!</source>
         <translation>设备连接失败，请重试！</translation>
     </message>
 </context>
@@ -829,10 +829,6 @@
         <translation>请输入数据名称：</translation>
     </message>
     <message>
-        <source>Data exporting, keep device power on and network connected.</source>
-        <translation>数据导出中，请保持设备电源开启和网络连接。</translation>
-    </message>
-    <message>
         <source>Data import succeeded</source>
         <translation>数据导入成功</translation>
     </message>
@@ -857,14 +853,6 @@
         <translation>数据名称不能为空！</translation>
     </message>
     <message>
-        <source> Illegal characters found in the data name! Please modify it.</source>
-        <translation> 数据名称中含有非法字符！请修改。</translation>
-    </message>
-    <message>
-        <source>Data name already exists! Please modify it</source>
-        <translation>数据名称已存在！请修改</translation>
-    </message>
-    <message>
         <source>Select the data you want to import!</source>
         <translation>请选择要导入的数据！</translation>
     </message>
@@ -877,16 +865,28 @@
         <translation>设备列表中没有可用的设备！</translation>
     </message>
     <message>
-        <source>Export abort!</source>
-        <translation>导出中止！</translation>
+        <source>Exporting data. Keep the device powered on and connected to the network.</source>
+        <translation>数据导出中，请保持设备电源开启和网络连接。</translation>
     </message>
     <message>
-        <source>Import data abort</source>
-        <translation>数据导入中止</translation>
+        <source>Illegal characters found in the data name! Please modify it.</source>
+        <translation>数据名称中含有非法字符！请修改。</translation>
     </message>
     <message>
-        <source>Confirm abort importing data!</source>
-        <translation>确认中止导入数据！</translation>
+        <source>Data name already exists! Please modify it.</source>
+        <translation>数据名称已存在！请修改。</translation>
+    </message>
+    <message>
+        <source>Export aborted!</source>
+        <translation>导出已中止！</translation>
+    </message>
+    <message>
+        <source>Data import aborted</source>
+        <translation>数据导入已中止</translation>
+    </message>
+    <message>
+        <source>Abort the data import?</source>
+        <translation>确定要中止导入数据吗？</translation>
     </message>
 </context>
 <context>
