@@ -120,16 +120,16 @@
         <translation>数据导入</translation>
     </message>
     <message>
+        <source>Unexported data was found on the device. Click &quot;Confirm&quot; to export it.</source>
+        <translation>检测到设备上有未导出的数据，点击“确定”导出数据。</translation>
+    </message>
+    <message>
         <source>Word application failed to load. Report generation will not be possible!</source>
         <translation>Word 组件加载失败，将无法生成报告！</translation>
     </message>
     <message>
         <source>Report generation is complete! Click &quot;Confirm&quot; to open the report folder.</source>
         <translation>报告已生成！点击“确定”打开报告所在文件夹。</translation>
-    </message>
-    <message>
-        <source>Unexported data was found on the device. Click &quot;Confirm&quot; to export it.</source>
-        <translation>检测到设备上有未导出的数据，点击“确定”导出数据。</translation>
     </message>
 </context>
 <context>
@@ -232,6 +232,14 @@
     <message>
         <source>Frequency (Hz)</source>
         <translation>频率 (Hz)</translation>
+    </message>
+    <message>
+        <source>Colour scale: 0 to %1 dB above the noise floor</source>
+        <translation>色标：噪声底之上 0 至 %1 dB</translation>
+    </message>
+    <message>
+        <source>Colour scale: %1 to %2 dB</source>
+        <translation>色标：%1 至 %2 dB</translation>
     </message>
 </context>
 <context>
@@ -470,6 +478,58 @@
     <message>
         <source>The tables were written to %1.</source>
         <translation>表格已写入 %1。</translation>
+    </message>
+    <message>
+        <source>Classified:</source>
+        <translation>分类：</translation>
+    </message>
+    <message>
+        <source>Analysis</source>
+        <translation>分析结果</translation>
+    </message>
+    <message>
+        <source>Amplitude</source>
+        <translation>幅值</translation>
+    </message>
+    <message>
+        <source>Attention</source>
+        <translation>注意</translation>
+    </message>
+    <message>
+        <source>No changes to save.</source>
+        <translation>没有需要保存的更改。</translation>
+    </message>
+    <message>
+        <source>Changes saved.</source>
+        <translation>更改已保存。</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Save changes to %1?</source>
+        <translation>是否保存对 %1 的更改？</translation>
+    </message>
+    <message>
+        <source>Spectrogram 0–%1 dB above noise</source>
+        <translation>时频图固定为噪声底之上 0–%1 dB</translation>
+    </message>
+    <message>
+        <source>s</source>
+        <translation>秒</translation>
+    </message>
+    <message>
+        <source>Pa</source>
+        <translation>Pa</translation>
+    </message>
+    <message>
+        <source>Hz</source>
+        <translation>Hz</translation>
+    </message>
+    <message>
+        <source>dB</source>
+        <translation>dB</translation>
     </message>
     <message>
         <source>Energy Cost:</source>
@@ -1031,14 +1091,6 @@
         <translation>L/min</translation>
     </message>
     <message>
-        <source>bar</source>
-        <translation>bar</translation>
-    </message>
-    <message>
-        <source>MPa</source>
-        <translation>MPa</translation>
-    </message>
-    <message>
         <source>°F</source>
         <translation>°F</translation>
     </message>
@@ -1047,16 +1099,24 @@
         <translation>°C</translation>
     </message>
     <message>
-        <source>kw for Each CFM</source>
+        <source>Hour</source>
+        <translation>小时</translation>
+    </message>
+    <message>
+        <source>bar abs</source>
+        <translation>bar（绝压）</translation>
+    </message>
+    <message>
+        <source>MPa abs</source>
+        <translation>MPa（绝压）</translation>
+    </message>
+    <message>
+        <source>kW per CFM</source>
         <translation>千瓦（每 CFM）</translation>
     </message>
     <message>
-        <source>kw for Each 100 l/min</source>
+        <source>kW per 100 L/min</source>
         <translation>千瓦（每 100 L/min）</translation>
-    </message>
-    <message>
-        <source>Hour</source>
-        <translation>小时</translation>
     </message>
     <message>
         <source>Korean Won</source>
@@ -1162,6 +1222,14 @@
         <source>Phase</source>
         <translation>相位</translation>
     </message>
+    <message>
+        <source>No signal</source>
+        <translation>无信号</translation>
+    </message>
+    <message>
+        <source>dB</source>
+        <translation>dB</translation>
+    </message>
 </context>
 <context>
     <name>report_progress_widget</name>
@@ -1248,6 +1316,14 @@
     <message>
         <source>Cancel</source>
         <translation>取消</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>放弃</translation>
     </message>
 </context>
 <context>

@@ -1,7 +1,9 @@
 // The detail window's spectrogram view: draws the processor's RGB image
 // scaled into a plot rectangle with five-tick time and frequency axes
-// (time in seconds, frequency in kHz) and their titles. It only scales and
-// draws: the image is computed in the processor's thread. GUI thread only.
+// (time in seconds, frequency in kHz) and their titles, and beside it the
+// colour bar of the image's levels in dB with round ticks. It only scales
+// and draws: the image is computed in the processor's thread. GUI thread
+// only.
 #pragma once
 
 #include <QImage>
@@ -23,6 +25,10 @@ public:
     double freq_bottom() const { return f0_; }
     double freq_top() const { return f1_; }
 
+    double level_low() const { return low_db_; }
+    double level_high() const { return high_db_; }
+    bool levels_above_floor() const { return above_floor_; }
+
     // Fills the view white: no image, axes kept.
     void clear_image();
     // A vertical line at `seconds` of the time axis (none when NaN or
@@ -37,12 +43,21 @@ public slots:
     // time range t0 … t1 (s) and the frequency range f0 (bottom) … f1 (top)
     // in Hz, and repaints.
     void update_stft(QImage image, int width, int height, double t0, double t1, double f0, double f1);
+    // The colour scale of the next image: low_db … high_db, the image's own
+    // levels or a span above its noise floor.
+    void set_levels(double low_db, double high_db, bool above_floor);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void draw_colour_bar(QPainter& painter, const QRect& plot);
+
     QImage image_;
+    double low_db_ = 0;
+    double high_db_ = 0;
+    bool above_floor_ = false;
+    bool has_levels_ = false;
     double t0_ = 0;
     double t1_ = 1.0;
     double f0_ = 0;
