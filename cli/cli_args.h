@@ -25,7 +25,8 @@ void set_command_name(const QString& name);
 
 class cli_args {
 public:
-    // Takes what a value handler found wrong with a value, or an empty text.
+    // Checks and keeps an option's values; returns what is wrong with them,
+    // or an empty text.
     using value_handler = std::function<QString(const QStringList& values)>;
 
     // The next positional value; `what` names it: "a recording folder".
