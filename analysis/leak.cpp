@@ -50,7 +50,7 @@ const char* const k_currencies[] = {
     QT_TRANSLATE_NOOP("leak", "Euro"),
     QT_TRANSLATE_NOOP("leak", "Renminbi Yuan"),
     QT_TRANSLATE_NOOP("leak", "Japanese Yen"),
-    QT_TRANSLATE_NOOP("leak", "Korean won"),
+    QT_TRANSLATE_NOOP("leak", "Korean Won"),
     QT_TRANSLATE_NOOP("leak", "Saudi Arabian Riyal"),
     QT_TRANSLATE_NOOP("leak", "United Arab Emirates Dirham"),
     QT_TRANSLATE_NOOP("leak", "Kuwaiti Dinar"),

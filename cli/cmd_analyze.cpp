@@ -9,6 +9,7 @@
 #include "analysis/leak.h"
 #include "analysis/prpd.h"
 #include "analysis/recording_load.h"
+#include "cli/cli_args.h"
 #include "cli/cli_output.h"
 #include "core/worker_thread.h"
 #include "recording/data_info.h"
@@ -51,45 +52,15 @@ struct options {
     QString png_dir;
 };
 
-// Returns an empty text on success, else what is wrong.
-QString parse(const QStringList& args, options& o)
+bool read_options(const QStringList& args, options& o, cli_args& reader)
 {
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        const bool has_value = i + 1 < args.size();
-        auto int_value = [&](int& target, int low, int high) -> QString {
-            if (!has_value)
-                return a + " needs a value";
-            bool ok = false;
-            const int v = args[++i].toInt(&ok);
-            if (!ok || v < low || v > high)
-                return QString("%1 takes a whole number from %2 to %3").arg(a).arg(low).arg(high);
-            target = v;
-            return QString();
-        };
-        QString error;
-        if (a == "--start")
-            error = int_value(o.start, 0, 1 << 30);
-        else if (a == "--frames")
-            error = int_value(o.frames, 1, 100000);
-        else if (a == "--height")
-            error = int_value(o.height, 0, 100000);
-        else if (a == "--func")
-            error = int_value(o.func, 0, 1);
-        else if (a == "--png") {
-            if (!has_value)
-                return a + " needs a folder";
-            o.png_dir = args[++i];
-        } else if (a.startsWith("--") || !o.folder.isEmpty())
-            return "unexpected argument " + a;
-        else
-            o.folder = a;
-        if (!error.isEmpty())
-            return error;
-    }
-    if (o.folder.isEmpty())
-        return "usage: taqs analyze <recording folder> [--start N] [--frames N] [--height H] [--func 0|1] [--png DIR]";
-    return QString();
+    return reader.positional("a recording folder", &o.folder)
+        .number("--start", 0, 1 << 30, &o.start)
+        .number("--frames", 1, 100000, &o.frames)
+        .number("--height", 0, 100000, &o.height)
+        .number("--func", 0, 1, &o.func)
+        .text("--png", "a folder", &o.png_dir)
+        .read(args);
 }
 
 // What the processor's signals delivered, collected in the main thread.
@@ -175,14 +146,16 @@ QString write_pngs(const QString& dir, const collected& c)
 int run_analyze(const QStringList& args)
 {
     options o;
-    const QString error = parse(args, o);
-    if (!error.isEmpty())
-        return fail(error, 2);
+    cli_args reader;
+    if (!read_options(args, o, reader))
+        return reader.refuse();
 
     data_info record;
     const int ret = load_recording_record(QDir::cleanPath(o.folder).toStdWString(), record);
     if (ret != 0)
         return fail(QString("cannot read the recording in %1 (error %2)").arg(o.folder).arg(ret));
+    if (o.start != 0 && o.start >= record.frame_num)
+        return refuse_arguments(beyond_last_frame("--start", o.start, record.frame_num));
     record.dd_start_frame_idx = o.start;
     record.analysis_frame_count = o.frames;
     record.picture_count = k_detail_picture_count;

@@ -1,11 +1,12 @@
 #include "cli/cmd_camera.h"
 
-#include "cli/cli_output.h"
+#include "cli/cli_args.h"
 #include "cli/cmd_camera_import.h"
 #include "cli/cmd_camera_web.h"
 #include "cli/cmd_camera_ssh.h"
 
 #include <QStringList>
+#include <cstdio>
 
 namespace {
 
@@ -30,11 +31,20 @@ const camera_command k_camera_commands[] = {
 
 int run_camera(const QStringList& args)
 {
-    for (const camera_command& c : k_camera_commands)
-        if (!args.isEmpty() && args[0] == c.name)
+    if (!args.isEmpty() && args[0] == "--help") {
+        for (const camera_command& c : k_camera_commands)
+            std::printf("usage: taqs camera %s\n", c.usage);
+        return 0;
+    }
+    QStringList names;
+    for (const camera_command& c : k_camera_commands) {
+        if (!args.isEmpty() && args[0] == c.name) {
+            set_command_name(QString("camera %1").arg(c.name));
             return c.run(args.mid(1));
-    QString usage = "usage:";
-    for (const camera_command& c : k_camera_commands)
-        usage += QString("\n  taqs camera %1").arg(c.usage);
-    return fail(usage, 2);
+        }
+        names << c.name;
+    }
+    if (args.isEmpty())
+        return refuse_arguments("camera needs a subcommand: " + names.join(", ") + " (see taqs camera --help)");
+    return refuse_arguments(QString("unknown camera subcommand '%1' (see taqs camera --help)").arg(args[0]));
 }

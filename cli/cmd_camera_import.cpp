@@ -1,6 +1,7 @@
 #include "cli/cmd_camera_import.h"
 
 #include "catalogue/catalogue_db.h"
+#include "cli/cli_args.h"
 #include "cli/cli_output.h"
 #include "cli/task_thread.h"
 #include "core/worker_thread.h"
@@ -15,50 +16,28 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <arpa/inet.h>
-
-namespace {
-
-const char* const k_usage = "usage: taqs camera import <address> <data set name> [--select <folder>,...] [--remove]";
-
-bool is_ipv4_text(const QString& text)
-{
-    in_addr address{};
-    return inet_pton(AF_INET, text.toLatin1().constData(), &address) == 1;
-}
-
-} // namespace
 
 int run_camera_import(const QStringList& args)
 {
-    if (args.size() < 2 || args[0].startsWith('-') || args[1].startsWith('-'))
-        return fail(k_usage, 2);
-    const QString address = args[0];
-    const QString name = args[1];
-    if (!is_ipv4_text(address))
-        return fail(QString("%1: not a dotted IPv4 address").arg(address), 2);
+    QString address, name;
     QStringList selection;
     bool remove = false;
-    for (int i = 2; i < args.size(); ++i) {
-        if (args[i] == "--select" && i + 1 < args.size()) {
-            selection = args[++i].split(',', Qt::SkipEmptyParts);
-            if (selection.isEmpty())
-                return fail("--select takes a comma-separated list of camera folder names", 2);
-        } else if (args[i] == "--remove") {
-            remove = true;
-        } else {
-            return fail(QString("unknown argument '%1'\n%2").arg(args[i], k_usage), 2);
-        }
-    }
+    cli_args reader;
+    reader.address_positional("a camera address", &address)
+        .positional("a data set name", &name)
+        .list("--select", "a comma-separated list of camera folder names", &selection)
+        .flag("--remove", &remove);
+    if (!reader.read(args))
+        return reader.refuse();
 
     catalogue_prepare();
     switch (check_import_data_set_name(name.toUtf8().toStdString())) {
     case import_name_fault::empty:
-        return fail("The data name cannot be empty!", 2);
+        return refuse_arguments("the data set name cannot be empty");
     case import_name_fault::illegal:
-        return fail(QString("%1: illegal characters in the data name").arg(name), 2);
+        return refuse_arguments(QString("%1: illegal characters in the data set name").arg(name));
     case import_name_fault::exists:
-        return fail(QString("%1: a data set or a folder of this name exists").arg(name), 2);
+        return refuse_arguments(QString("%1: a data set or a folder of this name exists").arg(name));
     case import_name_fault::none:
         break;
     }
@@ -73,7 +52,7 @@ int run_camera_import(const QStringList& args)
         for (const QString& s : selection) {
             const std::wstring folder = s.toStdWString();
             if (std::find(folders.begin(), folders.end(), folder) == folders.end())
-                return fail(QString("%1: not a folder of the camera").arg(s), 2);
+                return refuse_arguments(QString("%1: not a folder of the camera").arg(s));
             chosen.push_back(folder);
         }
         folders = std::move(chosen);
@@ -92,6 +71,8 @@ int run_camera_import(const QStringList& args)
                                                               {"imported", r.imported},
                                                               {"failed", r.failed},
                                                               {"removed", r.removed}}));
+                         if (!r.success)
+                             fail(QString::fromStdString(r.text));
                          loop.exit(r.success ? 0 : 1);
                      });
     QMetaObject::invokeMethod(thread.get(), "import_device_data", Qt::QueuedConnection, Q_ARG(std::string, ip),

@@ -1,5 +1,6 @@
 #include "cli/cmd_camera_ssh.h"
 
+#include "cli/cli_args.h"
 #include "cli/cli_output.h"
 #include "cli/task_thread.h"
 #include "core/app_context.h"
@@ -14,22 +15,10 @@
 #include <QJsonObject>
 #include <QStringList>
 
-#include <arpa/inet.h>
-
 #include <iostream>
 #include <string>
 
 namespace {
-
-const char* const k_upgrade_usage =
-    "usage: taqs camera upgrade <address> <firmware file> [--password-stdin] [--remember] "
-    "[--accept-new-host-key] [--port N]";
-
-bool is_ipv4(const QString& text)
-{
-    in_addr address{};
-    return inet_pton(AF_INET, text.toUtf8().constData(), &address) == 1;
-}
 
 // The first line of standard input, without its line end.
 secret_text password_from_stdin()
@@ -43,51 +32,34 @@ secret_text password_from_stdin()
     return password;
 }
 
-// 0 when `args` is one IPv4 address, else the usage failure (2).
-int check_address_argument(const QStringList& args, const char* name)
+// The one argument of forget-host and forget-password.
+bool read_address(const QStringList& args, cli_args& reader, QString& address)
 {
-    if (args.size() != 1 || args[0].startsWith("--"))
-        return fail(QString("usage: taqs camera %1 <address>").arg(name), 2);
-    if (!is_ipv4(args[0]))
-        return fail(QString("'%1' is not an IPv4 address").arg(args[0]), 2);
-    return 0;
+    return reader.address_positional("a camera address", &address).read(args);
 }
 
 } // namespace
 
 int run_camera_upgrade(const QStringList& args)
 {
-    QStringList positional;
+    QString address_arg, firmware_arg;
     bool from_stdin = false;
     bool remember = false;
     bool accept_new = false;
     int port = 22;
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == "--password-stdin") {
-            from_stdin = true;
-        } else if (args[i] == "--remember") {
-            remember = true;
-        } else if (args[i] == "--accept-new-host-key") {
-            accept_new = true;
-        } else if (args[i] == "--port" && i + 1 < args.size()) {
-            bool ok = false;
-            port = args[++i].toInt(&ok);
-            if (!ok || port < 1 || port > 65535)
-                return fail("--port takes a port number from 1 to 65535", 2);
-        } else if (args[i].startsWith("--")) {
-            return fail(QString("unknown argument '%1'\n").arg(args[i]) + k_upgrade_usage, 2);
-        } else {
-            positional << args[i];
-        }
-    }
-    if (positional.size() != 2)
-        return fail(k_upgrade_usage, 2);
-    if (!is_ipv4(positional[0]))
-        return fail(QString("'%1' is not an IPv4 address").arg(positional[0]), 2);
+    cli_args reader;
+    reader.address_positional("a camera address", &address_arg)
+        .positional("a firmware file", &firmware_arg)
+        .flag("--password-stdin", &from_stdin)
+        .flag("--remember", &remember)
+        .flag("--accept-new-host-key", &accept_new)
+        .number("--port", 1, 65535, &port);
+    if (!reader.read(args))
+        return reader.refuse();
     if (remember && !from_stdin)
-        return fail("--remember keeps the password given with --password-stdin", 2);
-    const std::string address = positional[0].toStdString();
-    const std::wstring firmware = QFileInfo(positional[1]).absoluteFilePath().toStdWString();
+        return refuse_arguments("--remember keeps the password given with --password-stdin");
+    const std::string address = address_arg.toStdString();
+    const std::wstring firmware = QFileInfo(firmware_arg).absoluteFilePath().toStdWString();
 
     secret_text password;
     if (from_stdin) {
@@ -96,7 +68,7 @@ int run_camera_upgrade(const QStringList& args)
         const int rc = read_camera_password(address, password);
         if (rc == k_password_not_stored)
             return fail(QString("the keyring holds no password for %1; give it with --password-stdin")
-                            .arg(positional[0]));
+                            .arg(address_arg));
         if (rc != 0)
             return fail("no keyring answered; give the password with --password-stdin");
     }
@@ -138,6 +110,8 @@ int run_camera_upgrade(const QStringList& args)
                                                               {"text", QString::fromStdString(text)},
                                                               {"bytes_sent", bytes_sent},
                                                               {"rebooted", rebooted}}));
+                         if (!success)
+                             fail(QString::fromStdString(text));
                          task.finish(success ? 0 : 1);
                      });
     search_device_info camera;
@@ -154,21 +128,25 @@ int run_camera_upgrade(const QStringList& args)
 
 int run_camera_forget_host(const QStringList& args)
 {
-    if (const int status = check_address_argument(args, "forget-host"))
-        return status;
-    const int removed = ssh_forget_host(utf8_from_wide(known_hosts_path()), args[0].toStdString());
+    QString address;
+    cli_args reader;
+    if (!read_address(args, reader, address))
+        return reader.refuse();
+    const int removed = ssh_forget_host(utf8_from_wide(known_hosts_path()), address.toStdString());
     if (removed < 0)
         return fail(QString("known_hosts could not be rewritten (%1)").arg(removed));
-    print_json(QJsonDocument(QJsonObject{{"address", args[0]}, {"removed", removed}}));
+    print_json(QJsonDocument(QJsonObject{{"address", address}, {"removed", removed}}));
     return 0;
 }
 
 int run_camera_forget_password(const QStringList& args)
 {
-    if (const int status = check_address_argument(args, "forget-password"))
-        return status;
-    if (forget_camera_password(args[0].toStdString()) != 0)
+    QString address;
+    cli_args reader;
+    if (!read_address(args, reader, address))
+        return reader.refuse();
+    if (forget_camera_password(address.toStdString()) != 0)
         return fail("no keyring answered");
-    print_json(QJsonDocument(QJsonObject{{"address", args[0]}, {"forgotten", true}}));
+    print_json(QJsonDocument(QJsonObject{{"address", address}, {"forgotten", true}}));
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "cli/cmd_camera_web.h"
 
+#include "cli/cli_args.h"
 #include "cli/cli_output.h"
 #include "device/aqs_web_func_obj.h"
 #include "device/device_status.h"
@@ -10,30 +11,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
-#include <arpa/inet.h>
 
 namespace {
-
-// The camera's address from the arguments: exactly one dotted IPv4 address
-// (args[0]) followed only by the flags in `flags`, collected in `present`.
-// Returns an error text, empty on success.
-QString camera_arguments(const QStringList& args, const QStringList& flags, QString& address,
-                         QStringList* present = nullptr)
-{
-    if (args.isEmpty())
-        return "a camera address is required";
-    address = args[0];
-    in_addr parsed{};
-    if (inet_pton(AF_INET, address.toLatin1().constData(), &parsed) != 1 || address.toLatin1() != address.toUtf8())
-        return QString("'%1' is not a dotted IPv4 address").arg(address);
-    for (int i = 1; i < args.size(); ++i) {
-        if (!flags.contains(args[i]))
-            return QString("unknown argument '%1'").arg(args[i]);
-        if (present)
-            present->append(args[i]);
-    }
-    return {};
-}
 
 QJsonObject status_json(const device_status_info& s)
 {
@@ -57,9 +36,9 @@ QJsonObject status_json(const device_status_info& s)
 int run_camera_status(const QStringList& args)
 {
     QString address;
-    const QString error = camera_arguments(args, {}, address);
-    if (!error.isEmpty())
-        return fail(error, 2);
+    cli_args reader;
+    if (!reader.address_positional("a camera address", &address).read(args))
+        return reader.refuse();
     // A camera that resets the connection during a send must not end the
     // command by SIGPIPE.
     socket_startup();
@@ -74,10 +53,10 @@ int run_camera_status(const QStringList& args)
 int run_camera_list(const QStringList& args)
 {
     QString address;
-    QStringList flags;
-    const QString error = camera_arguments(args, {"--names"}, address, &flags);
-    if (!error.isEmpty())
-        return fail(error, 2);
+    bool with_names = false;
+    cli_args reader;
+    if (!reader.address_positional("a camera address", &address).flag("--names", &with_names).read(args))
+        return reader.refuse();
     socket_startup();
     const std::string ip = address.toStdString();
     std::vector<std::wstring> names;
@@ -87,7 +66,7 @@ int run_camera_list(const QStringList& args)
     QJsonArray list;
     for (const std::wstring& folder : names) {
         QJsonObject entry{{"dir", QString::fromStdWString(folder)}};
-        if (flags.contains("--names")) {
+        if (with_names) {
             std::wstring name;
             entry["name"] = read_device_data_name(ip, folder, name) == 0 ? QJsonValue(QString::fromStdWString(name))
                                                                          : QJsonValue(QJsonValue::Null);
@@ -101,9 +80,9 @@ int run_camera_list(const QStringList& args)
 int run_camera_set_time(const QStringList& args)
 {
     QString address;
-    const QString error = camera_arguments(args, {}, address);
-    if (!error.isEmpty())
-        return fail(error, 2);
+    cli_args reader;
+    if (!reader.address_positional("a camera address", &address).read(args))
+        return reader.refuse();
     socket_startup();
     const camera_reply r = set_device_time(address.toStdString());
     const QString reply = QString::fromUtf8(r.body.data(), static_cast<int>(r.body.size()));

@@ -3,6 +3,7 @@
 #include "catalogue/catalogue_db.h"
 #include "catalogue/data_set_ops.h"
 #include "catalogue/recording_filter.h"
+#include "cli/cli_args.h"
 #include "cli/cli_output.h"
 #include "recording/data_info.h"
 #include "recording/device_family.h"
@@ -20,34 +21,35 @@ struct filter_args {
     bool discharge = false;     // --discharge (search only)
 };
 
-// Reads the flags from args[first] on. Returns an error text, empty on success.
-QString parse_filter(const QStringList& args, int first, bool allow_discharge, filter_args& out)
+// Reads the command's first value into `first` (for search the word, which
+// must be there; for list the data set id, which may be left out) and the
+// class filter's flags; --discharge for search only.
+bool read_filter_arguments(const QStringList& args, bool search, QString& first, filter_args& out, cli_args& reader)
 {
-    for (int i = first; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a == "--normal") {
-            out.filter.normal = true;
-        } else if (a == "--check") {
-            out.filter.check = true;
-        } else if (a == "--favorite") {
-            out.filter.favorite = true;
-        } else if (a == "--discharge" && allow_discharge) {
-            out.discharge = true;
-        } else if (a == "--class") {
-            bool ok = false;
-            const int n = i + 1 < args.size() ? args[i + 1].toInt(&ok) : -1;
-            if (!ok || n < 0 || n > 4)
-                return "--class takes a discharge class from 0 to 4";
-            ++i;
-            bool* const classes[5] = {&out.filter.normal, &out.filter.check, &out.filter.general_defect,
-                                      &out.filter.severe_defect, &out.filter.critical_defects};
-            *classes[n] = true;
-            out.defect_class = out.defect_class || n >= 2;
-        } else {
-            return QString("unknown argument '%1'").arg(a);
-        }
-    }
-    return {};
+    if (search)
+        reader.positional("a word (\"\" matches every recording)", &first);
+    else
+        reader.optional_positional("a data set id", &first);
+    reader.flag("--normal", &out.filter.normal)
+        .flag("--check", &out.filter.check)
+        .flag("--favorite", &out.filter.favorite)
+        .option(
+            "--class", 1, "a discharge class from 0 to 4",
+            [&out](const QStringList& v) {
+                bool ok = false;
+                const int n = v[0].toInt(&ok);
+                if (!ok || n < 0 || n > 4)
+                    return QString("--class must be a discharge class from 0 to 4, not '%1'").arg(v[0]);
+                bool* const classes[5] = {&out.filter.normal, &out.filter.check, &out.filter.general_defect,
+                                          &out.filter.severe_defect, &out.filter.critical_defects};
+                *classes[n] = true;
+                out.defect_class = out.defect_class || n >= 2;
+                return QString();
+            },
+            true);
+    if (search)
+        reader.flag("--discharge", &out.discharge);
+    return reader.read(args);
 }
 
 QJsonObject data_set_json(const import_data_info& s)
@@ -97,22 +99,18 @@ QString catalogue_failure(int rc)
     return QString("cannot read the catalogue (error %1)").arg(rc);
 }
 
-int list_data_set_recordings(const QStringList& args)
+int list_data_set_recordings(const QString& id_arg, const filter_args& flags)
 {
-    filter_args flags;
-    if (const QString error = parse_filter(args, 1, false, flags); !error.isEmpty())
-        return fail(error, 2);
-
-    const std::string id = args[0].toStdString();
+    const std::string id = id_arg.toStdString();
     import_data_info data_set;
     if (const int rc = get_data_set(id, data_set); rc != 0)
         return fail(catalogue_failure(rc));
     if (data_set.id.empty())
-        return fail(QString("no data set with id '%1'").arg(args[0]));
+        return fail(QString("no data set with the id %1").arg(id_arg));
 
     const int family = device_family_of(data_set.app_name);
     if (flags.defect_class && !lists_by_discharge(family))
-        return fail("--class 2 to 4 apply only to discharge data sets", 2);
+        return refuse_arguments("--class 2 to 4 apply only to discharge data sets");
     std::vector<data_info> records;
     if (const int rc = list_recordings_for_family(data_set, family, flags.filter, records); rc != 0)
         return fail(catalogue_failure(rc));
@@ -123,14 +121,18 @@ int list_data_set_recordings(const QStringList& args)
 
 int run_list(const QStringList& args)
 {
+    QString id;
+    filter_args flags;
+    cli_args reader;
+    if (!read_filter_arguments(args, false, id, flags, reader))
+        return reader.refuse();
+    if (id.isEmpty() && !args.isEmpty())
+        return refuse_arguments("the class filters need a data set id");
     // Upgrade failures are logged; a catalogue that still cannot be read
     // fails the query below.
     catalogue_prepare();
-    if (!args.isEmpty()) {
-        if (args[0].startsWith("--"))
-            return fail("flags need a data set id first (see taqs --help)", 2);
-        return list_data_set_recordings(args);
-    }
+    if (!id.isEmpty())
+        return list_data_set_recordings(id, flags);
     std::vector<import_data_info> data_sets;
     if (const int rc = list_data_sets(data_sets); rc != 0)
         return fail(catalogue_failure(rc));
@@ -143,17 +145,17 @@ int run_list(const QStringList& args)
 
 int run_search(const QStringList& args)
 {
-    if (args.isEmpty())
-        return fail("search needs a word (\"\" matches every recording)", 2);
+    QString word;
     filter_args flags;
-    if (const QString error = parse_filter(args, 1, true, flags); !error.isEmpty())
-        return fail(error, 2);
+    cli_args reader;
+    if (!read_filter_arguments(args, true, word, flags, reader))
+        return reader.refuse();
     if (flags.defect_class && !flags.discharge)
-        return fail("--class 2 to 4 need --discharge", 2);
+        return refuse_arguments("--class 2 to 4 need --discharge");
 
     catalogue_prepare();
     std::vector<data_info> records;
-    if (const int rc = search_recordings_filtered(args[0].toLocal8Bit().toStdString(), flags.discharge,
+    if (const int rc = search_recordings_filtered(word.toLocal8Bit().toStdString(), flags.discharge,
                                                   flags.filter, records);
         rc != 0)
         return fail(catalogue_failure(rc));

@@ -5,6 +5,7 @@
 // window does.
 #include "cli/cmd_devices.h"
 
+#include "cli/cli_args.h"
 #include "cli/cli_output.h"
 #include "device/device_search.h"
 #include "device/socket_layer.h"
@@ -13,54 +14,42 @@
 #include <QJsonObject>
 #include <QStringList>
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <thread>
 
 namespace {
 
-bool is_ipv4(const QString& text)
+std::vector<std::string> to_std_strings(const QStringList& texts)
 {
-    in_addr address = {};
-    return inet_pton(AF_INET, text.toLatin1().constData(), &address) == 1;
+    std::vector<std::string> out;
+    for (const QString& t : texts)
+        out.push_back(t.toStdString());
+    return out;
 }
 
 } // namespace
 
 int run_devices(const QStringList& args)
 {
-    device_search_targets targets;
-    std::vector<std::string> probe_to;
-    std::vector<std::string> host_addrs;
+    QStringList probe_to, host_addrs;
+    QString bind;
     int seconds = 6;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& option = args[i];
-        if (i + 1 >= args.size())
-            return fail(QString("%1 takes a value (see taqs --help)").arg(option), 2);
-        const QString value = args[++i];
-        if (option == "--seconds") {
-            bool ok = false;
-            seconds = value.toInt(&ok);
-            if (!ok || seconds < 1 || seconds > 86400)
-                return fail("--seconds takes a whole number from 1 to 86400", 2);
-            continue;
-        }
-        if (option != "--probe-to" && option != "--host-addr" && option != "--bind")
-            return fail(QString("unknown option '%1' (see taqs --help)").arg(option), 2);
-        if (!is_ipv4(value))
-            return fail(QString("%1 takes a dotted IPv4 address, not '%2'").arg(option, value), 2);
-        if (option == "--probe-to")
-            probe_to.push_back(value.toStdString());
-        else if (option == "--host-addr")
-            host_addrs.push_back(value.toStdString());
-        else
-            targets.bind_addr = value.toStdString();
-    }
+    cli_args reader;
+    reader.addresses("--probe-to", &probe_to)
+        .addresses("--host-addr", &host_addrs)
+        .address("--bind", &bind)
+        .number("--seconds", 1, 86400, &seconds);
+    if (!reader.read(args))
+        return reader.refuse();
+
+    device_search_targets targets;
+    if (!bind.isEmpty())
+        targets.bind_addr = bind.toStdString();
     if (!probe_to.empty())
-        targets.probe_to = probe_to;
+        targets.probe_to = to_std_strings(probe_to);
     if (!host_addrs.empty()) {
-        targets.host_addrs = [host_addrs](std::vector<std::string>& list) {
-            list = host_addrs;
+        targets.host_addrs = [list = to_std_strings(host_addrs)](std::vector<std::string>& out) {
+            out = list;
             return 0;
         };
     }

@@ -6,6 +6,7 @@
 #include "analysis/detail_defaults.h"
 #include "analysis/recording_export.h"
 #include "analysis/recording_load.h"
+#include "cli/cli_args.h"
 #include "cli/cli_output.h"
 #include "core/file_ops.h"
 #include "recording/data_info.h"
@@ -18,10 +19,6 @@
 
 namespace {
 
-constexpr char k_usage[] =
-    "usage: taqs export wav <recording folder> <file> [--audible heterodyne|expand] [--lo HZ] [--width HZ] "
-    "[--factor N]\n       taqs export csv <recording folder> <folder> [--start N] [--frames N]";
-
 struct options {
     QString kind, folder, target;
     wav_export_options wav;
@@ -29,53 +26,26 @@ struct options {
     int frames = k_detail_frame_count;
 };
 
-QString parse(const QStringList& args, options& o)
+// Reads the arguments into `o`; false on a refusal, which `reader` names.
+bool read_options(const QStringList& args, options& o, cli_args& reader)
 {
-    QStringList plain;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (!a.startsWith("--")) {
-            plain << a;
-            continue;
-        }
-        if (i + 1 >= args.size())
-            return a + " needs a value";
-        const QString value = args[++i];
-        bool ok = true;
-        if (a == "--audible") {
-            o.wav.audible = true;
-            if (value == "heterodyne")
-                o.wav.settings.mode = audible_mode::heterodyne;
-            else if (value == "expand")
-                o.wav.settings.mode = audible_mode::expansion;
-            else
-                return "--audible takes heterodyne or expand";
-        } else if (a == "--lo") {
-            o.wav.settings.lo_hz = value.toDouble(&ok);
-        } else if (a == "--width") {
-            o.wav.settings.width_hz = value.toDouble(&ok);
-        } else if (a == "--factor") {
-            o.wav.settings.factor = value.toInt(&ok);
-        } else if (a == "--start") {
-            o.start = value.toInt(&ok);
-            ok = ok && o.start >= 0;
-        } else if (a == "--frames") {
-            o.frames = value.toInt(&ok);
-            ok = ok && o.frames >= 1 && o.frames <= 100000;
-        } else {
-            return "unexpected argument " + a;
-        }
-        if (!ok)
-            return QString("%1 does not take %2").arg(a, value);
-    }
-    if (plain.size() != 3 || (plain[0] != "wav" && plain[0] != "csv"))
-        return k_usage;
-    o.kind = plain[0];
-    o.folder = plain[1];
-    o.target = plain[2];
-    if (o.wav.audible && o.kind != "wav")
-        return "--audible is for wav";
-    return QString();
+    QString audible, factor;
+    reader.positional("wav or csv", &o.kind)
+        .positional("a recording folder", &o.folder)
+        .positional("a file or folder to write", &o.target)
+        .choice("--audible", {"heterodyne", "expand"}, &audible)
+        .real("--lo", "a frequency in Hz", &o.wav.settings.lo_hz)
+        .real("--width", "a width in Hz", &o.wav.settings.width_hz)
+        .choice("--factor", {"5", "10", "16", "20"}, &factor)
+        .number("--start", 0, 1 << 30, &o.start)
+        .number("--frames", 1, 100000, &o.frames);
+    if (!reader.read(args))
+        return false;
+    o.wav.audible = !audible.isEmpty();
+    o.wav.settings.mode = audible == "expand" ? audible_mode::expansion : audible_mode::heterodyne;
+    if (!factor.isEmpty())
+        o.wav.settings.factor = factor.toInt();
+    return true;
 }
 
 } // namespace
@@ -83,9 +53,13 @@ QString parse(const QStringList& args, options& o)
 int run_export(const QStringList& args)
 {
     options o;
-    const QString error = parse(args, o);
-    if (!error.isEmpty())
-        return fail(error, 2);
+    cli_args reader;
+    if (!read_options(args, o, reader))
+        return reader.refuse();
+    if (o.kind != "wav" && o.kind != "csv")
+        return refuse_arguments(QString("export writes wav or csv, not '%1'").arg(o.kind));
+    if (o.wav.audible && o.kind != "wav")
+        return refuse_arguments("--audible is for wav");
 
     data_info record;
     const int ret = load_recording_record(QDir::cleanPath(o.folder).toStdWString(), record);
@@ -94,10 +68,10 @@ int run_export(const QStringList& args)
 
     if (o.kind == "wav") {
         if (o.wav.audible && check_audible_settings(o.wav.settings, record.fs) != 0)
-            return fail(QString("the audible settings do not suit a recording of %1 Hz: f_LO from 20000 to "
-                                "fs/2 - width, width from 500 to 20000 Hz, factor 5, 10, 16 or 20")
-                            .arg(record.fs),
-                        2);
+            return refuse_arguments(QString("the audible settings do not suit a recording of %1 Hz: f_LO from "
+                                            "20000 to fs/2 - width, width from 500 to 20000 Hz, factor 5, 10, "
+                                            "16 or 20")
+                                        .arg(record.fs));
         wav_export_result r;
         const int written = export_recording_wav(record, o.target.toStdWString(), o.wav, &r);
         if (written != 0)
@@ -115,6 +89,8 @@ int run_export(const QStringList& args)
         return 0;
     }
 
+    if (o.start != 0 && o.start >= record.frame_num)
+        return refuse_arguments(beyond_last_frame("--start", o.start, record.frame_num));
     const std::wstring folder = QDir::cleanPath(o.target).toStdWString();
     if (make_directories(folder) != 0)
         return fail("cannot create " + o.target);

@@ -9,6 +9,7 @@
 #include "recording/data_reader.h"
 #include "recording/recording_files.h"
 #include "core/file_ops.h"
+#include "cli/cli_args.h"
 #include "cli/cli_output.h"
 
 #include <QJsonArray>
@@ -150,28 +151,33 @@ QJsonValue edit_json(const std::wstring& folder, int freq_select)
     };
 }
 
-int print_error(int code)
+// The error document on standard output, its cause on standard error.
+int print_error(int code, const std::wstring& data_file)
 {
     print_json(QJsonDocument(QJsonObject{{"error", code}}));
-    return 1;
+    return fail(QString("cannot read %1 (error %2)").arg(QString::fromStdWString(data_file)).arg(code));
 }
 
 } // namespace
 
 int run_inspect(const QStringList& args)
 {
+    QString folder_arg;
     int start = 0;
     int count = 1;
-    if (args.size() == 4 && args[1] == "--frames") {
-        bool ok_start = false, ok_count = false;
-        start = args[2].toInt(&ok_start);
-        count = args[3].toInt(&ok_count);
-        if (!ok_start || !ok_count || start < 0 || count < 0)
-            return fail("--frames takes a start frame and a count, both 0 or more", 2);
-    } else if (args.size() != 1) {
-        return fail("usage: taqs inspect <recording folder> [--frames START COUNT]", 2);
-    }
-    const std::wstring folder = normalise_separators(args[0].toStdWString());
+    cli_args reader;
+    reader.positional("a recording folder", &folder_arg)
+        .option("--frames", 2, "a start frame and a count", [&](const QStringList& v) {
+            bool ok_start = false, ok_count = false;
+            start = v[0].toInt(&ok_start);
+            count = v[1].toInt(&ok_count);
+            if (!ok_start || !ok_count || start < 0 || count < 0)
+                return QString("--frames must be a start frame and a count, both whole numbers from 0");
+            return QString();
+        });
+    if (!reader.read(args))
+        return reader.refuse();
+    const std::wstring folder = normalise_separators(folder_arg.toStdWString());
     const std::wstring dir_name = recording_dir_name(folder);
     const std::wstring data_file = recording_file_path(folder, dir_name, k_data_file_name);
 
@@ -181,10 +187,12 @@ int run_inspect(const QStringList& args)
     int read = count;
     int err = read_data_frames(data_file, start, read, frames, header, end_of_file);
     if (err)
-        return print_error(err);
+        return print_error(err, data_file);
     int frame_count = static_cast<int>(header.index_table.size());
     if (frame_count == 0 && (err = count_data_frames(data_file, frame_count)) != 0)
-        return print_error(err);
+        return print_error(err, data_file);
+    if (start != 0 && start >= frame_count)
+        return refuse_arguments(beyond_last_frame("--frames", start, frame_count));
 
     QJsonArray frame_list;
     for (const data_frame& f : frames)

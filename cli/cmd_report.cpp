@@ -8,6 +8,7 @@
 #include "cli/cmd_report.h"
 
 #include "analysis/data_detail_func_obj.h"
+#include "cli/cli_args.h"
 #include "cli/cli_output.h"
 #include "cli/data_set_selection.h"
 #include "cli/task_thread.h"
@@ -28,45 +29,26 @@
 #include <QTranslator>
 
 
-namespace {
-
-QString usage_text()
-{
-    return "usage: taqs report <data set id> --out <report root> [--select <dir_name>,...] [--lang en|zh] [--pdf] [--summary-only]";
-}
-
-} // namespace
-
 int run_report(const QStringList& args)
 {
-    if (args.isEmpty() || args[0].startsWith('-'))
-        return fail(usage_text(), 2);
-    QString out, lang;
+    QString id, out, lang;
     QStringList selection;
     bool pdf = false;
     bool summary_only = false;
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == "--out" && i + 1 < args.size()) {
-            out = args[++i];
-        } else if (args[i] == "--select" && i + 1 < args.size()) {
-            selection = args[++i].split(',', Qt::SkipEmptyParts);
-            if (selection.isEmpty())
-                return fail("--select takes a comma-separated list of recording folder names", 2);
-        } else if (args[i] == "--lang" && i + 1 < args.size() && (args[i + 1] == "en" || args[i + 1] == "zh")) {
-            lang = args[++i];
-        } else if (args[i] == "--pdf") {
-            pdf = true;
-        } else if (args[i] == "--summary-only") {
-            summary_only = true;
-        } else {
-            return fail(QString("unknown argument '%1'\n").arg(args[i]) + usage_text(), 2);
-        }
-    }
+    cli_args reader;
+    reader.positional("a data set id", &id)
+        .text("--out", "a folder", &out, true)
+        .list("--select", k_selection_what, &selection)
+        .choice("--lang", {"en", "zh"}, &lang)
+        .flag("--pdf", &pdf)
+        .flag("--summary-only", &summary_only);
+    if (!reader.read(args))
+        return reader.refuse();
     if (out.isEmpty())
-        return fail("--out is required\n" + usage_text(), 2);
+        return refuse_arguments("--out needs a folder");
 
     data_set_selection chosen;
-    const QString refusal = select_data_set_recordings(args[0], selection, chosen);
+    const QString refusal = select_data_set_recordings(id, selection, chosen);
     if (!refusal.isEmpty())
         return fail(refusal);
     if (word_probe() != 0)
@@ -100,6 +82,8 @@ int run_report(const QStringList& args)
                          print_json(QJsonDocument(QJsonObject{{"success", success},
                                                               {"folder", QString::fromStdWString(folder)},
                                                               {"text", QString::fromStdWString(text)}}));
+                         if (!success)
+                             fail(QString::fromStdWString(text));
                          loop.exit(success ? 0 : 1);
                      });
     QMetaObject::invokeMethod(task.get(), "gen_report", Qt::QueuedConnection,

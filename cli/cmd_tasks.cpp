@@ -6,6 +6,7 @@
 #include "cli/cmd_tasks.h"
 
 #include "catalogue/catalogue_db.h"
+#include "cli/cli_args.h"
 #include "cli/cli_output.h"
 #include "cli/data_set_selection.h"
 #include "cli/task_thread.h"
@@ -22,11 +23,6 @@
 
 namespace {
 
-QString usage_text(const char* name)
-{
-    return QString("usage: taqs %1 <data set id> [--select <dir_name>,...]").arg(name);
-}
-
 // A folder argument, or a URL (scheme://…) as a drop would bring it.
 QUrl folder_url(const QString& arg)
 {
@@ -35,23 +31,17 @@ QUrl folder_url(const QString& arg)
     return QUrl::fromLocalFile(QFileInfo(arg).absoluteFilePath());
 }
 
-int run_removal(const QStringList& args, bool rm, const char* name)
+int run_removal(const QStringList& args, bool rm)
 {
-    if (args.isEmpty() || args[0].startsWith('-'))
-        return fail(usage_text(name), 2);
+    QString id;
     QStringList selection;
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == "--select" && i + 1 < args.size()) {
-            selection = args[++i].split(',', Qt::SkipEmptyParts);
-            if (selection.isEmpty())
-                return fail("--select takes a comma-separated list of recording folder names", 2);
-        } else {
-            return fail(QString("unknown argument '%1'\n").arg(args[i]) + usage_text(name), 2);
-        }
-    }
+    cli_args reader;
+    reader.positional("a data set id", &id).list("--select", k_selection_what, &selection);
+    if (!reader.read(args))
+        return reader.refuse();
 
     data_set_selection chosen;
-    const QString refusal = select_data_set_recordings(args[0], selection, chosen);
+    const QString refusal = select_data_set_recordings(id, selection, chosen);
     if (!refusal.isEmpty())
         return fail(refusal);
 
@@ -62,6 +52,8 @@ int run_removal(const QStringList& args, bool rm, const char* name)
                          print_json(QJsonDocument(QJsonObject{{"success", success},
                                                               {"text", QString::fromStdString(text)},
                                                               {"data_set_dropped", dropped}}));
+                         if (!success)
+                             fail(QString::fromStdString(text));
                          task.finish(success ? 0 : 1);
                      });
     QMetaObject::invokeMethod(task.worker(), "delete_data", Qt::QueuedConnection,
@@ -74,13 +66,16 @@ int run_removal(const QStringList& args, bool rm, const char* name)
 
 int run_import(const QStringList& args)
 {
-    if (args.isEmpty())
-        return fail("usage: taqs import <folder> [<folder> ...]", 2);
+    QStringList folders;
+    cli_args reader;
+    reader.positionals("a folder", &folders);
+    if (!reader.read(args))
+        return reader.refuse();
     catalogue_prepare();
 
     std::vector<std::wstring> roots;
     std::vector<std::string> taken;
-    for (const QString& arg : args) {
+    for (const QString& arg : folders) {
         std::wstring root;
         const QString refusal = check_local_import_dir(folder_url(arg), root);
         if (!refusal.isEmpty())
@@ -104,6 +99,8 @@ int run_import(const QStringList& args)
                      [&task](bool success, const std::string& text) {
                          print_json(QJsonDocument(QJsonObject{{"success", success},
                                                               {"text", QString::fromStdString(text)}}));
+                         if (!success)
+                             fail(QString::fromStdString(text));
                          task.finish(success ? 0 : 1);
                      });
     QMetaObject::invokeMethod(task.worker(), "import_local_data", Qt::QueuedConnection,
@@ -113,10 +110,10 @@ int run_import(const QStringList& args)
 
 int run_remove(const QStringList& args)
 {
-    return run_removal(args, false, "remove");
+    return run_removal(args, false);
 }
 
 int run_delete(const QStringList& args)
 {
-    return run_removal(args, true, "delete");
+    return run_removal(args, true);
 }

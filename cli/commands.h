@@ -1,6 +1,7 @@
 // The sub-commands of the taqs command-line front end. Each prints one JSON
 // document on standard output (UTF-8) and returns the exit status; a failure
-// prints a one-line message on standard error and returns non-zero.
+// prints the one line "taqs: <cause>" on standard error and returns 1, or 2
+// for bad arguments, which every command reads through cli_args.
 #pragma once
 
 #include <QStringList>

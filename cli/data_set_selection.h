@@ -16,5 +16,8 @@ struct data_set_selection {
     std::vector<int> indexes;
 };
 
+// What --select takes, for its refusals.
+inline constexpr char k_selection_what[] = "a comma-separated list of recording folder names";
+
 // Fills `out`; an empty text on success, otherwise the message to fail with.
 QString select_data_set_recordings(const QString& id, const QStringList& dir_names, data_set_selection& out);

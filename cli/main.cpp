@@ -1,6 +1,7 @@
 // taqs: the command-line front end. It runs the same libraries and workers
 // as the window program, on the same application data folder and catalogue.
 
+#include "cli/cli_args.h"
 #include "cli/cli_output.h"
 #include "cli/commands.h"
 #include "core/version.h"
@@ -36,9 +37,11 @@ const cli_command* find_command(const char* name)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+    if (argc < 2)
+        return refuse_arguments("needs a command (see taqs --help)");
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         print_help();
-        return argc < 2 ? 2 : 0;
+        return 0;
     }
     if (std::strcmp(argv[1], "--version") == 0) {
         std::printf("taqs %s\n", build_version_text());
@@ -46,7 +49,8 @@ int main(int argc, char** argv)
     }
     const cli_command* command = find_command(argv[1]);
     if (!command)
-        return fail(QString("unknown command '%1' (see taqs --help)").arg(QString::fromLocal8Bit(argv[1])), 2);
+        return refuse_arguments(
+            QString("unknown command '%1' (see taqs --help)").arg(QString::fromLocal8Bit(argv[1])));
 
     // Qt Charts needs a widget application; it runs offscreen unless the
     // caller chose a platform.
@@ -59,6 +63,7 @@ int main(int argc, char** argv)
             fail(QString::fromStdWString(text));
         });
     }
+    set_command_name(command->name);
     QStringList args = app->arguments().mid(2);
     return command->run(args);
 }

@@ -80,16 +80,8 @@
         <translation>请先勾选要生成报告的数据！</translation>
     </message>
     <message>
-        <source>WORD application failed to load. Report generation will not be possible!</source>
-        <translation>WORD 组件加载失败，将无法生成报告！</translation>
-    </message>
-    <message>
         <source>Report generation</source>
         <translation>生成报告</translation>
-    </message>
-    <message>
-        <source>Report generation is complete! Click &quot;Confirm&quot; to open the report table of contents</source>
-        <translation>报告已生成！点击“确定”打开报告所在目录</translation>
     </message>
     <message>
         <source>Report generation warning</source>
@@ -128,8 +120,16 @@
         <translation>数据导入</translation>
     </message>
     <message>
-        <source>Unexported data is detected on the device, click &quot;Ok&quot; to export data</source>
-        <translation>检测到设备上有未导出的数据，点击“确定”导出数据</translation>
+        <source>Unexported data was found on the device. Click &quot;Confirm&quot; to export it.</source>
+        <translation>检测到设备上有未导出的数据，点击“确定”导出数据。</translation>
+    </message>
+    <message>
+        <source>Word application failed to load. Report generation will not be possible!</source>
+        <translation>Word 组件加载失败，将无法生成报告！</translation>
+    </message>
+    <message>
+        <source>Report generation is complete! Click &quot;Confirm&quot; to open the report folder.</source>
+        <translation>报告已生成！点击“确定”打开报告所在文件夹。</translation>
     </message>
 </context>
 <context>
@@ -149,10 +149,6 @@
     <message>
         <source>No data available for import!</source>
         <translation>没有可导入的数据！</translation>
-    </message>
-    <message>
-        <source>Failed to create export directory.Error code:%1</source>
-        <translation>无法创建报告导出目录，错误码：%1</translation>
     </message>
     <message>
         <source>%1, %2</source>
@@ -195,22 +191,6 @@
         <translation>相机的主机密钥已改变：现为 %1，记录的密钥为 %2。已拒绝连接。</translation>
     </message>
     <message>
-        <source>Cancel device upgrade</source>
-        <translation>已取消设备升级</translation>
-    </message>
-    <message>
-        <source>Failed to connect device,please try again</source>
-        <translation>连接设备失败，请重试</translation>
-    </message>
-    <message>
-        <source>Firmware upload finish,wait device reboot and check the firmware version</source>
-        <translation>固件上传完成，请等待设备重启并检查固件版本</translation>
-    </message>
-    <message>
-        <source>Upgrade failure,please try again</source>
-        <translation>升级失败，请重试</translation>
-    </message>
-    <message>
         <source>Failed to create import directory!</source>
         <translation>创建导入目录失败！</translation>
     </message>
@@ -233,6 +213,26 @@
     <message>
         <source>%1 of %2 recordings could not be imported. They are still on the camera.</source>
         <translation>%2 条记录中有 %1 条未能导入，它们仍保存在相机上。</translation>
+    </message>
+    <message>
+        <source>Device upgrade cancelled</source>
+        <translation>已取消设备升级</translation>
+    </message>
+    <message>
+        <source>Failed to connect to the device. Please try again.</source>
+        <translation>连接设备失败，请重试。</translation>
+    </message>
+    <message>
+        <source>Firmware upload finished. Wait for the device to restart, then check the firmware version.</source>
+        <translation>固件上传完成，请等待设备重启后检查固件版本。</translation>
+    </message>
+    <message>
+        <source>Upgrade failed. Please try again.</source>
+        <translation>升级失败，请重试。</translation>
+    </message>
+    <message>
+        <source>Failed to create the report folder. Error code: %1</source>
+        <translation>无法创建报告导出目录，错误码：%1</translation>
     </message>
 </context>
 <context>
@@ -310,10 +310,6 @@
     <message>
         <source>Leak Level:</source>
         <translation>泄漏等级：</translation>
-    </message>
-    <message>
-        <source>Engery Cost:</source>
-        <translation>能耗成本：</translation>
     </message>
     <message>
         <source>Type of Discharge:</source>
@@ -547,6 +543,10 @@
         <source>dB</source>
         <translation>dB</translation>
     </message>
+    <message>
+        <source>Energy Cost:</source>
+        <translation>能耗成本：</translation>
+    </message>
 </context>
 <context>
     <name>data_list_widget</name>
@@ -626,14 +626,6 @@
 <context>
     <name>data_rename_wodget</name>
     <message>
-        <source>Data set renaming</source>
-        <translation>数据集重命名</translation>
-    </message>
-    <message>
-        <source>Please enter the data name:</source>
-        <translation>请输入数据名称：</translation>
-    </message>
-    <message>
         <source>Confirm</source>
         <translation>确定</translation>
     </message>
@@ -656,6 +648,14 @@
     <message>
         <source>Warning</source>
         <translation>警告</translation>
+    </message>
+    <message>
+        <source>Rename dataset</source>
+        <translation>数据集重命名</translation>
+    </message>
+    <message>
+        <source>Please enter the dataset name:</source>
+        <translation>请输入数据集名称：</translation>
     </message>
 </context>
 <context>
@@ -712,31 +712,43 @@
 <context>
     <name>delete_data_progress_widget</name>
     <message>
-        <source>Deleting a dataset</source>
-        <translation>删除数据集</translation>
+        <source>Deleting recordings</source>
+        <translation>删除数据</translation>
     </message>
     <message>
-        <source>Deleting a dataset...%.1f%%</source>
-        <translation>正在删除数据集...%.1f%%</translation>
+        <source>Deleting recordings... %.1f%%</source>
+        <translation>正在删除数据... %.1f%%</translation>
     </message>
     <message>
-        <source>Confirm to terminate of data deletion?</source>
+        <source>Confirm to terminate the deletion?</source>
         <translation>确定要终止删除数据吗？</translation>
+    </message>
+    <message>
+        <source>Removing recordings</source>
+        <translation>移除数据</translation>
+    </message>
+    <message>
+        <source>Removing recordings... %.1f%%</source>
+        <translation>正在移除数据... %.1f%%</translation>
+    </message>
+    <message>
+        <source>Confirm to terminate the removal?</source>
+        <translation>确定要终止移除数据吗？</translation>
     </message>
 </context>
 <context>
     <name>dev_search_box</name>
     <message>
-        <source>Searching device!</source>
-        <translation>正在搜索设备！</translation>
-    </message>
-    <message>
-        <source>Device</source>
-        <translation>设备</translation>
-    </message>
-    <message>
         <source>Upgrade</source>
         <translation>升级</translation>
+    </message>
+    <message>
+        <source>Searching for devices...</source>
+        <translation>正在搜索设备...</translation>
+    </message>
+    <message>
+        <source>Device %1: </source>
+        <translation>设备 %1：</translation>
     </message>
 </context>
 <context>
@@ -758,7 +770,7 @@
         <translation>电脑时间</translation>
     </message>
     <message>
-        <source>Synchronization</source>
+        <source>Synchronize</source>
         <translation>同步</translation>
     </message>
 </context>
@@ -769,11 +781,11 @@
         <translation>设备升级</translation>
     </message>
     <message>
-        <source>Upload firmware...%.1f%%</source>
-        <translation>正在上传固件...%.1f%%</translation>
+        <source>Uploading firmware... %.1f%%</source>
+        <translation>正在上传固件... %.1f%%</translation>
     </message>
     <message>
-        <source>Device upgrade abort?</source>
+        <source>Abort the device upgrade?</source>
         <translation>确定要中止设备升级吗？</translation>
     </message>
 </context>
@@ -811,15 +823,15 @@
 <context>
     <name>import_data_box_widget</name>
     <message>
-        <source>connect</source>
-        <translation>连接</translation>
-    </message>
-    <message>
         <source>Warning</source>
         <translation>警告</translation>
     </message>
     <message>
-        <source>Device connect fail,please try again!</source>
+        <source>Connect</source>
+        <translation>连接</translation>
+    </message>
+    <message>
+        <source>Failed to connect to the device. Please try again!</source>
         <translation>设备连接失败，请重试！</translation>
     </message>
 </context>
@@ -830,12 +842,12 @@
         <translation>导入本地数据</translation>
     </message>
     <message>
-        <source>Importing local data...%.1f%%</source>
-        <translation>正在导入本地数据...%.1f%%</translation>
-    </message>
-    <message>
         <source>Confirm to terminate the import?</source>
         <translation>确定要终止导入吗？</translation>
+    </message>
+    <message>
+        <source>Importing local data... %.1f%%</source>
+        <translation>正在导入本地数据... %.1f%%</translation>
     </message>
 </context>
 <context>
@@ -889,10 +901,6 @@
         <translation>请输入数据名称：</translation>
     </message>
     <message>
-        <source>Data exporting, keep device power on and network connected.</source>
-        <translation>数据导出中，请保持设备电源开启和网络连接。</translation>
-    </message>
-    <message>
         <source>Data import succeeded</source>
         <translation>数据导入成功</translation>
     </message>
@@ -917,14 +925,6 @@
         <translation>数据名称不能为空！</translation>
     </message>
     <message>
-        <source> Illegal characters found in the data name! Please modify it.</source>
-        <translation> 数据名称中含有非法字符！请修改。</translation>
-    </message>
-    <message>
-        <source>Data name already exists! Please modify it</source>
-        <translation>数据名称已存在！请修改</translation>
-    </message>
-    <message>
         <source>Select the data you want to import!</source>
         <translation>请选择要导入的数据！</translation>
     </message>
@@ -937,16 +937,28 @@
         <translation>设备列表中没有可用的设备！</translation>
     </message>
     <message>
-        <source>Export abort!</source>
-        <translation>导出中止！</translation>
+        <source>Exporting data. Keep the device powered on and connected to the network.</source>
+        <translation>数据导出中，请保持设备电源开启和网络连接。</translation>
     </message>
     <message>
-        <source>Import data abort</source>
-        <translation>数据导入中止</translation>
+        <source>Illegal characters found in the data name! Please modify it.</source>
+        <translation>数据名称中含有非法字符！请修改。</translation>
     </message>
     <message>
-        <source>Confirm abort importing data!</source>
-        <translation>确认中止导入数据！</translation>
+        <source>Data name already exists! Please modify it.</source>
+        <translation>数据名称已存在！请修改。</translation>
+    </message>
+    <message>
+        <source>Export aborted!</source>
+        <translation>导出已中止！</translation>
+    </message>
+    <message>
+        <source>Data import aborted</source>
+        <translation>数据导入已中止</translation>
+    </message>
+    <message>
+        <source>Abort the data import?</source>
+        <translation>确定要中止导入数据吗？</translation>
     </message>
 </context>
 <context>
@@ -1063,10 +1075,6 @@
         <translation>日元</translation>
     </message>
     <message>
-        <source>Korean won</source>
-        <translation>韩元</translation>
-    </message>
-    <message>
         <source>Saudi Arabian Riyal</source>
         <translation>沙特里亚尔</translation>
     </message>
@@ -1121,6 +1129,10 @@
     <message>
         <source>kW per 100 L/min</source>
         <translation>千瓦（每 100 L/min）</translation>
+    </message>
+    <message>
+        <source>Korean Won</source>
+        <translation>韩元</translation>
     </message>
 </context>
 <context>
@@ -1246,12 +1258,12 @@
         <translation>生成报告</translation>
     </message>
     <message>
-        <source>Report generation in progress...%.1f%%</source>
-        <translation>正在生成报告...%.1f%%</translation>
-    </message>
-    <message>
         <source>Confirm termination of report generation?</source>
         <translation>确定要终止生成报告吗？</translation>
+    </message>
+    <message>
+        <source>Report generation in progress... %.1f%%</source>
+        <translation>正在生成报告... %.1f%%</translation>
     </message>
 </context>
 <context>
@@ -1326,20 +1338,20 @@
 <context>
     <name>status_bar_widget</name>
     <message>
-        <source>Unconnected</source>
+        <source>Connected</source>
+        <translation>已连接</translation>
+    </message>
+    <message>
+        <source>Not connected</source>
         <translation>未连接</translation>
     </message>
     <message>
-        <source>version:</source>
+        <source>Version: </source>
         <translation>版本：</translation>
     </message>
     <message>
-        <source>Free Disk Space(%.2fG)</source>
-        <translation>剩余磁盘空间(%.2fG)</translation>
-    </message>
-    <message>
-        <source>Connected</source>
-        <translation>已连接</translation>
+        <source>Free disk space (%.2f GB)</source>
+        <translation>剩余磁盘空间 (%.2f GB)</translation>
     </message>
 </context>
 <context>
@@ -1375,8 +1387,8 @@
         <translation>进度</translation>
     </message>
     <message>
-        <source>Processing progress...%.1f%%</source>
-        <translation>处理进度...%.1f%%</translation>
+        <source>Processing... %.1f%%</source>
+        <translation>处理中... %.1f%%</translation>
     </message>
 </context>
 </TS>

@@ -98,9 +98,9 @@ void aqs_func_obj::update_device(search_device_info d, std::wstring path, secret
                                                            .arg(QString::fromStdString(link.host_fingerprint),
                                                                 QString::fromStdString(link.known_fingerprint))));
         } else if (connected == k_ssh_aborted) {
-            emit update_device_finish(false, utf8_text(tr("Cancel device upgrade")));
+            emit update_device_finish(false, utf8_text(tr("Device upgrade cancelled")));
         } else {
-            emit update_device_finish(false, utf8_text(tr("Failed to connect device,please try again")));
+            emit update_device_finish(false, utf8_text(tr("Failed to connect to the device. Please try again.")));
         }
         return;
     }
@@ -154,9 +154,10 @@ void aqs_func_obj::update_device(search_device_info d, std::wstring path, secret
 
     emit update_device_sent(sent, rebooted);
     if (aborted)
-        emit update_device_finish(false, utf8_text(tr("Cancel device upgrade")));
+        emit update_device_finish(false, utf8_text(tr("Device upgrade cancelled")));
     else if (upload_ok && rebooted)
-        emit update_device_finish(true, utf8_text(tr("Firmware upload finish,wait device reboot and check the firmware version")));
+        emit update_device_finish(true, utf8_text(tr("Firmware upload finished. Wait for the device to restart, "
+                                                     "then check the firmware version.")));
     else
-        emit update_device_finish(false, utf8_text(tr("Upgrade failure,please try again")));
+        emit update_device_finish(false, utf8_text(tr("Upgrade failed. Please try again.")));
 }

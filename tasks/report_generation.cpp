@@ -164,7 +164,7 @@ void aqs_func_obj::gen_report(std::vector<data_info>* data_info_vector, std::vec
         const int made = make_directories(folder);
         if (made != 0) {
             success = false;
-            text = tr("Failed to create export directory.Error code:%1").arg(made).toStdWString();
+            text = tr("Failed to create the report folder. Error code: %1").arg(made).toStdWString();
         } else {
             static const std::vector<data_info> no_records;
             static const std::vector<int> all;

@@ -252,7 +252,7 @@ QWidget* data_detail_widget::build_field_panel()
     column->addWidget(field_row(panel, tr("Distance:"), distance_box_));
     leak_rows_[0] = field_row(panel, tr("Leak Rate:"), leak_rate_box_);
     leak_rows_[1] = field_row(panel, tr("Leak Level:"), leak_level_box_);
-    leak_rows_[2] = field_row(panel, tr("Engery Cost:"), energy_cost_box_);
+    leak_rows_[2] = field_row(panel, tr("Energy Cost:"), energy_cost_box_);
     // What the recording is stored as (the grid's filters use it) and what
     // the analysis of its frames says are told apart.
     stored_class_row_ = field_row(panel, tr("Classified:"), stored_class_edit_);

@@ -22,16 +22,16 @@ data_rename_wodget::data_rename_wodget(const QString& name, QWidget* parent)
 {
     setFixedSize(670, 170);
     setStyleSheet(QString::fromLatin1(k_style_window_bordered));
-    setWindowTitle(tr("Data set renaming"));
+    setWindowTitle(tr("Rename dataset"));
 
     const title_bar_parts bar =
-        make_title_bar(this, tr("Data set renaming"), k_style_title_bar, k_style_title_label_borderless);
+        make_title_bar(this, tr("Rename dataset"), k_style_title_bar, k_style_title_label_borderless);
     connect(bar.close, &QPushButton::clicked, this, &data_rename_wodget::on_close_clicked);
 
     auto* input = new QHBoxLayout;
     input->setSpacing(0);
     input->addSpacing(16);
-    auto* label = new QLabel(tr("Please enter the data name:"), this);
+    auto* label = new QLabel(tr("Please enter the dataset name:"), this);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setStyleSheet(QStringLiteral("QLabel{font:16px;padding-left:32px;border:none;}"));
     input->addWidget(label);

@@ -80,13 +80,13 @@ void dev_search_box::update_text(std::vector<search_device_info> dev_vec,
         auto* row = new QWidget;
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(row_label(row, tr("Searching device!")));
+        layout->addWidget(row_label(row, tr("Searching for devices...")));
         layout->addStretch();
         add_row(row);
     }
     for (std::size_t i = 0; i < dev_vec_.size(); ++i) {
         const search_device_info& device = dev_vec_[i];
-        QString text = tr("Device") + QString::number(i + 1) + QStringLiteral(": ")
+        QString text = tr("Device %1: ").arg(i + 1)
                        + QString::fromStdString(device.ip);
         for (const device_status_info& status : status_vec_) {
             if (status.ip == device.ip) {

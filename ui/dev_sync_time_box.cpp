@@ -61,11 +61,11 @@ dev_sync_time_box::dev_sync_time_box(const std::vector<search_device_info>& dev_
     for (const search_device_info& device : dev_vec_) {
         QString text = tr("Device time");
         if (dev_vec_.size() > 1)
-            text += QString::fromStdString(device.ip);
+            text += QLatin1Char(' ') + QString::fromStdString(device.ip);
         text += tr(":");
         device_edits_.push_back(add_line(text, "device_time_edit"));
     }
-    computer_edit_ = add_line(tr("Computer time"), "computer_time_edit");
+    computer_edit_ = add_line(tr("Computer time") + tr(":"), "computer_time_edit");
 
     auto* columns = new QHBoxLayout;
     columns->setSpacing(6);
@@ -74,7 +74,7 @@ dev_sync_time_box::dev_sync_time_box(const std::vector<search_device_info>& dev_
     columns->addLayout(edits);
     columns->addSpacing(32);
 
-    auto* ok = make_push_button(this, tr("Synchronization"), k_form_button_size);
+    auto* ok = make_push_button(this, tr("Synchronize"), k_form_button_size);
     // The form button's 96 px do not hold this word in every language.
     ok->setFixedWidth(std::max(k_form_button_size.width(), ok->fontMetrics().horizontalAdvance(ok->text()) + 20));
     ok->setObjectName(QStringLiteral("ok_btn"));

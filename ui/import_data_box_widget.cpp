@@ -34,7 +34,7 @@ import_data_box_widget::import_data_box_widget(int row, const QString& address, 
     address_label_ = new QLabel(address, this);
     address_label_->setObjectName(QStringLiteral("address_label"));
     address_label_->setStyleSheet(QStringLiteral("QLabel{font-size:14px;border:none;}"));
-    connect_btn_ = make_push_button(this, tr("connect"));
+    connect_btn_ = make_push_button(this, tr("Connect"));
     connect_btn_->setObjectName(QStringLiteral("connect_btn"));
     connect_btn_->hide();
     connect(connect_btn_, &QPushButton::clicked, this, &import_data_box_widget::on_connect_btn_clicked);
@@ -130,7 +130,7 @@ void import_data_box_widget::connect_finished(int rc, const std::vector<std::wst
         QWidget* owner = window();
         if (owner->windowType() == Qt::Popup && owner->parentWidget())
             owner = owner->parentWidget()->window();
-        auto* box = new t_aqs_msg_box(owner, tr("Warning"), tr("Device connect fail,please try again!"),
+        auto* box = new t_aqs_msg_box(owner, tr("Warning"), tr("Failed to connect to the device. Please try again!"),
                                       msg_icon_warning, 1);
         box->setWindowModality(Qt::WindowModal);
         box->show();

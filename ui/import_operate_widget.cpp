@@ -220,7 +220,7 @@ QWidget* import_operate_widget::build_name_page()
 QWidget* import_operate_widget::build_progress_page()
 {
     auto* page = new QWidget;
-    auto* label = new QLabel(tr("Data exporting, keep device power on and network connected."), page);
+    auto* label = new QLabel(tr("Exporting data. Keep the device powered on and connected to the network."), page);
     label->setStyleSheet(QString::fromLatin1(k_style_page_label));
     label->setWordWrap(true);
     progress_ = new QProgressBar(page);
@@ -435,10 +435,10 @@ void import_operate_widget::start_export()
         warn(tr("Warning"), tr("The data name cannot be empty!"), msg_icon_warning);
         return;
     case import_name_fault::illegal:
-        warn(tr("Warning"), tr(" Illegal characters found in the data name! Please modify it."), msg_icon_warning);
+        warn(tr("Warning"), tr("Illegal characters found in the data name! Please modify it."), msg_icon_warning);
         return;
     case import_name_fault::exists:
-        warn(tr("Warning"), tr("Data name already exists! Please modify it"), msg_icon_warning);
+        warn(tr("Warning"), tr("Data name already exists! Please modify it."), msg_icon_warning);
         return;
     case import_name_fault::none:
         break;
@@ -476,7 +476,7 @@ void import_operate_widget::on_previous_next_clicked()
     if (step_ == 0 && forward) {
         const int row = device_box_->currentIndex();
         if (row < 0 || row >= static_cast<int>(devices_.size()) || !connected_) {
-            warn(tr("Prompt"), tr("No available devices in the device list!") + "\n" + tr("Export abort!"),
+            warn(tr("Prompt"), tr("No available devices in the device list!") + "\n" + tr("Export aborted!"),
                  msg_icon_info);
             return;
         }
@@ -509,7 +509,7 @@ void import_operate_widget::import_data_finish(bool success, std::string info)
         return;
     succeeded_ = success;
     if (!success)
-        warn(tr("Import data abort"), QString::fromStdString(info), msg_icon_warning);
+        warn(tr("Data import aborted"), QString::fromStdString(info), msg_icon_warning);
     go_to_step(3);
 }
 
@@ -522,7 +522,7 @@ void import_operate_widget::on_cancle_clicked()
 {
     emit get_device_data_name_cancle();
     if (step_ == 2) {
-        auto* box = new t_aqs_msg_box(this, tr("Warning"), tr("Confirm abort importing data!"), msg_icon_question, 1);
+        auto* box = new t_aqs_msg_box(this, tr("Warning"), tr("Abort the data import?"), msg_icon_question, 1);
         box->setWindowModality(Qt::WindowModal);
         connect(box, &t_aqs_msg_box::msg_ok, this, &import_operate_widget::msg_ok_import_data_abort);
         box->show();

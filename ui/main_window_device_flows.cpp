@@ -125,7 +125,7 @@ void TAqsViewer::device_has_data(search_device_info dev, std::vector<std::wstrin
     has_data_device_ = dev;
     has_data_names_ = names;
     auto* box = new t_aqs_msg_box(this, tr("Data import"),
-                                  tr("Unexported data is detected on the device, click \"Ok\" to export data"),
+                                  tr("Unexported data was found on the device. Click \"Confirm\" to export it."),
                                   msg_icon_question, 2);
     box->setWindowModality(Qt::WindowModal);
     connect(box, &t_aqs_msg_box::msg_ok, this, &TAqsViewer::device_has_data_import);

@@ -40,7 +40,7 @@ void TAqsViewer::probe_word()
         return;
     // Reports are refused for the rest of the run; the window works on.
     show();
-    show_box(tr("Warning"), tr("WORD application failed to load. Report generation will not be possible!"),
+    show_box(tr("Warning"), tr("Word application failed to load. Report generation will not be possible!"),
              msg_icon_warning);
 }
 
@@ -52,7 +52,7 @@ void TAqsViewer::on_gen_report_btn_clicked()
         return;
     }
     if (word_probe_result_ != 0) {
-        show_box(tr("Warning"), tr("WORD application failed to load. Report generation will not be possible!"),
+        show_box(tr("Warning"), tr("Word application failed to load. Report generation will not be possible!"),
                  msg_icon_warning);
         return;
     }
@@ -121,7 +121,7 @@ void TAqsViewer::gen_report_finish(std::wstring target_root, bool success, std::
         report_folder_ = target_root;
         // A note of the run (PDF copies asked for without LibreOffice)
         // goes under the completion text.
-        QString done = tr("Report generation is complete! Click \"Confirm\" to open the report table of contents");
+        QString done = tr("Report generation is complete! Click \"Confirm\" to open the report folder.");
         if (!info.empty())
             done += QStringLiteral("\n") + QString::fromStdWString(info);
         auto* box = new t_aqs_msg_box(this, tr("Report generation"), done, msg_icon_info, 2);

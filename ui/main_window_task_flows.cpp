@@ -90,7 +90,7 @@ void TAqsViewer::on_delete_btn_clicked(bool rm)
 void TAqsViewer::start_delete_data()
 {
     log_line("TAqsViewer::start_delete_data");
-    auto* progress = new delete_data_progress_widget(this);
+    auto* progress = new delete_data_progress_widget(delete_rm_, this);
     progress->setWindowModality(Qt::WindowModal);
     connect(progress, &task_progress_widget::task_abort, this, &TAqsViewer::abort_delete_data);
     connect(task_worker_, &aqs_func_obj::delete_data_progress, progress,

@@ -5,7 +5,7 @@
 report_progress_widget::report_progress_widget(QWidget* parent)
     : t_aqs_progress_widget(parent, k_style_window_bordered)
 {
-    set_texts(tr("Generate report"), tr("Report generation in progress...%.1f%%"),
+    set_texts(tr("Generate report"), tr("Report generation in progress... %.1f%%"),
               tr("Confirm termination of report generation?"));
 }
 

@@ -11,7 +11,7 @@ status_bar_widget::status_bar_widget(QWidget* parent)
 {
     setStyleSheet(QStringLiteral("QWidget{border:none;}"));
     setFixedHeight(26);
-    text_label_ = new QLabel(tr("Unconnected"), this);
+    text_label_ = new QLabel(tr("Not connected"), this);
     text_label_->setObjectName(QStringLiteral("status_text_label"));
     // The version comes from the camera: never rich text.
     text_label_->setTextFormat(Qt::PlainText);
@@ -38,12 +38,12 @@ void status_bar_widget::update(const device_status_info& status)
     const status_summary s = summarize_status(status);
     QString text;
     if (!s.answered) {
-        text = tr("Unconnected");
+        text = tr("Not connected");
     } else {
         if (!s.version.empty())
-            text = tr("version:") + QString::fromStdString(s.version) + QLatin1Char(' ');
+            text = tr("Version: ") + QString::fromStdString(s.version) + QLatin1Char(' ');
         if (s.has_disk)
-            text += QString::asprintf(qPrintable(tr("Free Disk Space(%.2fG)")), s.disk_free_gb);
+            text += QString::asprintf(qPrintable(tr("Free disk space (%.2f GB)")), s.disk_free_gb);
         if (text.isEmpty())
             text = tr("Connected");
     }

@@ -9,7 +9,7 @@
 
 #include <string>
 
-// "Progress", "Processing progress...%.1f%%"; no abort question.
+// "Progress", "Processing... %.1f%%"; no abort question.
 class task_progress_widget : public t_aqs_progress_widget {
     Q_OBJECT
 public:
@@ -25,7 +25,9 @@ protected:
 class delete_data_progress_widget : public task_progress_widget {
     Q_OBJECT
 public:
-    explicit delete_data_progress_widget(QWidget* parent = nullptr);
+    // `with_files`: the recordings are deleted with their folders, else only
+    // removed from the catalogue; the texts say which.
+    explicit delete_data_progress_widget(bool with_files, QWidget* parent = nullptr);
 
 public slots:
     void delete_data_finish(bool success, std::string info, bool delete_dateset_flag);

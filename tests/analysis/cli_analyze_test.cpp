@@ -14,7 +14,7 @@ namespace {
 
 cli_run analyze(const QStringList& args)
 {
-    return run_cli(TAQS_CLI, QStringList{"analyze"} + args, false, 60000);
+    return run_cli(TAQS_CLI, QStringList{"analyze"} + args);
 }
 
 // The program's own log in the test's home.
@@ -42,8 +42,8 @@ TEST(cli_analyze, prints_every_signal_and_writes_the_pictures)
     const QString folder = QString::fromStdWString(home.recording("rec", spec_of(0, 60)));
     const QString png = home.path() + "/png";
     const cli_run r = analyze({folder, "--start", "3", "--height", "120", "--png", png});
-    ASSERT_FALSE(r.crashed);
-    ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
+    ASSERT_FALSE(r.crashed || r.timed_out);
+    ASSERT_EQ(r.exit_code, 0) << r.error.toStdString();
 
     const QJsonObject wave = r.json["wave"].toObject();
     EXPECT_EQ(wave["points"].toInt(), 50 * 3840);
@@ -83,7 +83,7 @@ TEST(cli_analyze, report_mode_one_frame_leak_and_video)
     const QString rec = QString::fromStdWString(home.recording("rec", spec_of(0, 30)));
 
     cli_run r = analyze({rec, "--func", "1", "--frames", "25"});
-    ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
+    ASSERT_EQ(r.exit_code, 0) << r.error.toStdString();
     EXPECT_FALSE(r.json.contains("wave"));
     EXPECT_FALSE(r.json.contains("stft"));
     EXPECT_TRUE(r.json["pictures"].toArray().isEmpty());
@@ -142,13 +142,13 @@ TEST(cli_analyze, broken_files_and_bad_arguments)
         const QString folder = QString::fromStdWString(
             home.recording("broken" + std::to_string(int(c.kind)) + "_" + std::to_string(c.family), spec));
         const cli_run r = analyze({folder, "--png", home.path() + "/png"});
-        ASSERT_FALSE(r.crashed);
-        EXPECT_EQ(r.exit_code, c.exit_code) << r.err.toStdString();
+        ASSERT_FALSE(r.crashed || r.timed_out);
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.error.toStdString();
         EXPECT_NE(program_log(home).find(c.line), std::string::npos);
         if (c.exit_code == 0) {
             EXPECT_TRUE(r.json.contains("spectrum"));
         } else {
-            EXPECT_TRUE(r.err.startsWith("taqs: cannot read the recording in")) << r.err.toStdString();
+            EXPECT_TRUE(r.error.startsWith("taqs: cannot read the recording in")) << r.error.toStdString();
         }
     }
 
@@ -168,7 +168,7 @@ TEST(cli_analyze, broken_files_and_bad_arguments)
     for (const argument_case& a : arguments) {
         SCOPED_TRACE(a.args.join(' ').toStdString());
         const cli_run r = analyze(a.args);
-        EXPECT_FALSE(r.crashed);
+        EXPECT_FALSE(r.crashed || r.timed_out);
         EXPECT_EQ(r.exit_code, a.exit_code);
     }
 }

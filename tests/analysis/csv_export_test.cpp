@@ -19,7 +19,7 @@ namespace {
 
 cli_run taqs(const QStringList& args)
 {
-    return run_cli(TAQS_CLI, args, false, 60000);
+    return run_cli(TAQS_CLI, args);
 }
 
 // The rows of a CSV file as Python's csv module reads them.
@@ -72,10 +72,10 @@ TEST(csv_export, tables_match_analyze_on_the_same_window)
     const QString out = home.path() + "/tables";
 
     const cli_run exported = taqs({"export", "csv", folder, out, "--start", "7"});
-    ASSERT_EQ(exported.exit_code, 0) << exported.err.toStdString();
+    ASSERT_EQ(exported.exit_code, 0) << exported.error.toStdString();
     ASSERT_EQ(exported.json["files"].toArray().size(), 4);
     const cli_run analyzed = taqs({"analyze", folder, "--start", "7"});
-    ASSERT_EQ(analyzed.exit_code, 0) << analyzed.err.toStdString();
+    ASSERT_EQ(analyzed.exit_code, 0) << analyzed.error.toStdString();
 
     const QJsonArray spectrum = csv_rows(out + "/pd_spectrum.csv");
     ASSERT_FALSE(spectrum.isEmpty());
@@ -133,7 +133,7 @@ TEST(csv_export, a_leak_recording_gives_its_figures_with_units)
     const QString folder = QString::fromStdWString(home.recording("leak", spec));
     const QString out = home.path() + "/tables";
     const cli_run exported = taqs({"export", "csv", folder, out});
-    ASSERT_EQ(exported.exit_code, 0) << exported.err.toStdString();
+    ASSERT_EQ(exported.exit_code, 0) << exported.error.toStdString();
     const cli_run analyzed = taqs({"analyze", folder});
     ASSERT_EQ(analyzed.exit_code, 0);
     const QJsonObject leak = analyzed.json["leak"].toObject();
@@ -180,7 +180,7 @@ TEST(csv_export, failures_are_told_and_write_nothing)
 
     cli_run r = taqs({"export", "csv", home.path() + "/missing", home.path() + "/t1"});
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_TRUE(r.err.contains("cannot read the recording")) << r.err.toStdString();
+    EXPECT_TRUE(r.error.contains("cannot read the recording")) << r.error.toStdString();
 
     // The target is a file, not a folder.
     ASSERT_TRUE(write_test_file(home.path() + "/plain", "x"));
@@ -193,7 +193,7 @@ TEST(csv_export, failures_are_told_and_write_nothing)
     EXPECT_EQ(r.exit_code, 2);
     r = taqs({"export", "wav", folder, home.path() + "/x.wav", "--audible", "heterodyne", "--lo", "95000"});
     EXPECT_EQ(r.exit_code, 2);
-    EXPECT_TRUE(r.err.contains("audible settings")) << r.err.toStdString();
+    EXPECT_TRUE(r.error.contains("audible settings")) << r.error.toStdString();
     EXPECT_FALSE(QFile::exists(home.path() + "/x.wav"));
     EXPECT_FALSE(QDir(home.path() + "/t2").exists());
 }

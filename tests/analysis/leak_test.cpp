@@ -177,7 +177,7 @@ TEST(leak, table_texts_and_out_of_range_indexes)
     const text_case cases[] = {
         {1, 2, 0, L"CO\u2082", L"Connector", L"Dollar"},
         {4, 3, 9, L"H\u2082", L"Cut", L"Russian Ruble"},
-        {5, 4, 5, L"CH\u2084", L"Threaded Cap", L"Korean won"},
+        {5, 4, 5, L"CH\u2084", L"Threaded Cap", L"Korean Won"},
         {8, 0, 7, L"Others", L"Custom", L"United Arab Emirates Dirham"},
         {9, 5, 10, L"", L"", L""},
         {-1, -1, -1, L"", L"", L""},

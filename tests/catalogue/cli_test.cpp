@@ -12,7 +12,7 @@ namespace {
 
 cli_run run_taqs(const QStringList& args)
 {
-    return run_cli(TAQS_CLI, args, false, 60000);
+    return run_cli(TAQS_CLI, args);
 }
 
 QStringList dir_names_of(const QJsonArray& records)
@@ -47,7 +47,7 @@ protected:
 TEST_F(cli_catalogue, list_prints_the_data_sets_newest_first)
 {
     const cli_run r = run_taqs({"list"});
-    ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
+    ASSERT_EQ(r.exit_code, 0) << r.error.toStdString();
     const QJsonArray sets = r.document.array();
     ASSERT_EQ(sets.size(), 2);
     EXPECT_EQ(sets[0].toObject()["id"].toString(), "pd");
@@ -78,7 +78,7 @@ TEST_F(cli_catalogue, list_of_a_data_set_follows_its_family)
     for (const list_case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
         const cli_run r = run_taqs(QStringList{"list"} + c.args);
-        ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
+        ASSERT_EQ(r.exit_code, 0) << r.error.toStdString();
         EXPECT_EQ(dir_names_of(r.document.array()), c.expected);
     }
 
@@ -113,7 +113,7 @@ TEST_F(cli_catalogue, search_finds_names_and_notes_across_data_sets)
     for (const search_case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
         const cli_run r = run_taqs(QStringList{"search"} + c.args);
-        ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
+        ASSERT_EQ(r.exit_code, 0) << r.error.toStdString();
         EXPECT_EQ(dir_names_of(r.document.array()), c.expected);
     }
     const QJsonArray found = run_taqs({"search", "bay"}).document.array();
@@ -138,10 +138,10 @@ TEST_F(cli_catalogue, bad_requests_fail_with_one_line)
         const cli_run r = run_taqs(args);
         EXPECT_NE(r.exit_code, 0);
         EXPECT_TRUE(r.out.isEmpty());
-        EXPECT_TRUE(r.err.startsWith("taqs: ")) << r.err.toStdString();
-        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+        EXPECT_TRUE(r.error.startsWith("taqs: ")) << r.error.toStdString();
+        EXPECT_TRUE(r.progress.isEmpty()) << r.progress.join('\n').toStdString();
     }
-    EXPECT_EQ(run_taqs({"list", "no_such_id"}).err, "taqs: no data set with id 'no_such_id'\n");
+    EXPECT_EQ(run_taqs({"list", "no_such_id"}).error, "taqs: no data set with the id no_such_id");
 }
 
 TEST_F(cli_catalogue, version_help_and_unknown_commands)
@@ -157,14 +157,14 @@ TEST_F(cli_catalogue, version_help_and_unknown_commands)
 
     const cli_run unknown = run_taqs({"frobnicate"});
     EXPECT_EQ(unknown.exit_code, 2);
-    EXPECT_EQ(unknown.err, "taqs: unknown command 'frobnicate' (see taqs --help)\n");
+    EXPECT_EQ(unknown.error, "taqs: unknown command 'frobnicate' (see taqs --help)");
     EXPECT_EQ(run_taqs({}).exit_code, 2);
 }
 
 TEST_F(catalogue_test, list_on_a_fresh_home_creates_an_empty_catalogue)
 {
     const cli_run r = run_taqs({"list"});
-    ASSERT_EQ(r.exit_code, 0) << r.err.toStdString();
+    ASSERT_EQ(r.exit_code, 0) << r.error.toStdString();
     EXPECT_EQ(r.out, "[]\n");
     EXPECT_EQ(raw_column("select count(*) from pragma_table_info('data_list')"), std::vector<std::string>{"14"});
 }
@@ -177,6 +177,6 @@ TEST_F(catalogue_test, a_damaged_catalogue_fails_the_command)
         const cli_run r = run_taqs(args);
         EXPECT_EQ(r.exit_code, 1);
         EXPECT_TRUE(r.out.isEmpty());
-        EXPECT_TRUE(r.err.startsWith("taqs: cannot read the catalogue (error ")) << r.err.toStdString();
+        EXPECT_TRUE(r.error.startsWith("taqs: cannot read the catalogue (error ")) << r.error.toStdString();
     }
 }

@@ -6,6 +6,7 @@
 // runs on this machine out meanwhile.
 #include "core/log.h"
 #include "device/device_search.h"
+#include "tests/support/cli_process.h"
 #include "tests/support/fake_camera.h"
 #include "tests/support/test_home.h"
 
@@ -14,7 +15,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -296,16 +296,13 @@ TEST_F(search_test, taqs_devices_prints_the_cameras_found)
 {
     fake_camera& a = camera();
     fake_camera& b = camera(R"({"default": {"reply": "no_slash"}})");
-    QProcess taqs;
-    taqs.start(TAQS_CLI, {"devices", "--probe-to", QString::fromStdString(a.address()), "--probe-to",
-                          QString::fromStdString(b.address()), "--host-addr", "127.0.0.1", "--host-addr",
-                          "127.0.0.3", "--bind", k_bind_addr, "--seconds", "3"});
-    ASSERT_TRUE(taqs.waitForFinished(30000));
-    EXPECT_EQ(taqs.exitCode(), 0) << taqs.readAllStandardError().toStdString();
-    const QJsonDocument doc = QJsonDocument::fromJson(taqs.readAllStandardOutput());
-    ASSERT_TRUE(doc.isArray());
-    ASSERT_EQ(doc.array().size(), 1);
-    const QJsonObject found = doc.array()[0].toObject();
+    const cli_run r = run_cli(TAQS_CLI, {"devices", "--probe-to", QString::fromStdString(a.address()), "--probe-to",
+                                         QString::fromStdString(b.address()), "--host-addr", "127.0.0.1",
+                                         "--host-addr", "127.0.0.3", "--bind", k_bind_addr, "--seconds", "3"});
+    EXPECT_EQ(r.exit_code, 0) << r.error.toStdString();
+    ASSERT_TRUE(r.document.isArray());
+    ASSERT_EQ(r.document.array().size(), 1);
+    const QJsonObject found = r.document.array()[0].toObject();
     EXPECT_EQ(found.value("ip").toString().toStdString(), a.address());
     EXPECT_EQ(found.value("host_addr"), "127.0.0.1");
     EXPECT_GT(found.value("find_time").toDouble(), 1.7e9);
@@ -314,10 +311,10 @@ TEST_F(search_test, taqs_devices_prints_the_cameras_found)
                                    QStringList{"devices", "--probe-to", "camera"},
                                    QStringList{"devices", "--host-addr"}, QStringList{"devices", "--bogus"}}) {
         SCOPED_TRACE(bad.join(' ').toStdString());
-        taqs.start(TAQS_CLI, bad);
-        ASSERT_TRUE(taqs.waitForFinished(30000));
-        EXPECT_EQ(taqs.exitCode(), 2);
-        EXPECT_TRUE(taqs.readAllStandardOutput().isEmpty());
+        const cli_run refused = run_cli(TAQS_CLI, bad);
+        EXPECT_EQ(refused.exit_code, 2);
+        EXPECT_TRUE(refused.out.isEmpty());
+        EXPECT_TRUE(refused.error.startsWith("taqs: ")) << refused.error.toStdString();
     }
 }
 #endif

@@ -11,7 +11,7 @@ namespace {
 
 cli_run inspect(const QStringList& args)
 {
-    return run_cli(TAQS_CLI, QStringList{"inspect"} + args, false, 60000);
+    return run_cli(TAQS_CLI, QStringList{"inspect"} + args);
 }
 
 TEST(taqs_inspect, one_recording)
@@ -130,6 +130,7 @@ TEST(taqs_inspect, broken_recordings_print_the_error)
         const cli_run r = inspect({QString::fromStdWString(f.folder)});
         EXPECT_EQ(r.exit_code, 1);
         EXPECT_EQ(r.json, (QJsonObject{{"error", c.error}}));
+        EXPECT_TRUE(r.error.startsWith("taqs: cannot read ")) << r.error.toStdString();
     }
     test_home home;
     const cli_run missing = inspect({home.path() + "/none"});

@@ -146,7 +146,7 @@ TEST(report_cli, taqs_report_writes_the_selected_reports_and_answers_in_json)
 
     // One recording, in Chinese.
     cli_run a = taqs({"report", id, "--out", home.path() + "/out", "--select", "leak", "--lang", "zh"});
-    ASSERT_EQ(a.exit_code, 0) << a.err.toStdString();
+    ASSERT_EQ(a.exit_code, 0) << a.error.toStdString();
     QJsonObject answer = a.json;
     EXPECT_EQ(answer.value("success"), true);
     EXPECT_EQ(answer.value("text"), "");
@@ -166,7 +166,7 @@ TEST(report_cli, taqs_report_writes_the_selected_reports_and_answers_in_json)
 
     // Every recording, in English: the discharge one with both charts.
     a = taqs({"report", id, "--out", home.path() + "/out", "--lang", "en"});
-    ASSERT_EQ(a.exit_code, 0) << a.err.toStdString();
+    ASSERT_EQ(a.exit_code, 0) << a.error.toStdString();
     folder = a.json.value("folder").toString();
     EXPECT_EQ(a.progress, (QStringList{"0.5", "1"}));
     EXPECT_EQ(a.error, "");
@@ -184,6 +184,7 @@ TEST(report_cli, taqs_report_writes_the_selected_reports_and_answers_in_json)
     answer = a.json;
     EXPECT_EQ(answer.value("success"), false);
     EXPECT_EQ(answer.value("text").toString(), QString::fromUtf8("无法创建报告导出目录，错误码：20"));
+    EXPECT_EQ(a.error, QString::fromUtf8("taqs: 无法创建报告导出目录，错误码：20"));
     EXPECT_TRUE(answer.value("folder").toString().startsWith("/dev/null/reports/site_"));
 
     for (const QStringList& refused : {QStringList{"report", id},
@@ -195,6 +196,6 @@ TEST(report_cli, taqs_report_writes_the_selected_reports_and_answers_in_json)
         a = taqs(refused);
         EXPECT_NE(a.exit_code, 0);
         EXPECT_TRUE(a.document.isNull());
-        EXPECT_FALSE(a.err.isEmpty()) << "a reason on stderr";
+        EXPECT_TRUE(a.error.startsWith("taqs: ")) << "a reason on stderr";
     }
 }

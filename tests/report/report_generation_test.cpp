@@ -384,7 +384,7 @@ TEST_F(report_generation, a_report_folder_that_cannot_be_made_fails_with_its_err
     ASSERT_TRUE(out.finished);
     EXPECT_FALSE(out.success);
     EXPECT_TRUE(QString::fromStdWString(out.folder).startsWith("/dev/null/reports/Line 7_"));
-    EXPECT_EQ(out.text, L"Failed to create export directory.Error code:20");
+    EXPECT_EQ(out.text, L"Failed to create the report folder. Error code: 20");
     EXPECT_TRUE(out.progress.empty());
     EXPECT_EQ(staged_left(), QStringList());
 }

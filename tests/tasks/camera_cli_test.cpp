@@ -44,7 +44,7 @@ protected:
         start_cli(process, TAQS_CLI, args);
         process.write(input);
         process.closeWriteChannel();
-        return finish_cli(process, 120000);
+        return finish_cli(process);
     }
 
     QStringList upgrade(const ssh_camera& camera, QStringList extra = {})
@@ -97,7 +97,8 @@ TEST_F(camera_cli_test, upgrade_refuses_an_unknown_host_until_accepted_and_forge
     r = taqs(upgrade(camera, {"--password-stdin", "--accept-new-host-key"}), "camera-root\n");
     EXPECT_EQ(r.exit_code, 0) << r.error.toStdString();
     EXPECT_EQ(r.json, (QJsonObject{{"success", true},
-                                   {"text", "Firmware upload finish,wait device reboot and check the firmware version"},
+                                   {"text", "Firmware upload finished. Wait for the device to restart, then check "
+                                            "the firmware version."},
                                    {"bytes_sent", 40000},
                                    {"rebooted", true}}));
 
@@ -118,7 +119,7 @@ TEST_F(camera_cli_test, wrong_password_and_no_keyring_fail_with_status_1)
     ASSERT_TRUE(camera.start()) << camera.error().toStdString();
     cli_run r = taqs(upgrade(camera, {"--password-stdin", "--accept-new-host-key"}), "wrong\n");
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.json.value("text"), "Failed to connect device,please try again");
+    EXPECT_EQ(r.json.value("text"), "Failed to connect to the device. Please try again.");
     EXPECT_EQ(r.json.value("bytes_sent"), 0);
 
     // No keyring answers: nothing to read, and a password to remember is

@@ -23,9 +23,10 @@
 
 namespace {
 
-const char* const k_success = "Firmware upload finish,wait device reboot and check the firmware version";
-const char* const k_failure = "Upgrade failure,please try again";
-const char* const k_no_connection = "Failed to connect device,please try again";
+const char* const k_success =
+    "Firmware upload finished. Wait for the device to restart, then check the firmware version.";
+const char* const k_failure = "Upgrade failed. Please try again.";
+const char* const k_no_connection = "Failed to connect to the device. Please try again.";
 const char* const k_bad_firmware = "Failed to read firmware!";
 
 struct upgrade_run {
@@ -158,7 +159,7 @@ TEST_F(upgrade_test, abort_after_the_first_chunk_removes_the_file_and_sends_no_r
                          }, Qt::DirectConnection);
     });
     EXPECT_FALSE(r.success);
-    EXPECT_EQ(r.text, "Cancel device upgrade");
+    EXPECT_EQ(r.text, "Device upgrade cancelled");
     EXPECT_EQ(r.bytes_sent, 32000);
     ASSERT_FALSE(r.progress.empty());
     EXPECT_DOUBLE_EQ(r.progress.back(), (32000 + 3) / n);

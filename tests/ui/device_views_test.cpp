@@ -65,7 +65,7 @@ TEST(dev_search_box, lists_cameras_with_their_versions_and_upgrades_the_chosen_o
     register_task_meta_types();
     QPointer<dev_search_box> box = new dev_search_box("Device search", {}, {});
     box->show();
-    EXPECT_EQ(row_texts(box), QStringList{"Searching device!"});
+    EXPECT_EQ(row_texts(box), QStringList{"Searching for devices..."});
     EXPECT_TRUE(upgrade_buttons(box).empty());
 
     // The second camera has no status; the third's version is markup from
@@ -74,8 +74,8 @@ TEST(dev_search_box, lists_cameras_with_their_versions_and_upgrades_the_chosen_o
                      {status_of("127.0.0.22", "<b>V9</b>"), status_of("127.0.0.20", "V2.1.0"),
                       status_of("127.0.0.20", "V0.0.1")});
     run_deferred_deletes();
-    EXPECT_EQ(row_texts(box), (QStringList{"Device1: 127.0.0.20 V2.1.0", "Device2: 127.0.0.21",
-                                           "Device3: 127.0.0.22 <b>V9</b>"}));
+    EXPECT_EQ(row_texts(box), (QStringList{"Device 1: 127.0.0.20 V2.1.0", "Device 2: 127.0.0.21",
+                                           "Device 3: 127.0.0.22 <b>V9</b>"}));
     for (QLabel* label : box->findChildren<QLabel*>("device_label"))
         EXPECT_EQ(label->textFormat(), Qt::PlainText);
 
@@ -99,7 +99,7 @@ TEST(dev_search_box, lists_cameras_with_their_versions_and_upgrades_the_chosen_o
     stale->click();
     EXPECT_EQ(upgrades.count(), 2);
     run_deferred_deletes();
-    EXPECT_EQ(row_texts(box), QStringList{"Device1: 127.0.0.20"});
+    EXPECT_EQ(row_texts(box), QStringList{"Device 1: 127.0.0.20"});
 
     QTest::mouseClick(child<QPushButton>(box, "close_btn"), Qt::LeftButton);
     run_deferred_deletes();
@@ -111,9 +111,9 @@ TEST(dev_sync_time_box, shows_camera_clocks_to_the_second_and_asks_for_the_sync)
     register_task_meta_types();
     struct label_case { std::vector<search_device_info> cameras; QStringList labels; };
     const label_case cases[] = {
-        {{camera("127.0.0.20")}, {"Device time:", "Computer time"}},
+        {{camera("127.0.0.20")}, {"Device time:", "Computer time:"}},
         {{camera("127.0.0.20"), camera("127.0.0.21")},
-         {"Device time127.0.0.20:", "Device time127.0.0.21:", "Computer time"}},
+         {"Device time 127.0.0.20:", "Device time 127.0.0.21:", "Computer time:"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.labels.join('|').toStdString());
@@ -195,18 +195,18 @@ TEST(status_bar_widget, shows_what_the_camera_answered_and_never_a_failed_one_as
         int level;
     };
     const bar_case cases[] = {
-        {"unreachable", unreachable, "Unconnected", -1},
-        {"refused", refused, "Unconnected", -1},
+        {"unreachable", unreachable, "Not connected", -1},
+        {"refused", refused, "Not connected", -1},
         {"battery only", battery_only, "Connected", 4},
-        {"full", full, "version:<i>V2.1.0</i> Free Disk Space(12.50G)", 1},
-        {"no disk total", no_disk_total, "version:V2 ", -1},
-        {"disk only", disk_only, "Free Disk Space(0.50G)", -1},
+        {"full", full, "Version: <i>V2.1.0</i> Free disk space (12.50 GB)", 1},
+        {"no disk total", no_disk_total, "Version: V2 ", -1},
+        {"disk only", disk_only, "Free disk space (0.50 GB)", -1},
     };
     status_bar_widget bar;
     bar.show();
     auto* text = child<QLabel>(&bar, "status_text_label");
     auto* battery = child<QLabel>(&bar, "battery_label");
-    EXPECT_EQ(text->text(), "Unconnected");
+    EXPECT_EQ(text->text(), "Not connected");
     EXPECT_FALSE(text->isVisible());
     EXPECT_FALSE(battery->isVisible());
     EXPECT_EQ(text->textFormat(), Qt::PlainText);

@@ -77,7 +77,7 @@ protected:
     {
         return w->findChild<import_data_box_widget*>(QString("import_data_box_%1").arg(i));
     }
-    // Clicks "connect" on row `i` and waits for the request to end.
+    // Clicks "Connect" on row `i` and waits for the request to end.
     static void connect_row(import_operate_widget* w, int i)
     {
         import_data_box_widget* r = row(w, i);
@@ -130,7 +130,7 @@ TEST_F(import_wizard_test, steps_from_connect_to_the_end_page)
     EXPECT_FALSE(button(w, "select_all_btn")->isVisible());
     EXPECT_EQ(w->size(), QSize(696, 358));
 
-    // Hovering a row doubles its height and shows "connect".
+    // Hovering a row doubles its height and shows "Connect".
     auto* list = child<QListWidget>(w, "device_list");
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(row(w, 0), &enter);
@@ -185,7 +185,7 @@ TEST_F(import_wizard_test, steps_from_connect_to_the_end_page)
     EXPECT_EQ(child<QProgressBar>(w, "progress_bar")->format(), "Exporting... 50.0%");
     t_aqs_msg_box::set_next_answer(msg_answer::ok);
     QTest::mouseClick(button(w, "cancel_btn"), Qt::LeftButton);
-    EXPECT_EQ(t_aqs_msg_box::last_answered().text, "Confirm abort importing data!");
+    EXPECT_EQ(t_aqs_msg_box::last_answered().text, "Abort the data import?");
     EXPECT_EQ(abort.size(), 1);
     EXPECT_TRUE(guard);
     EXPECT_EQ(w->step(), 2);
@@ -196,7 +196,7 @@ TEST_F(import_wizard_test, steps_from_connect_to_the_end_page)
     // The finish: a failure is shown, then the end page.
     t_aqs_msg_box::set_next_answer(msg_answer::ok);
     w->import_data_finish(false, "Data import aborted");
-    EXPECT_EQ(t_aqs_msg_box::last_answered().title, "Import data abort");
+    EXPECT_EQ(t_aqs_msg_box::last_answered().title, "Data import aborted");
     EXPECT_EQ(t_aqs_msg_box::last_answered().text, "Data import aborted");
     EXPECT_EQ(w->step(), 3);
     EXPECT_EQ(button(w, "next_btn")->text(), "Finish");
@@ -228,13 +228,13 @@ TEST_F(import_wizard_test, the_name_is_checked_before_the_export_starts)
     const name_case cases[] = {
         {"", "The data name cannot be empty!"},
         {"   ", "The data name cannot be empty!"},
-        {"a/b", " Illegal characters found in the data name! Please modify it."},
-        {"a:b", " Illegal characters found in the data name! Please modify it."},
-        {"..", " Illegal characters found in the data name! Please modify it."},
-        {"line\nbreak", " Illegal characters found in the data name! Please modify it."},
-        {QString(256, 'x'), " Illegal characters found in the data name! Please modify it."},
-        {"Existing", "Data name already exists! Please modify it"},
-        {"Kept folder", "Data name already exists! Please modify it"},
+        {"a/b", "Illegal characters found in the data name! Please modify it."},
+        {"a:b", "Illegal characters found in the data name! Please modify it."},
+        {"..", "Illegal characters found in the data name! Please modify it."},
+        {"line\nbreak", "Illegal characters found in the data name! Please modify it."},
+        {QString(256, 'x'), "Illegal characters found in the data name! Please modify it."},
+        {"Existing", "Data name already exists! Please modify it."},
+        {"Kept folder", "Data name already exists! Please modify it."},
         {"Fresh", "Select the data you want to import!"},  // nothing ticked
     };
     for (const name_case& c : cases) {
@@ -297,7 +297,7 @@ TEST_F(import_wizard_test, connect_leaves_the_window_responsive_and_its_failures
     child<QComboBox>(again, "device_box")->showPopup();
     t_aqs_msg_box::set_next_answer(msg_answer::ok);
     connect_row(again, 1);
-    EXPECT_EQ(t_aqs_msg_box::last_answered().text, "Device connect fail,please try again!");
+    EXPECT_EQ(t_aqs_msg_box::last_answered().text, "Failed to connect to the device. Please try again!");
     child<QComboBox>(again, "device_box")->hidePopup();
     EXPECT_FALSE(again->connected());
     EXPECT_FALSE(button(again, "next_btn")->isEnabled());

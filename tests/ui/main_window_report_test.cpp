@@ -33,8 +33,8 @@
 namespace {
 
 
-const char k_complete[] = "Report generation is complete! Click \"Confirm\" to open the report table of contents";
-const char k_no_word[] = "WORD application failed to load. Report generation will not be possible!";
+const char k_complete[] = "Report generation is complete! Click \"Confirm\" to open the report folder.";
+const char k_no_word[] = "Word application failed to load. Report generation will not be possible!";
 
 class main_window_report_test : public main_window_fixture {
 protected:
@@ -166,7 +166,7 @@ TEST_F(main_window_report_test, a_report_folder_that_cannot_be_made_gives_the_wa
     ASSERT_TRUE(wait_until([] { return t_aqs_msg_box::next_answer() == msg_answer::none; }));
     const msg_box_record box = t_aqs_msg_box::last_answered();
     EXPECT_EQ(box.title, "Report generation warning");
-    EXPECT_TRUE(box.text.startsWith("Failed to create export directory.Error code:")) << box.text.toStdString();
+    EXPECT_TRUE(box.text.startsWith("Failed to create the report folder. Error code: ")) << box.text.toStdString();
     EXPECT_EQ(box.icon, msg_icon_warning);
     EXPECT_EQ(box.buttons, 1);
     ASSERT_TRUE(progress_closed(w));

@@ -27,27 +27,33 @@ struct variant {
 const std::vector<variant>& variants()
 {
     static const std::vector<variant> v = {
-        {"task", [] { return new task_progress_widget; }, "Progress", "Processing progress...42.5%", "",
+        {"task", [] { return new task_progress_widget; }, "Progress", "Processing... 42.5%", "",
          "task_abort()", "", nullptr},
-        {"delete", [] { return new delete_data_progress_widget; }, "Deleting a dataset",
-         "Deleting a dataset...42.5%", "Confirm to terminate of data deletion?", "task_abort()",
+        {"delete", [] { return new delete_data_progress_widget(true); }, "Deleting recordings",
+         "Deleting recordings... 42.5%", "Confirm to terminate the deletion?", "task_abort()",
+         "delete_data_finish(bool,std::string,bool)",
+         [](t_aqs_progress_widget* w) {
+             static_cast<delete_data_progress_widget*>(w)->delete_data_finish(true, "", false);
+         }},
+        {"remove", [] { return new delete_data_progress_widget(false); }, "Removing recordings",
+         "Removing recordings... 42.5%", "Confirm to terminate the removal?", "task_abort()",
          "delete_data_finish(bool,std::string,bool)",
          [](t_aqs_progress_widget* w) {
              static_cast<delete_data_progress_widget*>(w)->delete_data_finish(true, "", false);
          }},
         {"update", [] { return new device_update_progress_widget; }, "Device upgrade",
-         "Upload firmware...42.5%", "Device upgrade abort?", "task_abort()", "update_finish(bool,std::string)",
+         "Uploading firmware... 42.5%", "Abort the device upgrade?", "task_abort()", "update_finish(bool,std::string)",
          [](t_aqs_progress_widget* w) {
              static_cast<device_update_progress_widget*>(w)->update_finish(false, "failed");
          }},
         {"import", [] { return new import_local_data_progress_widget; }, "Importing local data",
-         "Importing local data...42.5%", "Confirm to terminate the import?", "task_abort()",
+         "Importing local data... 42.5%", "Confirm to terminate the import?", "task_abort()",
          "import_finish(bool,std::string)",
          [](t_aqs_progress_widget* w) {
              static_cast<import_local_data_progress_widget*>(w)->import_finish(true, "ok");
          }},
         {"report", [] { return new report_progress_widget; }, "Generate report",
-         "Report generation in progress...42.5%", "Confirm termination of report generation?",
+         "Report generation in progress... 42.5%", "Confirm termination of report generation?",
          "report_abort()", "gen_report_finish(std::wstring,bool,std::wstring)",
          [](t_aqs_progress_widget* w) {
              static_cast<report_progress_widget*>(w)->gen_report_finish(L"/r", true, L"");
@@ -72,7 +78,7 @@ TEST(progress_widget, shows_title_and_progress_with_one_decimal)
         EXPECT_EQ(child<QLabel>(w.get(), "title_label")->text(), v.title);
         auto* bar = child<QProgressBar>(w.get(), "progress_bar");
         EXPECT_EQ(bar->value(), 0);
-        EXPECT_TRUE(bar_text(w.get()).endsWith("...0.0%"));
+        EXPECT_TRUE(bar_text(w.get()).endsWith("... 0.0%"));
 
         w->update_progress_value(0.425);
         EXPECT_EQ(bar->value(), 42);
@@ -81,7 +87,7 @@ TEST(progress_widget, shows_title_and_progress_with_one_decimal)
 
     struct value_case { double x; int value; const char* tail; };
     const value_case cases[] = {
-        {0.0, 0, "...0.0%"}, {0.0004, 0, "...0.0%"}, {0.999, 99, "...99.9%"}, {1.0, 100, "...100.0%"}};
+        {0.0, 0, "... 0.0%"}, {0.0004, 0, "... 0.0%"}, {0.999, 99, "... 99.9%"}, {1.0, 100, "... 100.0%"}};
     task_progress_widget w;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.x);
@@ -175,7 +181,7 @@ TEST(progress_widget, finish_slot_runs_through_a_queued_connection)
 {
     // The task worker lives in another thread: its finish signal reaches the
     // dialog queued, carrying std::string / std::wstring values.
-    QPointer<delete_data_progress_widget> del = new delete_data_progress_widget;
+    QPointer<delete_data_progress_widget> del = new delete_data_progress_widget(true);
     QPointer<report_progress_widget> rep = new report_progress_widget;
     del->show();
     rep->show();

@@ -49,7 +49,7 @@ void render_all(const QString& suffix)
     save(save_box, "msg_box_save_discard_cancel" + suffix);
     save_box->on_cancle_clicked();
 
-    auto* progress = new delete_data_progress_widget;
+    auto* progress = new delete_data_progress_widget(true);
     progress->update_progress_value(0.425);
     save(progress, "delete_progress" + suffix);
     progress->delete_data_finish(true, "", false);
