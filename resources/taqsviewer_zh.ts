@@ -52,18 +52,6 @@
         <translation>请先勾选要删除或移除的数据！</translation>
     </message>
     <message>
-        <source>Confirm deletion of a dataset? The dataset is not recoverable after deletion!</source>
-        <translation>确定要删除所选数据吗？删除后将无法恢复！</translation>
-    </message>
-    <message>
-        <source>Confirm to remove data from dataset?</source>
-        <translation>确定要将所选数据从数据集中移除吗？</translation>
-    </message>
-    <message>
-        <source>Deleting a dataset</source>
-        <translation>删除数据</translation>
-    </message>
-    <message>
         <source>Prompt</source>
         <translation>提示</translation>
     </message>
@@ -99,6 +87,10 @@
         <source>AQS Data Export and Management</source>
         <translation>AQS 数据导出与管理</translation>
     </message>
+    <message>
+        <source>the search result</source>
+        <translation>搜索结果</translation>
+    </message>
 </context>
 <context>
     <name>aqs_func_obj</name>
@@ -109,10 +101,6 @@
     <message>
         <source>Failed to open the catalogue!</source>
         <translation>打开数据库失败！</translation>
-    </message>
-    <message>
-        <source>Local data import completed!</source>
-        <translation>本地数据导入完成！</translation>
     </message>
     <message>
         <source>No data available for import!</source>
@@ -351,18 +339,6 @@
         <translation>无法在数据库中重命名数据集！</translation>
     </message>
     <message>
-        <source>Confirm deletion of a dataset? The dataset is not recoverable after deletion!</source>
-        <translation>确认删除数据集？删除后数据集将无法恢复！</translation>
-    </message>
-    <message>
-        <source>Confirm to delete a dataset from the list?</source>
-        <translation>确认从列表中删除数据集？</translation>
-    </message>
-    <message>
-        <source>Deleting a dataset</source>
-        <translation>删除数据集</translation>
-    </message>
-    <message>
         <source>Select the data root directory</source>
         <translation>选择数据根目录</translation>
     </message>
@@ -470,6 +446,57 @@
     <message>
         <source>Confirm to terminate of data deletion?</source>
         <translation>确定要终止删除数据吗？</translation>
+    </message>
+</context>
+<context>
+    <name>deletion_question</name>
+    <message>
+        <source>Delete the data set &quot;%1&quot; with its recording and all its files? This cannot be undone.</source>
+        <translation>删除数据集“%1”及其 1 条记录和全部文件？此操作无法撤销。</translation>
+    </message>
+    <message>
+        <source>Delete the data set &quot;%1&quot; with its %2 recordings and all their files? This cannot be undone.</source>
+        <translation>删除数据集“%1”及其 %2 条记录和全部文件？此操作无法撤销。</translation>
+    </message>
+    <message>
+        <source>Remove the data set &quot;%1&quot; with its recording from the list? The files stay on disk.</source>
+        <translation>从列表中移除数据集“%1”及其 1 条记录？文件仍保留在磁盘上。</translation>
+    </message>
+    <message>
+        <source>Remove the data set &quot;%1&quot; with its %2 recordings from the list? The files stay on disk.</source>
+        <translation>从列表中移除数据集“%1”及其 %2 条记录？文件仍保留在磁盘上。</translation>
+    </message>
+    <message>
+        <source>Delete 1 recording of &quot;%1&quot; with its files? This cannot be undone.</source>
+        <translation>删除“%1”中的 1 条记录及其文件？此操作无法撤销。</translation>
+    </message>
+    <message>
+        <source>Delete %2 recordings of &quot;%1&quot; with their files? This cannot be undone.</source>
+        <translation>删除“%1”中的 %2 条记录及其文件？此操作无法撤销。</translation>
+    </message>
+    <message>
+        <source>Remove 1 recording of &quot;%1&quot; from the list? Its files stay on disk.</source>
+        <translation>从列表中移除“%1”中的 1 条记录？其文件仍保留在磁盘上。</translation>
+    </message>
+    <message>
+        <source>Remove %2 recordings of &quot;%1&quot; from the list? Their files stay on disk.</source>
+        <translation>从列表中移除“%1”中的 %2 条记录？其文件仍保留在磁盘上。</translation>
+    </message>
+    <message>
+        <source>Deleting a data set</source>
+        <translation>删除数据集</translation>
+    </message>
+    <message>
+        <source>Removing a data set</source>
+        <translation>移除数据集</translation>
+    </message>
+    <message>
+        <source>Deleting recordings</source>
+        <translation>删除记录</translation>
+    </message>
+    <message>
+        <source>Removing recordings</source>
+        <translation>移除记录</translation>
     </message>
 </context>
 <context>
@@ -746,6 +773,29 @@
     </message>
 </context>
 <context>
+    <name>local_import_summary</name>
+    <message>
+        <source>1 recording imported</source>
+        <translation>已导入 1 条记录</translation>
+    </message>
+    <message>
+        <source>%1 recordings imported</source>
+        <translation>已导入 %1 条记录</translation>
+    </message>
+    <message>
+        <source>%1, %2 skipped: not readable</source>
+        <translation>%1，跳过 %2 条：无法读取</translation>
+    </message>
+    <message>
+        <source>%1, %2 not stored: the catalogue could not be written</source>
+        <translation>%1，%2 条未保存：无法写入目录库</translation>
+    </message>
+    <message>
+        <source>%1 (stopped before the end)</source>
+        <translation>%1（未完成即停止）</translation>
+    </message>
+</context>
+<context>
     <name>path_setting_form</name>
     <message>
         <source>Warning</source>
@@ -881,6 +931,10 @@
         <source>Confirm</source>
         <translation>确定</translation>
     </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
 </context>
 <context>
     <name>status_bar_widget</name>
@@ -910,6 +964,10 @@
     <message>
         <source>Cancel</source>
         <translation>取消</translation>
+    </message>
+    <message>
+        <source>Details</source>
+        <translation>详细信息</translation>
     </message>
 </context>
 <context>

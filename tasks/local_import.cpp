@@ -99,7 +99,7 @@ enum class catalogue_step { stored, skipped, failed };
 // frame is skipped with a log line instead of being stored with empty
 // fields.
 catalogue_step catalogue_recording(sqlite3* db, const std::wstring& folder, const std::string& id,
-                                   std::string& app_name)
+                                   std::string& app_name, bool& unreadable)
 {
     data_info record;
     bool first_frame = false;
@@ -108,10 +108,12 @@ catalogue_step catalogue_recording(sqlite3* db, const std::wstring& folder, cons
         return catalogue_step::skipped;
     if (rc != 0) {
         log_printf("import_local_data skip err:%d %s", rc, utf8_from_wide(folder).c_str());
+        unreadable = true;
         return catalogue_step::skipped;
     }
     if (!first_frame) {
         log_printf("import_local_data skip no frame %s", utf8_from_wide(folder).c_str());
+        unreadable = true;
         return catalogue_step::skipped;
     }
     if (insert_recording(db, make_data_list_row(record, id)) != 0) {
@@ -132,19 +134,19 @@ void aqs_func_obj::import_local_data(std::vector<std::wstring> root_vec)
     std::vector<scanned_data_set> sets;
     const int total = scan_chosen_folders(root_vec, sets);
     log_printf("import_local_data total_num:%d", total);
+    local_import_summary summary;
     if (total == 0) {
-        emit import_local_data_finish(true, utf8_text(tr("No data found!")));
+        emit import_local_data_finish(true, utf8_text(tr("No data found!")), summary);
         return;
     }
 
     sqlite3* db = open_catalogue();
     if (!db) {
-        emit import_local_data_finish(false, utf8_text(tr("Failed to open the catalogue!")));
+        emit import_local_data_finish(false, utf8_text(tr("Failed to open the catalogue!")), summary);
         return;
     }
 
     int processed = 0;
-    int catalogued_total = 0;
     for (const scanned_data_set& set : sets) {
         if (import_local_abort_flag)
             break;
@@ -158,15 +160,19 @@ void aqs_func_obj::import_local_data(std::vector<std::wstring> root_vec)
         int catalogued = 0;
         bool failed = !in_transaction;
         std::string app_name;
+        std::vector<std::wstring> skipped;
         for (std::size_t i = 0; i < set.recordings.size() && !import_local_abort_flag; ++i) {
             if (!failed) {
                 std::string recording_app;
-                switch (catalogue_recording(db, set.recordings[i], id, recording_app)) {
+                bool unreadable = false;
+                switch (catalogue_recording(db, set.recordings[i], id, recording_app, unreadable)) {
                 case catalogue_step::stored:
                     if (catalogued++ == 0)
                         app_name = recording_app;
                     break;
                 case catalogue_step::skipped:
+                    if (unreadable)
+                        skipped.push_back(set.name + L"/" + last_name(set.recordings[i]));
                     break;
                 case catalogue_step::failed:
                     // The engine may have ended the transaction itself; going
@@ -188,16 +194,24 @@ void aqs_func_obj::import_local_data(std::vector<std::wstring> root_vec)
             failed = true;
         if (in_transaction && (failed || catalogued == 0))
             rollback_transaction(db);
+        summary.skipped.insert(summary.skipped.end(), skipped.begin(), skipped.end());
         if (failed) {
             log_printf("import_local_data data set not stored %s", utf8_from_wide(set.folder).c_str());
+            summary.not_stored += catalogued;
             continue;
         }
         if (catalogued > 0)
             log_printf("import_local_data %s num:%d", id.c_str(), catalogued);
-        catalogued_total += catalogued;
+        summary.imported += catalogued;
     }
     close_catalogue(db);
+    summary.aborted = import_local_abort_flag;
 
-    emit import_local_data_finish(true, catalogued_total > 0 ? utf8_text(tr("Local data import completed!"))
-                                                             : utf8_text(tr("No data available for import!")));
+    // Folders that hold no Data.dat at all are not recordings and are not
+    // counted; with nothing found to read the old text stays.
+    const bool nothing_read = summary.imported == 0 && summary.skipped.empty() && summary.not_stored == 0;
+    emit import_local_data_finish(true,
+                                  nothing_read ? utf8_text(tr("No data available for import!"))
+                                               : utf8_text(summary_text(summary)),
+                                  summary);
 }

@@ -1,6 +1,7 @@
 #include "ui/data_list_widget.h"
 
 #include "catalogue/data_set_ops.h"
+#include "catalogue/recording_ops.h"
 #include "core/file_ops.h"
 #include "core/log.h"
 #include "core/text_convert.h"
@@ -232,10 +233,14 @@ void data_list_widget::ask_before_delete(bool with_files)
         return;
     pending_delete_row_ = row;
     pending_delete_id_ = data_sets_[static_cast<std::size_t>(row)].id;
-    const QString text = with_files
-                             ? tr("Confirm deletion of a dataset? The dataset is not recoverable after deletion!")
-                             : tr("Confirm to delete a dataset from the list?");
-    auto* box = new t_aqs_msg_box(window(), tr("Deleting a dataset"), text, msg_icon_warning, 1);
+    const import_data_info& data_set = data_sets_[static_cast<std::size_t>(row)];
+    deletion_subject subject;
+    subject.data_set = QString::fromStdWString(data_set.name);
+    if (count_recordings(data_set.id, subject.count) != 0)
+        subject.count = 0;
+    subject.whole = true;
+    subject.with_files = with_files;
+    t_aqs_msg_box* box = make_deletion_question(this, subject);
     box->setObjectName(QStringLiteral("dataset_delete_box"));
     connect(box, &t_aqs_msg_box::msg_ok, this,
             with_files ? &data_list_widget::dataset_delete : &data_list_widget::dataset_delete_from_list);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "recording/data_info.h"
+#include "tasks/local_import_summary.h"
 
 #include <QMainWindow>
 #include <QMetaObject>
@@ -101,7 +102,7 @@ public slots:
     void on_import_data_btn_clicked();
     void on_import_operate_local_data();
     void start_import_local_data(std::vector<std::wstring> root_vec);
-    void import_local_data_finish(bool success, std::string info);
+    void import_local_data_finish(bool success, std::string info, local_import_summary summary);
     void import_local_data_abort();
     void on_delete_btn_clicked(bool rm);
     void start_delete_data();

@@ -31,8 +31,12 @@ struct msg_box_record {
     QString text;
     int icon = -1;
     int buttons = 0;
+    QString details;
     msg_answer answer = msg_answer::none;
 };
+
+class QPlainTextEdit;
+class QPushButton;
 
 class t_aqs_msg_box : public t_aqs_widget {
     Q_OBJECT
@@ -40,6 +44,10 @@ public:
     // `icon`: a msg_icon value (no icon for others). `buttons`: 1 for
     // "Confirm" only, any other value for "Confirm" and "Cancel".
     t_aqs_msg_box(QWidget* parent, const QString& title, const QString& text, int icon, int buttons);
+
+    // Adds a "Details" button that shows `details` (names, one a line)
+    // under the text; an empty text leaves the box without it.
+    void set_details(const QString& details);
 
     static void set_next_answer(msg_answer answer);
     static msg_answer next_answer();
@@ -63,6 +71,9 @@ protected:
 private:
     QString title_;
     QString text_;
+    QString details_text_;
+    QPushButton* details_btn_ = nullptr;
+    QPlainTextEdit* details_ = nullptr;
     int icon_;
     int buttons_;
 };
