@@ -91,6 +91,26 @@
         <source>the search result</source>
         <translation>搜索结果</translation>
     </message>
+    <message>
+        <source>Previous page (or six wheel notches at the top of the list)</source>
+        <translation>上一页（或在列表顶部滚动滚轮六格）</translation>
+    </message>
+    <message>
+        <source>Next page (or six wheel notches at the bottom of the list)</source>
+        <translation>下一页（或在列表底部滚动滚轮六格）</translation>
+    </message>
+    <message>
+        <source>No recordings</source>
+        <translation>没有记录</translation>
+    </message>
+    <message>
+        <source>Page 1 of 1 · 1 recording</source>
+        <translation>第 1 页，共 1 页 · 1 条记录</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2 · %3 recordings</source>
+        <translation>第 %1 页，共 %2 页 · %3 条记录</translation>
+    </message>
 </context>
 <context>
     <name>aqs_func_obj</name>
@@ -346,6 +366,10 @@
         <source>Prompt</source>
         <translation>提示</translation>
     </message>
+    <message>
+        <source>Refresh</source>
+        <translation>刷新</translation>
+    </message>
 </context>
 <context>
     <name>data_rename_wodget</name>
@@ -431,6 +455,50 @@
     <message>
         <source>Attention</source>
         <translation>注意</translation>
+    </message>
+    <message>
+        <source>Delete the checked recordings with their files (Shift+Del)</source>
+        <translation>删除勾选的记录及其文件（Shift+Del）</translation>
+    </message>
+    <message>
+        <source>Remove the checked recordings from the list; their files stay (Del)</source>
+        <translation>从列表中移除勾选的记录，文件保留（Del）</translation>
+    </message>
+    <message>
+        <source>Write a Word report of the checked recordings</source>
+        <translation>为勾选的记录生成 Word 报告</translation>
+    </message>
+    <message>
+        <source>Sort by</source>
+        <translation>排序</translation>
+    </message>
+    <message>
+        <source>The order of the recordings in the grid, kept for each data set</source>
+        <translation>记录在网格中的排列顺序，每个数据集单独保存</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>声级</translation>
+    </message>
+    <message>
+        <source>Class</source>
+        <translation>分类</translation>
+    </message>
+    <message>
+        <source>Search the names and notes of every data set (Ctrl+F)</source>
+        <translation>在所有数据集的名称和备注中搜索（Ctrl+F）</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>搜索</translation>
     </message>
 </context>
 <context>
@@ -629,8 +697,8 @@
         <translation>提示</translation>
     </message>
     <message>
-        <source>Language setting success,please restart the software.Click &quot;Confirm&quot; to exit the software.</source>
-        <translation>语言设置成功，需重启软件后生效。点击“确定”退出软件。</translation>
+        <source>The language has been set. Click &quot;Confirm&quot; to restart the software in the new language.</source>
+        <translation>语言已设置。点击“确认”以新语言重新启动软件。</translation>
     </message>
 </context>
 <context>

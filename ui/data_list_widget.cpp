@@ -23,6 +23,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOption>
 #include <QVBoxLayout>
@@ -66,6 +67,11 @@ data_list_widget::data_list_widget(QWidget* parent)
     add_action(tr("Remove from list"), "remove_action", &data_list_widget::list_widget_del_from_list);
     add_action(tr("Delete"), "delete_action", &data_list_widget::list_widget_del);
     add_action(tr("Open folder location"), "explorer_action", &data_list_widget::list_widget_exporer_folder);
+    menu_->addSeparator();
+    QAction* refresh = menu_->addAction(tr("Refresh"));
+    refresh->setObjectName(QStringLiteral("refresh_action"));
+    refresh->setShortcut(QKeySequence::Refresh);
+    connect(refresh, &QAction::triggered, this, &data_list_widget::refresh_requested);
 
     auto* header = new QHBoxLayout;
     header->setSpacing(0);
@@ -96,6 +102,12 @@ data_list_widget::~data_list_widget() = default;
 
 void data_list_widget::reload()
 {
+    const int current = list_->currentRow();
+    const std::string current_id = current >= 0 && static_cast<std::size_t>(current) < data_sets_.size()
+                                       ? data_sets_[static_cast<std::size_t>(current)].id
+                                       : std::string();
+    // Clearing the list moves the current item; no click is sent for that.
+    const QSignalBlocker quiet(list_);
     while (list_->count() > 0)
         delete list_->takeItem(0);
     list_data_sets(data_sets_);
@@ -107,6 +119,11 @@ void data_list_widget::reload()
         item->setToolTip(name);
         list_->addItem(item);
     }
+    const int row = current_id.empty() ? -1 : row_of(current_id);
+    if (row >= 0)
+        list_->setCurrentRow(row);
+    else
+        list_->setCurrentItem(nullptr);
 }
 
 void data_list_widget::clear_current_item()

@@ -1,7 +1,8 @@
 // TAqsViewer: which records fill the preview grid (a data set under the
-// toolbar's filters, or a search result), the page of 100 built one queued
-// signal at a time, the paging gestures at the edges of the list, the
-// selection boxes and the edits that come back from the detail window.
+// toolbar's filters and its sort order, or a search result), the page of
+// 100 built one queued signal at a time, the page row and the paging
+// gestures at the edges of the list, the selection boxes and the edits that
+// come back from the detail window.
 #include "ui/main_window.h"
 
 #include "catalogue/data_set_ops.h"
@@ -15,7 +16,10 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -37,6 +41,30 @@ int last_page_index(int total, int page_size)
 }
 
 } // namespace
+
+recording_order TAqsViewer::sort_order_of(const std::string& data_set_id) const
+{
+    const auto it = sort_orders_.find(data_set_id);
+    return it == sort_orders_.end() ? recording_order::time : it->second;
+}
+
+void TAqsViewer::update_page_row()
+{
+    // Grouped the English way in both languages: "1,000".
+    const QString count = QLocale(QLocale::English).toString(total_num_);
+    QString text;
+    if (current_data_set_.id.empty() && !search_mode_)
+        text.clear();
+    else if (total_num_ == 0)
+        text = tr("No recordings");
+    else if (total_num_ == 1)
+        text = tr("Page 1 of 1 · 1 recording");
+    else
+        text = tr("Page %1 of %2 · %3 recordings").arg(page_num_ + 1).arg(page_num_max_ + 1).arg(count);
+    page_label_->setText(text);
+    previous_page_btn_->setEnabled(page_num_ > 0);
+    next_page_btn_->setEnabled(page_num_ < page_num_max_);
+}
 
 preview_item_widget* TAqsViewer::preview_item(int row) const
 {
@@ -62,11 +90,14 @@ void TAqsViewer::set_records_loaded()
     if (preview_list_->styleSheet() != style)
         preview_list_->setStyleSheet(style);
     page_num_max_ = last_page_index(total_num_, k_page_size);
+    update_page_row();
 }
 
 void TAqsViewer::request_page()
 {
     ++pages_pending_;
+    pager_.reset();
+    update_page_row();
     emit read_local_data(total_num_, page_num_);
 }
 
@@ -92,11 +123,10 @@ void TAqsViewer::data_list_widget_clicked(import_data_info data_set)
 
     records_.clear();
     page_num_ = 0;
-    top_edge_count_ = 0;
-    bottom_edge_count_ = 0;
+    tool_bar_->set_sort_order(sort_order_of(current_data_set_.id));
 
     const class_filter filter = tool_bar_->filter_state();
-    list_recordings_for_family(current_data_set_, family, filter, records_);
+    list_recordings_for_family(current_data_set_, family, filter, records_, sort_order_of(current_data_set_.id));
     for (data_info& d : records_)
         d.device_family = family;
     set_records_loaded();
@@ -112,8 +142,6 @@ void TAqsViewer::data_tool_bar_search_result_change(std::vector<data_info>* resu
     clear_preview_list();
     current_data_set_.id.clear();
     page_num_ = 0;
-    top_edge_count_ = 0;
-    bottom_edge_count_ = 0;
     records_ = result ? *result : std::vector<data_info>();
     // A search spans data sets of several families; each recording takes
     // the family of its own data set, as it would when its data set is open.
@@ -127,8 +155,26 @@ void TAqsViewer::select_filter_state_changed()
 {
     if (search_mode_)
         tool_bar_->search_again();
-    else if (!current_data_set_.id.empty())
+    else
+        reopen_current_data_set();
+}
+
+void TAqsViewer::reopen_current_data_set()
+{
+    if (!current_data_set_.id.empty())
         data_list_widget_clicked(current_data_set_);
+}
+
+void TAqsViewer::sort_order_changed()
+{
+    if (search_mode_) {
+        tool_bar_->search_again();
+        return;
+    }
+    if (current_data_set_.id.empty())
+        return;
+    sort_orders_[current_data_set_.id] = tool_bar_->sort_order();
+    reopen_current_data_set();
 }
 
 void TAqsViewer::select_all_state_changed(bool on)
@@ -198,36 +244,50 @@ void TAqsViewer::preview_list_scroll_range_change(int min, int max)
 
 void TAqsViewer::preview_list_scroll_action(int action)
 {
+    int turn = 0;
     if (action == QAbstractSlider::SliderSingleStepAdd)
-        page_gesture(false);
+        turn = pager_.step(false, scroll_place());
     else if (action == QAbstractSlider::SliderSingleStepSub)
-        page_gesture(true);
+        turn = pager_.step(true, scroll_place());
+    if (turn != 0)
+        go_to_page(page_num_ + turn);
 }
 
-void TAqsViewer::page_gesture(bool up)
+edge_pager::place TAqsViewer::scroll_place() const
+{
+    const bool top = scroll_value_ <= 0;
+    const bool bottom = scroll_value_ >= scroll_max_;
+    if (top && bottom)
+        return edge_pager::place::both;
+    if (top)
+        return edge_pager::place::top;
+    return bottom ? edge_pager::place::bottom : edge_pager::place::middle;
+}
+
+void TAqsViewer::wheel_on_preview(QWheelEvent* event)
 {
     if (page_num_max_ <= 0)
         return;
-    if (scroll_value_ > 0 && scroll_value_ < scroll_max_) {
-        top_edge_count_ = 0;
-        bottom_edge_count_ = 0;
-        return;
-    }
-    int target = page_num_;
-    if (up && scroll_value_ <= 0) {
-        if (++top_edge_count_ > k_edge_threshold)
-            target = std::max(page_num_ - 1, 0);
-    } else if (!up && scroll_value_ >= scroll_max_) {
-        if (++bottom_edge_count_ > k_edge_threshold)
-            target = std::min(page_num_ + 1, page_num_max_);
-    }
+    const int turn = pager_.wheel(event->angleDelta().y(), event->timestamp(), scroll_place());
+    if (turn != 0)
+        go_to_page(page_num_ + turn);
+}
+
+void TAqsViewer::go_to_page(int page)
+{
+    const int target = std::max(0, std::min(page, page_num_max_));
     if (target == page_num_)
         return;
     page_num_ = target;
-    top_edge_count_ = 0;
-    bottom_edge_count_ = 0;
     clear_preview_list();
     request_page();
+}
+
+void TAqsViewer::open_current_recording()
+{
+    const int row = preview_list_->currentRow();
+    if (preview_item_widget* item = row >= 0 ? preview_item(row) : nullptr)
+        item->open_detail();
 }
 
 void TAqsViewer::data_detail_data_name_change(int idx, std::wstring name)

@@ -187,6 +187,13 @@ void preview_item_widget::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     }
     event->accept();
+    open_detail();
+}
+
+void preview_item_widget::open_detail()
+{
+    if (!detail_ || !records_ || index_ < 0 || static_cast<std::size_t>(index_) >= records_->size())
+        return;
     data_detail_widget* window = open_data_detail_window(this, records_, index_, detail_);
     connect(window, &data_detail_widget::data_name_change, this, &preview_item_widget::data_detail_data_name_change);
     connect(window, &data_detail_widget::data_time_change, this, &preview_item_widget::data_detail_data_time_change);

@@ -41,6 +41,9 @@ public:
     double aspect_ratio() const { return aspect_ratio_; }
     bool has_play_mark() const { return play_mark_ != nullptr; }
     QMenu* context_menu() const { return menu_; }
+    // Opens the detail window on this item's record (a double click, or
+    // Enter on the grid).
+    void open_detail();
 
 signals:
     void data_name_change(int, std::wstring);

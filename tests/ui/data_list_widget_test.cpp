@@ -159,7 +159,10 @@ TEST_F(data_list_widget_test, context_menu_only_over_data_sets_and_open_folder_u
     QStringList actions;
     for (QAction* a : panel.context_menu()->actions())
         actions << a->text();
-    EXPECT_EQ(actions, QStringList({"Rename", "Remove from list", "Delete", "Open folder location"}));
+    EXPECT_EQ(actions, QStringList({"Rename", "Remove from list", "Delete", "Open folder location", "", "Refresh"}));
+    QSignalSpy refresh(&panel, &data_list_widget::refresh_requested);
+    menu_action(panel, "refresh_action")->trigger();
+    EXPECT_EQ(refresh.count(), 1);
 
     right_click(panel);
     EXPECT_TRUE(panel.context_menu()->isVisible());

@@ -43,13 +43,6 @@ namespace {
 
 using main_window_test = main_window_fixture;
 
-std::wstring rec(int i)
-{
-    wchar_t name[16];
-    std::swprintf(name, 16, L"rec_%04d", i);
-    return name;
-}
-
 // Names newest first, from index `first` down to `last`.
 std::vector<std::wstring> names_down(int first, int last)
 {
@@ -582,7 +575,7 @@ TEST_F(main_window_test, edits_from_the_detail_window_reach_the_item_on_the_visi
     EXPECT_EQ(visible_names(w), std::vector<std::wstring>{L"last one"});
 }
 
-TEST_F(main_window_test, a_new_language_prompts_and_closes_the_window)
+TEST_F(main_window_test, a_new_language_prompts_and_closes_the_window_to_start_again)
 {
     TAqsViewer* w = open();
     QMenu* menu = nullptr;
@@ -599,6 +592,7 @@ TEST_F(main_window_test, a_new_language_prompts_and_closes_the_window)
     click_button(form->findChild<QPushButton*>("ok_btn"));
     EXPECT_EQ(app_config().lang_id, 1);
     EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(w->restart_requested());
     EXPECT_NE(log_text().find("user exit"), std::string::npos);
 }
 
