@@ -111,6 +111,30 @@
         <source>Page %1 of %2 · %3 recordings</source>
         <translation>第 %1 页，共 %2 页 · %3 条记录</translation>
     </message>
+    <message>
+        <source>Sort by</source>
+        <translation>排序</translation>
+    </message>
+    <message>
+        <source>The order of the recordings in the grid, kept for each data set</source>
+        <translation>记录在网格中的排列顺序，每个数据集单独保存</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>声级</translation>
+    </message>
+    <message>
+        <source>Class</source>
+        <translation>分类</translation>
+    </message>
 </context>
 <context>
     <name>aqs_func_obj</name>
@@ -467,30 +491,6 @@
     <message>
         <source>Write a Word report of the checked recordings</source>
         <translation>为勾选的记录生成 Word 报告</translation>
-    </message>
-    <message>
-        <source>Sort by</source>
-        <translation>排序</translation>
-    </message>
-    <message>
-        <source>The order of the recordings in the grid, kept for each data set</source>
-        <translation>记录在网格中的排列顺序，每个数据集单独保存</translation>
-    </message>
-    <message>
-        <source>Time</source>
-        <translation>时间</translation>
-    </message>
-    <message>
-        <source>Name</source>
-        <translation>名称</translation>
-    </message>
-    <message>
-        <source>Level</source>
-        <translation>声级</translation>
-    </message>
-    <message>
-        <source>Class</source>
-        <translation>分类</translation>
     </message>
     <message>
         <source>Search the names and notes of every data set (Ctrl+F)</source>

@@ -9,17 +9,13 @@
 #include "ui/frame_parts.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOption>
-
-#include <algorithm>
 
 namespace {
 
@@ -32,10 +28,13 @@ data_tool_bar::data_tool_bar(QWidget* parent, data_detail_func_obj* detail)
     : QWidget(parent)
     , detail_(detail)
 {
-    setStyleSheet(QStringLiteral("background:white;height:60px;"));
-    // Four groups on one line of 60 px where the width allows, else the
+    // One line of 60 px where the width allows, else the boxes and the
     // groups wrap: the window fits a 1280-px screen with every box shown.
-    auto* flow = new flow_row_layout(this, 24, 8);
+    // The height is the strip's own, not a style rule every box inherits
+    // (that made each wrapped line 60 px tall).
+    setStyleSheet(QStringLiteral("background:white;"));
+    setMinimumHeight(60);
+    auto* flow = new flow_row_layout(this, 12, 6);
     flow->setContentsMargins(32, 12, 24, 12);
     auto make_group = [this, flow](const char* name) {
         auto* group = new QWidget(this);
@@ -46,12 +45,10 @@ data_tool_bar::data_tool_bar(QWidget* parent, data_detail_func_obj* detail)
         flow->addWidget(group);
         return row;
     };
-    QHBoxLayout* row = make_group("box_group");
-
-    auto add_box = [this, row](const QString& text, const char* name) {
+    auto add_box = [this, flow](const QString& text, const char* name) {
         auto* box = new QCheckBox(text, this);
         box->setObjectName(QString::fromLatin1(name));
-        row->addWidget(box);
+        flow->addWidget(box);
         return box;
     };
     select_all_ = add_box(tr("Select all"), "select_all_box");
@@ -85,20 +82,6 @@ data_tool_bar::data_tool_bar(QWidget* parent, data_detail_func_obj* detail)
     connect(report_btn_, &QPushButton::clicked, this, &data_tool_bar::on_gen_report_btn_clicked);
     report_btn_->hide();
 
-    QHBoxLayout* sort_row = make_group("sort_group");
-    sort_row->setSpacing(6);
-    auto* sort_label = new QLabel(tr("Sort by"), this);
-    sort_row->addWidget(sort_label);
-    sort_combo_ = new QComboBox(this);
-    sort_combo_->setObjectName(QStringLiteral("sort_combo"));
-    sort_combo_->setToolTip(tr("The order of the recordings in the grid, kept for each data set"));
-    sort_combo_->addItem(tr("Time"), static_cast<int>(recording_order::time));
-    sort_combo_->addItem(tr("Name"), static_cast<int>(recording_order::name));
-    sort_combo_->addItem(tr("Level"), static_cast<int>(recording_order::level));
-    sort_combo_->addItem(tr("Class"), static_cast<int>(recording_order::classification));
-    sort_label->setBuddy(sort_combo_);
-    connect(sort_combo_, QOverload<int>::of(&QComboBox::activated), this, &data_tool_bar::sort_order_changed);
-    sort_row->addWidget(sort_combo_);
 
     search_edit_ = new QLineEdit(this);
     search_edit_->setObjectName(QStringLiteral("search_edit"));
@@ -173,13 +156,12 @@ bool data_tool_bar::select_all_checked() const
 
 recording_order data_tool_bar::sort_order() const
 {
-    return static_cast<recording_order>(sort_combo_->currentData().toInt());
+    return order_;
 }
 
 void data_tool_bar::set_sort_order(recording_order order)
 {
-    const QSignalBlocker quiet(sort_combo_);
-    sort_combo_->setCurrentIndex(std::max(0, sort_combo_->findData(static_cast<int>(order))));
+    order_ = order;
 }
 
 class_filter data_tool_bar::filter_state() const

@@ -1,7 +1,7 @@
 // The strip above the preview grid: "Select all", the class filter boxes
-// that suit the open data set's family, "Delete", "Remove", "Report", the
-// sort order and the search field, in groups that wrap onto a second line
-// when the window is too narrow for one. It turns box and button changes into its own signals
+// that suit the open data set's family, "Delete", "Remove", "Report" and
+// the search field, wrapping onto a second line when the window is too
+// narrow for one. It turns box and button changes into its own signals
 // for the window and runs the free-text search over the whole catalogue
 // itself; the result vector stays the toolbar's and the window receives a
 // pointer to it. GUI thread only; the search reads the catalogue through
@@ -15,7 +15,6 @@
 #include <vector>
 
 class QCheckBox;
-class QComboBox;
 class QLineEdit;
 class QPushButton;
 class data_detail_func_obj;
@@ -38,7 +37,7 @@ public:
     // Runs the search again with the field's text, as the button does.
     void search_again();
     bool select_all_checked() const;
-    // The order the grid is listed in; set_sort_order() sends no signal.
+    // The order searches list their results in (the window's sort box).
     recording_order sort_order() const;
     void set_sort_order(recording_order order);
 
@@ -58,7 +57,6 @@ public:
     // Clicked programmatically to repeat the last search.
     QPushButton* search_button() const { return search_btn_; }
     QLineEdit* search_edit() const { return search_edit_; }
-    QComboBox* sort_combo() const { return sort_combo_; }
     std::vector<data_info>& search_results() { return results_; }
 
 signals:
@@ -69,8 +67,6 @@ signals:
     void select_all_state_changed(bool);
     void select_filter_state_changed();
     void search_result_change(std::vector<data_info>*);
-    // The user chose another order in the sort box.
-    void sort_order_changed();
 
 public slots:
     void on_gen_report_btn_clicked();
@@ -102,7 +98,7 @@ private:
     QPushButton* delete_btn_ = nullptr;
     QPushButton* remove_btn_ = nullptr;
     QPushButton* report_btn_ = nullptr;
-    QComboBox* sort_combo_ = nullptr;
+    recording_order order_ = recording_order::time;
     QLineEdit* search_edit_ = nullptr;
     QPushButton* search_btn_ = nullptr;
     std::vector<data_info> results_;

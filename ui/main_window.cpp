@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFileInfo>
@@ -260,7 +261,6 @@ void TAqsViewer::build_content_row(QWidget* central)
             &TAqsViewer::select_filter_state_changed);
     connect(tool_bar_, &data_tool_bar::search_result_change, this,
             &TAqsViewer::data_tool_bar_search_result_change);
-    connect(tool_bar_, &data_tool_bar::sort_order_changed, this, &TAqsViewer::sort_order_changed);
     column->addWidget(tool_bar_);
 
     auto* line = new QFrame(right);
@@ -297,6 +297,18 @@ void TAqsViewer::build_page_row(QWidget* parent, QLayout* column)
     auto* row = new QHBoxLayout(row_widget);
     row->setContentsMargins(12, 4, 12, 8);
     row->setSpacing(12);
+    auto* sort_label = new QLabel(tr("Sort by"), row_widget);
+    sort_combo_ = new QComboBox(row_widget);
+    sort_combo_->setObjectName(QStringLiteral("sort_combo"));
+    sort_combo_->setToolTip(tr("The order of the recordings in the grid, kept for each data set"));
+    sort_combo_->addItem(tr("Time"), static_cast<int>(recording_order::time));
+    sort_combo_->addItem(tr("Name"), static_cast<int>(recording_order::name));
+    sort_combo_->addItem(tr("Level"), static_cast<int>(recording_order::level));
+    sort_combo_->addItem(tr("Class"), static_cast<int>(recording_order::classification));
+    sort_label->setBuddy(sort_combo_);
+    connect(sort_combo_, QOverload<int>::of(&QComboBox::activated), this, &TAqsViewer::sort_order_changed);
+    row->addWidget(sort_label);
+    row->addWidget(sort_combo_);
     row->addStretch();
     previous_page_btn_ = new QPushButton(QStringLiteral("‹"), row_widget);
     previous_page_btn_->setObjectName(QStringLiteral("previous_page_btn"));

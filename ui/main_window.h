@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+class QComboBox;
 class QFileSystemWatcher;
 class QLabel;
 class QTimer;
@@ -86,6 +87,8 @@ public:
     QLabel* page_label() const { return page_label_; }
     QPushButton* previous_page_button() const { return previous_page_btn_; }
     QPushButton* next_page_button() const { return next_page_btn_; }
+    // "Sort by" in the page row: time, name, level, class.
+    QComboBox* sort_combo() const { return sort_combo_; }
     // The order the data set with this id is listed in (time when none
     // was chosen for it).
     recording_order sort_order_of(const std::string& data_set_id) const;
@@ -114,8 +117,8 @@ public slots:
     void preview_list_scroll_action(int action);
     // Turns to page `page` (clamped to the pages there are).
     void go_to_page(int page);
-    // The toolbar's sort box: the order is kept for the open data set,
-    // which is listed again in it.
+    // The sort box: the order is kept for the open data set, which is
+    // listed again in it (a search is run again in it).
     void sort_order_changed();
     // Opens the detail window on the preview list's current item.
     void open_current_recording();
@@ -188,6 +191,8 @@ private:
     // Lists the open data set again under the toolbar's filters and its
     // sort order, from page 0.
     void reopen_current_data_set();
+    // The sort box and the toolbar's search set to `order`, without a signal.
+    void show_sort_order(recording_order order);
     // The rows of the checked preview items as indexes into the current
     // records (empty when nothing is checked).
     std::vector<int> checked_record_indexes() const;
@@ -213,6 +218,7 @@ private:
     QLabel* page_label_ = nullptr;
     QPushButton* previous_page_btn_ = nullptr;
     QPushButton* next_page_btn_ = nullptr;
+    QComboBox* sort_combo_ = nullptr;
     QFileSystemWatcher* catalogue_watcher_ = nullptr;
     // Gathers the change notices of one write (and of a burst of them).
     QTimer* catalogue_settle_ = nullptr;

@@ -14,11 +14,13 @@
 #include "ui/preview_item_widget.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -123,7 +125,7 @@ void TAqsViewer::data_list_widget_clicked(import_data_info data_set)
 
     records_.clear();
     page_num_ = 0;
-    tool_bar_->set_sort_order(sort_order_of(current_data_set_.id));
+    show_sort_order(sort_order_of(current_data_set_.id));
 
     const class_filter filter = tool_bar_->filter_state();
     list_recordings_for_family(current_data_set_, family, filter, records_, sort_order_of(current_data_set_.id));
@@ -165,15 +167,24 @@ void TAqsViewer::reopen_current_data_set()
         data_list_widget_clicked(current_data_set_);
 }
 
+void TAqsViewer::show_sort_order(recording_order order)
+{
+    const QSignalBlocker quiet(sort_combo_);
+    sort_combo_->setCurrentIndex(std::max(0, sort_combo_->findData(static_cast<int>(order))));
+    tool_bar_->set_sort_order(order);
+}
+
 void TAqsViewer::sort_order_changed()
 {
+    const auto order = static_cast<recording_order>(sort_combo_->currentData().toInt());
+    tool_bar_->set_sort_order(order);
     if (search_mode_) {
         tool_bar_->search_again();
         return;
     }
     if (current_data_set_.id.empty())
         return;
-    sort_orders_[current_data_set_.id] = tool_bar_->sort_order();
+    sort_orders_[current_data_set_.id] = order;
     reopen_current_data_set();
 }
 

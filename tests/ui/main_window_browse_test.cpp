@@ -35,7 +35,7 @@ std::vector<std::wstring> recs(std::initializer_list<int> indexes)
 
 void choose_sort(TAqsViewer* w, const char* text)
 {
-    QComboBox* combo = w->tool_bar()->sort_combo();
+    QComboBox* combo = w->sort_combo();
     const int index = combo->findText(text);
     ASSERT_GE(index, 0) << text;
     combo->setCurrentIndex(index);
@@ -107,7 +107,7 @@ TEST_F(browse_test, the_sort_order_is_listed_by_the_catalogue_and_kept_per_data_
     add_data_set(L"south", 3);
     TAqsViewer* w = open();
     ASSERT_TRUE(open_data_set(w, L"north"));
-    EXPECT_EQ(w->tool_bar()->sort_combo()->currentText(), "Time");
+    EXPECT_EQ(w->sort_combo()->currentText(), "Time");
     EXPECT_EQ(visible_names(w), recs({3, 2, 1, 0}));
 
     // Names are the folder names; the class is valid type 1 for odd ones.
@@ -117,12 +117,12 @@ TEST_F(browse_test, the_sort_order_is_listed_by_the_catalogue_and_kept_per_data_
     EXPECT_EQ(visible_names(w), recs({3, 1, 2, 0}));
 
     ASSERT_TRUE(open_data_set(w, L"south"));
-    EXPECT_EQ(w->tool_bar()->sort_combo()->currentText(), "Time");
+    EXPECT_EQ(w->sort_combo()->currentText(), "Time");
     EXPECT_EQ(visible_names(w), recs({2, 1, 0}));
     choose_sort(w, "Name");
 
     ASSERT_TRUE(open_data_set(w, L"north"));
-    EXPECT_EQ(w->tool_bar()->sort_combo()->currentText(), "Class");
+    EXPECT_EQ(w->sort_combo()->currentText(), "Class");
     EXPECT_EQ(visible_names(w), recs({3, 1, 2, 0}));
     EXPECT_EQ(w->sort_order_of(w->current_data_set().id), recording_order::classification);
 }
