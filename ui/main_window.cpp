@@ -16,6 +16,7 @@
 #include "ui/frame_parts.h"
 #include "ui/lang_setting_widget.h"
 #include "ui/path_setting_forms.h"
+#include "ui/preview_picture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,6 +33,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -115,6 +117,8 @@ TAqsViewer::TAqsViewer(QWidget* parent)
                height());
 
     create_workers();
+    picture_loader_ = new preview_picture_loader;
+    connect(picture_loader_, &preview_picture_loader::loaded, this, &TAqsViewer::preview_picture_loaded);
     create_shortcuts();
     watch_catalogue();
     place_normal_geometry();
@@ -275,6 +279,11 @@ void TAqsViewer::build_content_row(QWidget* central)
     preview_list_->setMovement(QListView::Static);
     preview_list_->setSpacing(20);
     preview_list_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // White, without a frame, by palette rather than by a style sheet.
+    preview_list_->setFrameShape(QFrame::NoFrame);
+    QPalette white = preview_list_->palette();
+    white.setColor(QPalette::Base, Qt::white);
+    preview_list_->setPalette(white);
     // Wheel events reach the viewport; one the list cannot scroll goes on
     // to the list itself, so only the viewport's count as gestures.
     preview_list_->viewport()->installEventFilter(this);
@@ -383,6 +392,7 @@ TAqsViewer::~TAqsViewer()
     // directly, so the processor's thread, whose end deletes the processor,
     // is asked to quit only once the task worker's has ended. The workers
     // go with their threads (finished() deletes them there).
+    delete picture_loader_;
     task_worker_->gen_report_abort_flag = true;
     task_thread_->quit();
     stop_thread(task_thread_);
@@ -400,6 +410,14 @@ bool TAqsViewer::eventFilter(QObject* watched, QEvent* event)
     }
     if (preview_list_ && watched == preview_list_->viewport() && event->type() == QEvent::Wheel)
         wheel_on_preview(static_cast<QWheelEvent*>(event));
+    if (preview_list_ && watched == preview_list_->viewport() && event->type() == QEvent::Paint &&
+        records_.empty()) {
+        // Under the (absent) items: the empty list's picture, centred.
+        static const QPixmap empty(QStringLiteral(":/TAqsViewer/Resources/preview_list_background.png"));
+        QPainter painter(preview_list_->viewport());
+        const QRect area = preview_list_->viewport()->rect();
+        painter.drawPixmap(area.center() - QPoint(empty.width() / 2, empty.height() / 2), empty);
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

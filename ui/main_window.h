@@ -16,6 +16,7 @@
 #include "recording/data_info.h"
 #include "tasks/local_import_summary.h"
 #include "ui/edge_pager.h"
+#include "ui/preview_picture.h"
 
 #include <QMainWindow>
 #include <QMetaObject>
@@ -24,6 +25,7 @@
 #include <vector>
 
 class QComboBox;
+class preview_picture_loader;
 class QFileSystemWatcher;
 class QLabel;
 class QTimer;
@@ -67,6 +69,9 @@ public:
     bool page_ready() const { return page_ready_; }
     // A page request is on its way (also one made by a paging gesture).
     bool page_loading() const { return pages_pending_ > 0; }
+    // Pictures of the visible page still being decoded (they follow the
+    // names, times and placeholders).
+    int pictures_pending() const { return pictures_pending_; }
     bool search_mode() const { return search_mode_; }
     int device_family() const { return device_family_; }
     const import_data_info& current_data_set() const { return current_data_set_; }
@@ -112,6 +117,8 @@ public slots:
     // Paging.
     void read_one_data_finish(int idx);
     void read_one_page_finish();
+    // A picture decoded by the loader; dropped when its page has gone.
+    void preview_picture_loaded(int generation, int index, preview_picture picture);
     void preview_list_scroll_value_change(int value);
     void preview_list_scroll_range_change(int min, int max);
     void preview_list_scroll_action(int action);
@@ -220,6 +227,11 @@ private:
     QPushButton* next_page_btn_ = nullptr;
     QComboBox* sort_combo_ = nullptr;
     QFileSystemWatcher* catalogue_watcher_ = nullptr;
+    // Decodes the preview pictures in a thread of its own.
+    preview_picture_loader* picture_loader_ = nullptr;
+    // Counts the pages shown: a picture of an earlier one is stale.
+    int picture_generation_ = 0;
+    int pictures_pending_ = 0;
     // Gathers the change notices of one write (and of a burst of them).
     QTimer* catalogue_settle_ = nullptr;
 

@@ -12,6 +12,7 @@
 #include "ui/data_list_widget.h"
 #include "ui/data_tool_bar.h"
 #include "ui/preview_item_widget.h"
+#include "ui/preview_picture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,12 +31,6 @@ namespace {
 constexpr int k_item_width = 120;
 // The name and time rows under the picture.
 constexpr int k_item_extra_height = 36;
-
-const char k_style_preview_empty[] =
-    ".QListWidget{border:none;background: white;"
-    "background-image:url(:/TAqsViewer/Resources/preview_list_background.png);"
-    "background-repeat:no-repeat;background-position:center center;}";
-const char k_style_preview_filled[] = ".QListWidget{border:none;background: white;}";
 
 int last_page_index(int total, int page_size)
 {
@@ -76,21 +71,23 @@ preview_item_widget* TAqsViewer::preview_item(int row) const
 
 void TAqsViewer::clear_preview_list()
 {
-    while (preview_list_->count() > 0) {
-        QListWidgetItem* item = preview_list_->takeItem(0);
-        if (QWidget* w = preview_list_->itemWidget(item))
-            delete w;
-        delete item;
-    }
+    // Pictures still on their way belong to the page that goes.
+    picture_loader_->start_generation(++picture_generation_);
+    pictures_pending_ = 0;
+    // The widgets first, then every item in one model reset: taking the
+    // items out one at a time shifts the rows behind each.
+    for (int row = 0; row < preview_list_->count(); ++row)
+        delete preview_list_->itemWidget(preview_list_->item(row));
+    preview_list_->clear();
 }
 
 void TAqsViewer::set_records_loaded()
 {
     total_num_ = static_cast<int>(records_.size());
-    // Setting a style sheet restyles the list even when it is the same one.
-    const QString style = QString::fromLatin1(records_.empty() ? k_style_preview_empty : k_style_preview_filled);
-    if (preview_list_->styleSheet() != style)
-        preview_list_->setStyleSheet(style);
+    // The empty list's picture is painted by the window's filter on the
+    // viewport (a style sheet on the list would send every widget of the
+    // page through the style-sheet engine).
+    preview_list_->viewport()->update();
     page_num_max_ = last_page_index(total_num_, k_page_size);
     update_page_row();
 }
@@ -212,7 +209,7 @@ void TAqsViewer::read_one_data_finish(int idx)
         return;
 
     auto* item = new QListWidgetItem;
-    auto* widget = new preview_item_widget(nullptr, &records_, idx, detail_);
+    auto* widget = new preview_item_widget(nullptr, &records_, idx, detail_, true);
     connect(widget, &preview_item_widget::data_name_change, this, &TAqsViewer::data_detail_data_name_change);
     connect(widget, &preview_item_widget::data_time_change, this, &TAqsViewer::data_detail_data_time_change);
     connect(widget, &preview_item_widget::select_filter_state_changed, this,
@@ -226,8 +223,25 @@ void TAqsViewer::read_one_data_finish(int idx)
     preview_list_->setItemWidget(item, widget);
     if (tool_bar_->select_all_checked())
         widget->name_check_box()->setChecked(true);
-    if (idx % 5 == 0)
-        preview_list_->repaint();
+}
+
+void TAqsViewer::preview_picture_loaded(int generation, int index, preview_picture picture)
+{
+    if (generation != picture_generation_)
+        return;
+    const int row = index - page_num_ * k_page_size;
+    preview_item_widget* widget = preview_item(row);
+    if (!widget || !widget->picture_pending())
+        return;
+    --pictures_pending_;
+    widget->set_picture(picture);
+    const double aspect = widget->aspect_ratio() > 0 ? widget->aspect_ratio() : 1.0;
+    const QSize size(k_item_width, static_cast<int>(k_item_width / aspect) + k_item_extra_height);
+    QListWidgetItem* item = preview_list_->item(row);
+    if (item->sizeHint() != size) {
+        widget->setMaximumSize(size);
+        item->setSizeHint(size);
+    }
 }
 
 void TAqsViewer::read_one_page_finish()
@@ -237,6 +251,20 @@ void TAqsViewer::read_one_page_finish()
         --pages_pending_;
     page_ready_ = pages_pending_ == 0;
     log_line("read_one_page_finish");
+    // Names, times and placeholders are drawn first; once the last page
+    // asked for is built, its pictures follow, decoded in the loader's
+    // thread, first item first.
+    if (!page_ready_)
+        return;
+    const int width = preview_picture_decode_width();
+    for (int row = 0; row < preview_list_->count(); ++row) {
+        preview_item_widget* item = preview_item(row);
+        if (!item || !item->picture_pending())
+            continue;
+        ++pictures_pending_;
+        picture_loader_->request(picture_generation_, item->index(),
+                                 records_[static_cast<std::size_t>(item->index())], width);
+    }
 }
 
 void TAqsViewer::preview_list_scroll_value_change(int value)

@@ -9,6 +9,7 @@
 #include "ui/data_tool_bar.h"
 #include "ui/main_window.h"
 #include "ui/preview_item_widget.h"
+#include "ui/mywidget.h"
 #include "ui/t_aqs_msg_box.h"
 
 #include <QApplication>
@@ -224,4 +225,36 @@ TEST_F(browse_test, data_sets_imported_and_removed_by_taqs_show_without_a_restar
     ASSERT_TRUE(wait_for_page(w));
     EXPECT_NE(log_text().find("TAqsViewer::refresh"), std::string::npos);
     EXPECT_EQ(w->total_num(), 2);
+}
+
+TEST_F(browse_test, pictures_follow_the_page_and_size_their_items_to_their_shape)
+{
+    // Frame pictures of 200 x 100 (no grab photo) and one recording
+    // without any picture.
+    std::vector<sample_spec> specs;
+    for (int i = 0; i < 4; ++i) {
+        sample_spec s = recording_spec(0, i);
+        s.picture_width = 200;
+        s.picture_height = 100;
+        s.pictures = i != 0;
+        specs.push_back(s);
+    }
+    ASSERT_EQ(write_sample_data_set(path(L"wide"), specs), 0);
+    catalogue_folder(path(L"wide"), resolved_sample_spec(specs[0]).app_name);
+    TAqsViewer* w = open();
+
+    w->data_list_widget_clicked(data_sets()[0]);
+    ASSERT_TRUE(wait_until([w] { return !w->page_loading(); }));
+    // The names and times are there whether or not the pictures are.
+    EXPECT_EQ(visible_names(w), recs({3, 2, 1, 0}));
+    ASSERT_TRUE(wait_until([w] { return w->pictures_pending() == 0; }));
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        preview_item_widget* item = w->preview_item(row);
+        ASSERT_NE(item, nullptr);
+        EXPECT_FALSE(item->picture_pending());
+        const bool has_picture = row != 3;
+        EXPECT_EQ(item->aspect_ratio(), has_picture ? 2.0 : 1.0);
+        EXPECT_EQ(w->preview_list()->item(row)->sizeHint(), QSize(120, has_picture ? 60 + 36 : 120 + 36));
+    }
 }

@@ -134,13 +134,20 @@ TEST_F(main_window_test, an_empty_data_set_shows_the_background_and_ignores_gest
     add_data_set(L"full", 3);
     TAqsViewer* w = open();
     ASSERT_TRUE(open_data_set(w, L"full"));
-    EXPECT_EQ(w->preview_list()->styleSheet().indexOf("preview_list_background.png"), -1);
+    // The centre of the grid: white over items, the picture when empty.
+    auto centre = [w] {
+        QWidget* viewport = w->preview_list()->viewport();
+        w->preview_list()->verticalScrollBar()->setValue(0);
+        const QImage image = viewport->grab().toImage();
+        return image.pixelColor(image.width() / 2, image.height() / 2);
+    };
+    EXPECT_EQ(centre(), QColor(Qt::white));
 
     ASSERT_TRUE(open_data_set(w, L"empty"));
     EXPECT_EQ(w->total_num(), 0);
     EXPECT_EQ(w->page_num_max(), 0);
     EXPECT_EQ(w->preview_list()->count(), 0);
-    EXPECT_NE(w->preview_list()->styleSheet().indexOf("preview_list_background.png"), -1);
+    EXPECT_NE(centre(), QColor(Qt::white));
     for (int i = 0; i < 12; ++i) {
         wheel_notch(w, i % 2 == 0);
         w->preview_list()->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);

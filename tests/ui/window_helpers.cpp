@@ -104,5 +104,5 @@ void scroll_to_edge(TAqsViewer* w, bool bottom)
 
 bool wait_for_page(TAqsViewer* w)
 {
-    return wait_until([w] { return !w->page_loading(); });
+    return wait_until([w] { return !w->page_loading() && w->pictures_pending() == 0; });
 }

@@ -44,7 +44,8 @@ std::wstring rec(int i);
 void wheel_notch(TAqsViewer* w, bool up, unsigned long after_ms = 1000, int delta = 120);
 // Moves the preview list's scroll bar to its top or bottom.
 void scroll_to_edge(TAqsViewer* w, bool bottom);
-// Runs the event loop until the window's page is built.
+// Runs the event loop until the window's page is built and its pictures
+// have arrived.
 bool wait_for_page(TAqsViewer* w);
 
 // The shown form or dialog of class T among the window's children (closed
