@@ -1,7 +1,9 @@
 #include "cli/cmd_camera.h"
 
 #include "cli/cli_output.h"
+#include "cli/cmd_camera_import.h"
 #include "cli/cmd_camera_web.h"
+#include "cli/cmd_camera_ssh.h"
 
 #include <QStringList>
 
@@ -17,6 +19,11 @@ const camera_command k_camera_commands[] = {
     {"status", "status <address>", run_camera_status},
     {"list", "list <address> [--names]", run_camera_list},
     {"set-time", "set-time <address>", run_camera_set_time},
+    {"import", "import <address> <data set name> [--select <folder>,...] [--remove]", run_camera_import},
+    {"upgrade", "upgrade <address> <firmware file> [--password-stdin] [--remember] [--accept-new-host-key] [--port N]",
+     run_camera_upgrade},
+    {"forget-host", "forget-host <address>", run_camera_forget_host},
+    {"forget-password", "forget-password <address>", run_camera_forget_password},
 };
 
 } // namespace

@@ -88,28 +88,36 @@
         <translation>AQS 数据导出与管理</translation>
     </message>
     <message>
-        <source>the search result</source>
-        <translation>搜索结果</translation>
+        <source>No recording is checked.</source>
+        <translation>未选择任何录音。</translation>
     </message>
     <message>
-        <source>Previous page (or six wheel notches at the top of the list)</source>
-        <translation>上一页（或在列表顶部滚动滚轮六格）</translation>
+        <source>Export sound (WAV)</source>
+        <translation>导出声音 (WAV)</translation>
     </message>
     <message>
-        <source>Next page (or six wheel notches at the bottom of the list)</source>
-        <translation>下一页（或在列表底部滚动滚轮六格）</translation>
+        <source>Export</source>
+        <translation>导出</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n recording(s) written to %1.</source>
+        <translation>
+            <numerusform>已将 %n 条录音写入 %1。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n recording(s) could not be written; the first was %1.</source>
+        <translation>
+            <numerusform>%n 条录音未能写入，第一个是 %1。</numerusform>
+        </translation>
     </message>
     <message>
-        <source>No recordings</source>
-        <translation>没有记录</translation>
+        <source>Data import</source>
+        <translation>数据导入</translation>
     </message>
     <message>
-        <source>Page 1 of 1 · 1 recording</source>
-        <translation>第 1 页，共 1 页 · 1 条记录</translation>
-    </message>
-    <message>
-        <source>Page %1 of %2 · %3 recordings</source>
-        <translation>第 %1 页，共 %2 页 · %3 条记录</translation>
+        <source>Unexported data is detected on the device, click &quot;Ok&quot; to export data</source>
+        <translation>检测到设备上有未导出的数据，点击“确定”导出数据</translation>
     </message>
     <message>
         <source>Sort by</source>
@@ -134,6 +142,30 @@
     <message>
         <source>Class</source>
         <translation>分类</translation>
+    </message>
+    <message>
+        <source>Previous page (or six wheel notches at the top of the list)</source>
+        <translation>上一页（或在列表顶部滚动滚轮六格）</translation>
+    </message>
+    <message>
+        <source>Next page (or six wheel notches at the bottom of the list)</source>
+        <translation>下一页（或在列表底部滚动滚轮六格）</translation>
+    </message>
+    <message>
+        <source>No recordings</source>
+        <translation>没有记录</translation>
+    </message>
+    <message>
+        <source>Page 1 of 1 · 1 recording</source>
+        <translation>第 1 页，共 1 页 · 1 条记录</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2 · %3 recordings</source>
+        <translation>第 %1 页，共 %2 页 · %3 条记录</translation>
+    </message>
+    <message>
+        <source>the search result</source>
+        <translation>搜索结果</translation>
     </message>
 </context>
 <context>
@@ -166,6 +198,62 @@
         <source>%1 of %2 reports could not be written: %3</source>
         <translation>%2 份报告中有 %1 份未能生成：%3</translation>
     </message>
+    <message>
+        <source>The catalogue could not be written</source>
+        <translation>无法写入数据库</translation>
+    </message>
+    <message>
+        <source>Failed to read firmware!</source>
+        <translation>读取固件失败！</translation>
+    </message>
+    <message>
+        <source>The camera&apos;s host key is not known yet: %1</source>
+        <translation>相机的主机密钥尚未记录：%1</translation>
+    </message>
+    <message>
+        <source>The camera&apos;s host key has changed: it is %1, the recorded key is %2. The connection was refused.</source>
+        <translation>相机的主机密钥已改变：现为 %1，记录的密钥为 %2。已拒绝连接。</translation>
+    </message>
+    <message>
+        <source>Cancel device upgrade</source>
+        <translation>已取消设备升级</translation>
+    </message>
+    <message>
+        <source>Failed to connect device,please try again</source>
+        <translation>连接设备失败，请重试</translation>
+    </message>
+    <message>
+        <source>Firmware upload finish,wait device reboot and check the firmware version</source>
+        <translation>固件上传完成，请等待设备重启并检查固件版本</translation>
+    </message>
+    <message>
+        <source>Upgrade failure,please try again</source>
+        <translation>升级失败，请重试</translation>
+    </message>
+    <message>
+        <source>Failed to create import directory!</source>
+        <translation>创建导入目录失败！</translation>
+    </message>
+    <message>
+        <source>Failed to create data directory!
+</source>
+        <translation>创建数据目录失败！
+</translation>
+    </message>
+    <message>
+        <source>Failed to download data!
+</source>
+        <translation>下载数据失败！
+</translation>
+    </message>
+    <message>
+        <source>Data import aborted</source>
+        <translation>数据导入已中止</translation>
+    </message>
+    <message>
+        <source>%1 of %2 recordings could not be imported. They are still on the camera.</source>
+        <translation>%2 条记录中有 %1 条未能导入，它们仍保存在相机上。</translation>
+    </message>
 </context>
 <context>
     <name>colormap_label</name>
@@ -176,6 +264,14 @@
     <message>
         <source>Frequency (Hz)</source>
         <translation>频率 (Hz)</translation>
+    </message>
+    <message>
+        <source>Colour scale: 0 to %1 dB above the noise floor</source>
+        <translation>色标：噪声底之上 0 至 %1 dB</translation>
+    </message>
+    <message>
+        <source>Colour scale: %1 to %2 dB</source>
+        <translation>色标：%1 至 %2 dB</translation>
     </message>
 </context>
 <context>
@@ -326,6 +422,150 @@
     <message>
         <source>Phase</source>
         <translation>相位</translation>
+    </message>
+    <message>
+        <source>Listen</source>
+        <translation>收听</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Heterodyne</source>
+        <translation>外差</translation>
+    </message>
+    <message>
+        <source>Time expansion</source>
+        <translation>时间扩展</translation>
+    </message>
+    <message>
+        <source> kHz</source>
+        <translation> kHz</translation>
+    </message>
+    <message>
+        <source>The lowest frequency heard: a band of 4 kHz from it is shifted down to 0 to 4 kHz</source>
+        <translation>收听的最低频率：从该频率起 4 kHz 宽的频带移至 0 到 4 kHz</translation>
+    </message>
+    <message>
+        <source>%1 times slower</source>
+        <translation>放慢 %1 倍</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>导出</translation>
+    </message>
+    <message>
+        <source>Sound (WAV)</source>
+        <translation>声音 (WAV)</translation>
+    </message>
+    <message>
+        <source>Audible sound (WAV)</source>
+        <translation>可听声音 (WAV)</translation>
+    </message>
+    <message>
+        <source>Data (CSV)</source>
+        <translation>数据 (CSV)</translation>
+    </message>
+    <message>
+        <source>The sound output stopped working. Playback has stopped.</source>
+        <translation>声音输出设备已停止工作，播放已停止。</translation>
+    </message>
+    <message>
+        <source>No sound output is available on this computer, so the recording cannot be played.</source>
+        <translation>此计算机没有可用的声音输出设备，无法播放该录音。</translation>
+    </message>
+    <message>
+        <source>This recording cannot be heard at that frequency.</source>
+        <translation>该录音无法在此频率下收听。</translation>
+    </message>
+    <message>
+        <source>The sound of this recording cannot be read.</source>
+        <translation>无法读取该录音的声音。</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>暂停</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>继续</translation>
+    </message>
+    <message>
+        <source>Export sound</source>
+        <translation>导出声音</translation>
+    </message>
+    <message>
+        <source>Failed to write %1.</source>
+        <translation>写入 %1 失败。</translation>
+    </message>
+    <message>
+        <source>The sound was written to %1.</source>
+        <translation>声音已写入 %1。</translation>
+    </message>
+    <message>
+        <source>Export data</source>
+        <translation>导出数据</translation>
+    </message>
+    <message>
+        <source>Failed to write the tables into %1.</source>
+        <translation>无法将表格写入 %1。</translation>
+    </message>
+    <message>
+        <source>The tables were written to %1.</source>
+        <translation>表格已写入 %1。</translation>
+    </message>
+    <message>
+        <source>Classified:</source>
+        <translation>分类：</translation>
+    </message>
+    <message>
+        <source>Analysis</source>
+        <translation>分析结果</translation>
+    </message>
+    <message>
+        <source>Amplitude</source>
+        <translation>幅值</translation>
+    </message>
+    <message>
+        <source>Attention</source>
+        <translation>注意</translation>
+    </message>
+    <message>
+        <source>No changes to save.</source>
+        <translation>没有需要保存的更改。</translation>
+    </message>
+    <message>
+        <source>Changes saved.</source>
+        <translation>更改已保存。</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Save changes to %1?</source>
+        <translation>是否保存对 %1 的更改？</translation>
+    </message>
+    <message>
+        <source>Spectrogram 0–%1 dB above noise</source>
+        <translation>时频图固定为噪声底之上 0–%1 dB</translation>
+    </message>
+    <message>
+        <source>s</source>
+        <translation>秒</translation>
+    </message>
+    <message>
+        <source>Pa</source>
+        <translation>Pa</translation>
+    </message>
+    <message>
+        <source>Hz</source>
+        <translation>Hz</translation>
+    </message>
+    <message>
+        <source>dB</source>
+        <translation>dB</translation>
     </message>
 </context>
 <context>
@@ -652,6 +892,21 @@
     </message>
 </context>
 <context>
+    <name>import_data_box_widget</name>
+    <message>
+        <source>connect</source>
+        <translation>连接</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Device connect fail,please try again!</source>
+        <translation>设备连接失败，请重试！</translation>
+    </message>
+</context>
+<context>
     <name>import_local_data_progress_widget</name>
     <message>
         <source>Importing local data</source>
@@ -664,6 +919,117 @@
     <message>
         <source>Confirm to terminate the import?</source>
         <translation>确定要终止导入吗？</translation>
+    </message>
+</context>
+<context>
+    <name>import_operate_widget</name>
+    <message>
+        <source>Exporting...%5.1f%%</source>
+        <translation>正在导出...%5.1f%%</translation>
+    </message>
+    <message>
+        <source>Data Import</source>
+        <translation>数据导入</translation>
+    </message>
+    <message>
+        <source>Local Data</source>
+        <translation>本地数据</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation>上一步</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>下一步</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Connecting to the device...</source>
+        <translation>正在连接设备...</translation>
+    </message>
+    <message>
+        <source>Device list:</source>
+        <translation>设备列表：</translation>
+    </message>
+    <message>
+        <source>Please enter the data name</source>
+        <translation>请输入数据名称</translation>
+    </message>
+    <message>
+        <source>Remove device data</source>
+        <translation>删除设备数据</translation>
+    </message>
+    <message>
+        <source>Please enter the data name:</source>
+        <translation>请输入数据名称：</translation>
+    </message>
+    <message>
+        <source>Data exporting, keep device power on and network connected.</source>
+        <translation>数据导出中，请保持设备电源开启和网络连接。</translation>
+    </message>
+    <message>
+        <source>Data import succeeded</source>
+        <translation>数据导入成功</translation>
+    </message>
+    <message>
+        <source>Finish</source>
+        <translation>完成</translation>
+    </message>
+    <message>
+        <source>Data import failed</source>
+        <translation>数据导入失败</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>The data name cannot be empty!</source>
+        <translation>数据名称不能为空！</translation>
+    </message>
+    <message>
+        <source> Illegal characters found in the data name! Please modify it.</source>
+        <translation> 数据名称中含有非法字符！请修改。</translation>
+    </message>
+    <message>
+        <source>Data name already exists! Please modify it</source>
+        <translation>数据名称已存在！请修改</translation>
+    </message>
+    <message>
+        <source>Select the data you want to import!</source>
+        <translation>请选择要导入的数据！</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>No available devices in the device list!</source>
+        <translation>设备列表中没有可用的设备！</translation>
+    </message>
+    <message>
+        <source>Export abort!</source>
+        <translation>导出中止！</translation>
+    </message>
+    <message>
+        <source>Import data abort</source>
+        <translation>数据导入中止</translation>
+    </message>
+    <message>
+        <source>Confirm abort importing data!</source>
+        <translation>确认中止导入数据！</translation>
     </message>
 </context>
 <context>
@@ -812,14 +1178,6 @@
         <translation>L/min</translation>
     </message>
     <message>
-        <source>bar</source>
-        <translation>bar</translation>
-    </message>
-    <message>
-        <source>MPa</source>
-        <translation>MPa</translation>
-    </message>
-    <message>
         <source>°F</source>
         <translation>°F</translation>
     </message>
@@ -828,16 +1186,24 @@
         <translation>°C</translation>
     </message>
     <message>
-        <source>kw for Each CFM</source>
+        <source>Hour</source>
+        <translation>小时</translation>
+    </message>
+    <message>
+        <source>bar abs</source>
+        <translation>bar（绝压）</translation>
+    </message>
+    <message>
+        <source>MPa abs</source>
+        <translation>MPa（绝压）</translation>
+    </message>
+    <message>
+        <source>kW per CFM</source>
         <translation>千瓦（每 CFM）</translation>
     </message>
     <message>
-        <source>kw for Each 100 l/min</source>
+        <source>kW per 100 L/min</source>
         <translation>千瓦（每 100 L/min）</translation>
-    </message>
-    <message>
-        <source>Hour</source>
-        <translation>小时</translation>
     </message>
 </context>
 <context>
@@ -875,6 +1241,26 @@
     <message>
         <source>Open folder location</source>
         <translation>打开文件夹位置</translation>
+    </message>
+    <message>
+        <source>Export sound of the checked recordings</source>
+        <translation>导出所选录音的声音</translation>
+    </message>
+    <message>
+        <source>Listen</source>
+        <translation>收听</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>No sound output is available on this computer, so the recording cannot be played.</source>
+        <translation>此计算机没有可用的声音输出设备，无法播放该录音。</translation>
+    </message>
+    <message>
+        <source>The sound of this recording cannot be read.</source>
+        <translation>无法读取该录音的声音。</translation>
     </message>
 </context>
 <context>
@@ -941,6 +1327,14 @@
     <message>
         <source>Phase</source>
         <translation>相位</translation>
+    </message>
+    <message>
+        <source>No signal</source>
+        <translation>无信号</translation>
+    </message>
+    <message>
+        <source>dB</source>
+        <translation>dB</translation>
     </message>
 </context>
 <context>
@@ -1032,6 +1426,14 @@
     <message>
         <source>Cancel</source>
         <translation>取消</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>放弃</translation>
     </message>
     <message>
         <source>Details</source>

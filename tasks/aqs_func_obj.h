@@ -8,13 +8,16 @@
 // the task clears it when it starts and polls it between units.
 #pragma once
 
+#include "core/secret_text.h"
 #include "device/device_records.h"
 #include "recording/data_info.h"
 #include "report/report_chart_exchange.h"
 #include "tasks/local_import_summary.h"
+#include "tasks/device_import.h"
 
 #include <QObject>
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,6 +39,10 @@ public:
     std::atomic<bool> delete_abort_flag{false};
     std::atomic<bool> import_local_abort_flag{false};
     std::atomic<bool> gen_report_abort_flag{false};
+    std::atomic<bool> import_abort_flag{false};
+    std::atomic<bool> update_device_abort_flag{false};
+    // SSH port of the firmware upgrade; cameras listen on 22, tests move it.
+    std::uint16_t ssh_port = 22;
     // Written by the GUI thread's chart hand-shake while a report runs.
     report_chart_exchange report_charts;
 
@@ -62,6 +69,26 @@ signals:
     // be opened), the translated outcome (UTF-8) and what was imported and
     // skipped.
     void import_local_data_finish(bool, std::string, local_import_summary);
+    // Camera import: after each chosen folder, then the finish (the text is
+    // translated, UTF-8, empty on success), preceded by the whole result.
+    void update_import_progress(double v);
+    void import_data_finish(bool, std::string);
+    void import_device_data_result(device_import_result);
+    // Firmware upgrade: progress fraction, and the finish with the
+    // translated text (UTF-8) shown on failure.
+    void update_device_progress(double);
+    void update_device_finish(bool, std::string);
+    // Firmware upgrade, before its finish: the camera's host key is not in
+    // known_hosts (`known_fingerprint` empty) or differs from the recorded
+    // one. The caller may ask and request the upgrade again, naming the
+    // fingerprint it accepted.
+    void update_device_host_key(std::string ip, std::string fingerprint, std::string known_fingerprint);
+    // Firmware upgrade: the password login succeeded (the caller may now
+    // keep the password it gave).
+    void update_device_logged_in(std::string ip);
+    // Firmware upgrade, before its finish: bytes the camera confirmed and
+    // whether it accepted the reboot.
+    void update_device_sent(qint64 bytes_sent, bool rebooted);
 
 public slots:
     // Sets the clock of each camera in order to this computer's local time.
@@ -71,7 +98,19 @@ public slots:
     // copying anything: each data-set folder found becomes a data set whose
     // local_root it is. Each data set is committed in one transaction with
     // its recordings, so an interrupted import leaves whole data sets only.
+    // Symbolic links, names that are not UTF-8 and a folder that overlaps a
+    // catalogued data set are skipped with a log line. The finish is false
+    // when the catalogue could not be opened or written, or when every data
+    // set found overlapped one already catalogued.
     void import_local_data(std::vector<std::wstring> root_vec);
+    // Exports the chosen folders `data_list` of the camera at `hostname`
+    // into a new data set `data_name` under the configured export root,
+    // with the camera's export locked meanwhile. With `remove`, a folder is
+    // removed from the camera once all its files and its row are stored
+    // here. Fails (finishes false) when any chosen folder was not
+    // catalogued, on abort, and at once when the data set cannot be stored.
+    void import_device_data(std::string hostname, std::wstring data_name, std::vector<std::wstring> data_list,
+                            bool remove);
     // Takes the records at the indexes of `delete_list` (all records when
     // it is empty) out of the catalogue, with their folders when `rm` is
     // true, and drops every data set left empty (delete_recordings). The
@@ -87,8 +126,16 @@ public slots:
     // caller, who keeps them unchanged until the finish arrives.
     void gen_report(std::vector<data_info>* data_info_vector, std::vector<int>* gen_list,
                     import_data_info import_data);
+    // Copies the firmware file at `path` to camera `d` over SFTP and
+    // restarts the camera. `password` is the camera's root password
+    // (empty: no password login); it is wiped when the task ends.
+    // `new_host_key` is the fingerprint the user accepted for a camera whose
+    // key known_hosts does not hold yet ("*": any; empty: none).
+    void update_device(search_device_info d, std::wstring path, secret_text password, std::string new_host_key);
 
 private:
+    device_import_result run_device_import(const std::string& hostname, const std::wstring& data_name,
+                                           const std::vector<std::wstring>& data_list, bool remove);
     // One report of a run: charts, reload, template copy and filling.
     // False when the file could not be written or filled (logged); such a
     // file is removed.

@@ -7,6 +7,8 @@
 #include "core/app_context.h"
 #include "core/log.h"
 #include "core/text_convert.h"
+#include "device/aqs_web_func_obj.h"
+#include "device/socket_layer.h"
 #include "platform/crash_handler.h"
 #include "report/report_chart_handshake.h"
 #include "report/report_plot_obj.h"
@@ -117,6 +119,7 @@ TAqsViewer::TAqsViewer(QWidget* parent)
                height());
 
     create_workers();
+    create_web_worker();
     picture_loader_ = new preview_picture_loader;
     connect(picture_loader_, &preview_picture_loader::loaded, this, &TAqsViewer::preview_picture_loaded);
     create_shortcuts();
@@ -394,10 +397,17 @@ TAqsViewer::~TAqsViewer()
     // go with their threads (finished() deletes them there).
     delete picture_loader_;
     task_worker_->gen_report_abort_flag = true;
+    task_worker_->import_abort_flag = true;
     task_thread_->quit();
     stop_thread(task_thread_);
     detail_thread_->quit();
     stop_thread(detail_thread_);
+    // The web worker's requests end within their time-outs; the socket
+    // layer ends after the last of them.
+    web_worker_->cancel_flag = true;
+    web_thread_->quit();
+    stop_thread(web_thread_);
+    socket_cleanup();
     log_line("exit");
     log_close();
 }

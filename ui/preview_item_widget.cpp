@@ -4,6 +4,7 @@
 #include "core/log.h"
 #include "core/text_convert.h"
 #include "platform/folder_opener.h"
+#include "tasks/audio_player.h"
 #include "ui/data_detail_widget.h"
 #include "ui/mywidget.h"
 #include "ui/preview_picture.h"
@@ -147,8 +148,11 @@ preview_item_widget::preview_item_widget(QWidget* parent, std::vector<data_info>
         play_mark_->setObjectName(QStringLiteral("play_mark"));
         play_mark_->setFixedSize(k_play_mark_size, k_play_mark_size);
         play_mark_->setPixmap(play_mark_pixmap(k_play_mark_size));
-        // The mark only shows; clicks and the context menu go to the item.
-        play_mark_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // A click on the mark plays or stops; the context menu and double
+        // clicks go to the item.
+        play_mark_->setCursor(Qt::PointingHandCursor);
+        play_mark_->setToolTip(tr("Listen"));
+        play_mark_->installEventFilter(this);
         play_mark_->raise();
     }
 }
@@ -170,6 +174,9 @@ QMenu* preview_item_widget::context_menu()
         open_folder_action->setObjectName(QStringLiteral("explorer_action"));
         connect(open_folder_action, &QAction::triggered, this,
                 &preview_item_widget::exporer_folder_action_triggered);
+        QAction* export_action = menu_->addAction(tr("Export sound of the checked recordings"));
+        export_action->setObjectName(QStringLiteral("export_sound_action"));
+        connect(export_action, &QAction::triggered, this, &preview_item_widget::export_sound_requested);
     }
     return menu_;
 }
@@ -187,6 +194,16 @@ bool preview_item_widget::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == picture_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         place_play_mark();
+    if (watched == play_mark_ && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+        play_mark_->rect().contains(static_cast<QMouseEvent*>(event)->pos())) {
+        toggle_playback();
+        return true;
+    }
+    if (watched == play_mark_ && (event->type() == QEvent::ContextMenu || event->type() == QEvent::MouseButtonDblClick)) {
+        QCoreApplication::sendEvent(this, event);
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -211,6 +228,9 @@ void preview_item_widget::open_detail()
 {
     if (!detail_ || !records_ || index_ < 0 || static_cast<std::size_t>(index_) >= records_->size())
         return;
+    // The detail window has its own player; one sound at a time.
+    if (play_mark_)
+        grid_player()->stop();
     data_detail_widget* window = open_data_detail_window(this, records_, index_, detail_);
     connect(window, &data_detail_widget::data_name_change, this, &preview_item_widget::data_detail_data_name_change);
     connect(window, &data_detail_widget::data_time_change, this, &preview_item_widget::data_detail_data_time_change);

@@ -19,6 +19,7 @@
 class QCheckBox;
 class QLabel;
 class QMenu;
+class audio_player;
 class data_detail_func_obj;
 class mywidget;
 struct preview_picture;
@@ -36,6 +37,8 @@ public:
     // is not decoded here: a placeholder shows until set_picture().
     preview_item_widget(QWidget* parent, std::vector<data_info>* records, int index,
                         data_detail_func_obj* detail, bool picture_later = false);
+    // Stops the grid's playback when it plays this item's recording.
+    ~preview_item_widget() override;
 
     int index() const { return index_; }
     // Its check state is the item's selection; the window sets its text
@@ -53,11 +56,19 @@ public:
     // Opens the detail window on this item's record (a double click, or
     // Enter on the grid).
     void open_detail();
+    // The player of the grid's play marks, one for all items (created with
+    // the first click, owned by the application).
+    static audio_player* grid_player();
+    // Plays this item's recording in the default mode, or stops it when it
+    // plays; a missing sound output is told in a warning box.
+    void toggle_playback();
 
 signals:
     void data_name_change(int, std::wstring);
     void data_time_change(int, std::string);
     void select_filter_state_changed();
+    // "Export sound of the checked recordings" in the context menu.
+    void export_sound_requested();
 
 public slots:
     // Passed on unchanged from the detail window opened on this item.
@@ -75,6 +86,7 @@ protected:
 
 private:
     void place_play_mark();
+    void show_play_state();
 
     std::vector<data_info>* records_;
     int index_;

@@ -2,7 +2,7 @@
 """Reads a .docx with python-docx, an independent reader, and prints its body
 as JSON: paragraphs and tables in order, each table row as its cells (a
 merged cell once, with its grid span), each cell's text and inline pictures
-(size in EMU, the media part's content type), and a check of the package:
+(size in EMU, the media part's name, content type and pixel size), and a check of the package:
 parts without a content type, relationships that do not resolve, drawing ids
 used twice."""
 import json
@@ -23,6 +23,22 @@ NS_WP = "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing"
 NS_A = "http://schemas.openxmlformats.org/drawingml/2006/main"
 
 
+def pixel_size(blob):
+    """Width and height of a JPEG (first frame header) or PNG (IHDR)."""
+    if blob[:8] == b"\x89PNG\r\n\x1a\n":
+        return int.from_bytes(blob[16:20], "big"), int.from_bytes(blob[20:24], "big")
+    i = 2
+    while i + 9 < len(blob):
+        if blob[i] != 0xFF:
+            return None
+        marker = blob[i + 1]
+        length = int.from_bytes(blob[i + 2:i + 4], "big")
+        if 0xC0 <= marker <= 0xCF and marker not in (0xC4, 0xC8, 0xCC):
+            return int.from_bytes(blob[i + 7:i + 9], "big"), int.from_bytes(blob[i + 5:i + 7], "big")
+        i += 2 + length
+    return None
+
+
 def pictures(element, part):
     out = []
     for inline in element.iter("{%s}inline" % NS_WP):
@@ -30,10 +46,16 @@ def pictures(element, part):
         blip = next(inline.iter("{%s}blip" % NS_A), None)
         rid = blip.get("{%s}embed" % NS_REL) if blip is not None else None
         content_type = None
+        name = None
+        pixels = None
         if rid is not None and rid in part.rels:
-            content_type = part.rels[rid].target_part.content_type
+            target = part.rels[rid].target_part
+            content_type = target.content_type
+            name = str(target.partname)
+            pixels = pixel_size(target.blob)
         out.append({"cx": int(extent.get("cx")), "cy": int(extent.get("cy")),
-                    "content_type": content_type})
+                    "content_type": content_type, "part": name,
+                    "width": pixels[0] if pixels else None, "height": pixels[1] if pixels else None})
     return out
 
 

@@ -2,6 +2,7 @@
 // detail processor and chart renderer, and the .docx files read back cell
 // by cell with python-docx.
 #include "analysis/leak.h"
+#include "analysis/number_format.h"
 #include "analysis/prpd.h"
 #include "analysis/recording_load.h"
 #include "core/app_config.h"
@@ -20,6 +21,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTranslator>
 #include <gtest/gtest.h>
 
@@ -206,14 +209,14 @@ TEST_F(report_generation, an_english_discharge_report_of_family_0_fills_every_ce
     EXPECT_EQ(cell_text(dump, 1, 0, 1), "Compressor hall east");
     EXPECT_EQ(cell_text(dump, 1, 0, 4), "2024-03-18 09:41:27");
     expect_labels(dump, 1, 1, "Distance", "Site/Line");
-    EXPECT_EQ(cell_text(dump, 1, 1, 1), "2.6m");
+    EXPECT_EQ(cell_text(dump, 1, 1, 1), "2.6 m");
     EXPECT_EQ(cell_text(dump, 1, 1, 4), "");
     expect_labels(dump, 1, 2, "SPL", "Location/Pole");
-    EXPECT_EQ(cell_text(dump, 1, 2, 1), number("%.1fdB", listed_record(records[0].data_path).spl));
+    EXPECT_EQ(cell_text(dump, 1, 2, 1), number("%.1f dB", listed_record(records[0].data_path).spl));
     EXPECT_EQ(cell_text(dump, 1, 2, 4), "Substation 4, bay 2");
     expect_labels(dump, 1, 3, "Instrument", "Env. Temperature");
     EXPECT_EQ(cell_text(dump, 1, 3, 1), "AQS-S501");
-    EXPECT_EQ(cell_text(dump, 1, 3, 4), QString::fromUtf8("18.3\xc2\xb0""C"));
+    EXPECT_EQ(cell_text(dump, 1, 3, 4), QString::fromUtf8("18.3 \xc2\xb0""C"));
 
     // Family 0: grab.jpg in both cells; the two charts at 380 × 80 pt.
     for (int c = 0; c < 2; ++c) {
@@ -226,6 +229,9 @@ TEST_F(report_generation, an_english_discharge_report_of_family_0_fills_every_ce
         ASSERT_EQ(chart.size(), 1) << row;
         EXPECT_EQ(extent(chart, "cx"), 380 * 12700);
         EXPECT_EQ(extent(chart, "cy"), 80 * 12700);
+        const QJsonObject drawn = chart.at(0).toObject();
+        EXPECT_GE(drawn.value("width").toInt(), 200 * 380 / 72);
+        EXPECT_NEAR(drawn.value("width").toInt() * 80.0 / 380.0, drawn.value("height").toInt(), 1.0);
     }
     EXPECT_EQ(cell_text(dump, 2, 3, 0), "PRPD");
     EXPECT_EQ(cell_text(dump, 2, 5, 0), "Power Spectrum");
@@ -291,7 +297,7 @@ TEST_F(report_generation, an_english_leak_report_types_the_figures_with_their_un
     expect_labels(dump, 0, 0, "Leak Level", nullptr);
     EXPECT_EQ(cell_text(dump, 0, 0, 1), number("%.0f", expected.leak_level));
     expect_labels(dump, 0, 1, "Leak Rate", "Energy Cost");
-    EXPECT_EQ(cell_text(dump, 0, 1, 1), number_unit("%.2f %s", expected.leak_flow_value, L"L/min"));
+    EXPECT_EQ(cell_text(dump, 0, 1, 1), format_rate(expected.leak_flow_value, "L/min"));
     EXPECT_EQ(cell_text(dump, 0, 1, 4),
               number_unit("%.0f %s", expected.leak_cost_value, L"Canadian Dollar/Year"));
     EXPECT_EQ(cell_text(dump, 0, 3, 1), "Discharge confirmed");
@@ -306,15 +312,16 @@ TEST_F(report_generation, an_english_leak_report_types_the_figures_with_their_un
     const leak_row rows[] = {
         // data_edit.json holds the user's name, time and distance.
         {"Report Name", "Flange 7 (edited)", "Test Time", "2024-03-18 09:47:02"},
-        {"Distance", "4.3m", "Plant", ""},
-        {"SPL", number("%.1fdB", expected.spl), "Location", "Substation 4, bay 2"},
+        {"Distance", "4.3 m", "Plant", ""},
+        {"SPL", number("%.1f dB", expected.spl), "Location", "Substation 4, bay 2"},
         {"Instrument", QString::fromStdWString(expected.product_model_name), "Env. Temperature",
-         QString::fromUtf8("18.3\xc2\xb0""C")},
-        {"System Pressure", number_unit("%.1f%s", 0.701325, L"MPa"), "Crack Geometry", "Circular"},
-        {"Type of Gas", "Air", "SPL Offset", number("%.1fdB", expected.leak_coef_spl)},
-        {"Temp. of Gas", number_unit("%.0f%s", 23.6, L"\u00b0C"), "Operation Hour", "6240Hour/Year"},
-        {"Cost of Gas", "0.02", "Power to Flow Ratio", number_unit("%.0f%s", 11.7, L"kw for Each 100 l/min")},
-        {"Cost of Electricity", "0.163", "Currency Unit", "Canadian Dollar"},
+         QString::fromUtf8("18.3 \xc2\xb0""C")},
+        {"System Pressure", number_unit("%.1f %s", 0.701325, L"MPa abs"), "Crack Geometry", "Circular"},
+        {"Type of Gas", "Air", "SPL Offset", number("%.1f dB", expected.leak_coef_spl)},
+        {"Temp. of Gas", number_unit("%.0f %s", 23.6, L"\u00b0C"), "Operation Hour", "6240 Hour/Year"},
+        {"Cost of Gas", "0.02 Canadian Dollar/L", "Power to Flow Ratio",
+         number_unit("%.2f %s", 11.7, L"kW per 100 L/min")},
+        {"Cost of Electricity", "0.163 Canadian Dollar/kWh", "Currency Unit", "Canadian Dollar"},
     };
     int r = 0;
     for (const leak_row& row : rows) {
@@ -334,6 +341,10 @@ TEST_F(report_generation, an_english_leak_report_types_the_figures_with_their_un
     ASSERT_EQ(chart.size(), 1);
     EXPECT_EQ(extent(chart, "cx"), 380 * 12700);
     EXPECT_EQ(extent(chart, "cy"), 100 * 12700);
+    // Drawn at the cell's shape, not stretched into it, at 200 dpi or more.
+    const QJsonObject drawn = chart.at(0).toObject();
+    EXPECT_GE(drawn.value("width").toInt(), 200 * 380 / 72);
+    EXPECT_NEAR(drawn.value("width").toInt() * 100.0 / 380.0, drawn.value("height").toInt(), 1.0);
     EXPECT_EQ(cell_text(dump, 2, 3, 0), "Power Spectrum");
 }
 
@@ -368,23 +379,84 @@ TEST_F(report_generation, a_chinese_leak_report_uses_the_chinese_template_and_te
     EXPECT_EQ(dump_blocks(dump).at(0).toObject().value("text").toString(),
               QString::fromUtf8("声学成像仪测试报告 — 泄漏检测"));
     expect_labels(dump, 0, 1, "泄漏量", "能源损失");
-    EXPECT_EQ(cell_text(dump, 0, 1, 1), number_unit("%.2f %s", expected.leak_flow_value, expected.leak_flow_unit));
+    EXPECT_EQ(cell_text(dump, 0, 1, 1),
+              format_rate(expected.leak_flow_value, QString::fromStdWString(expected.leak_flow_unit)));
     EXPECT_EQ(expected.leak_flow_unit, L"CFM");
     EXPECT_EQ(cell_text(dump, 0, 1, 4), number_unit("%.0f %s", expected.leak_cost_value, expected.leak_cost_unit));
     EXPECT_TRUE(cell_text(dump, 0, 1, 4).contains(QString::fromUtf8("人民币")));
     expect_labels(dump, 1, 4, "系统压力", "漏点形状");
-    EXPECT_EQ(cell_text(dump, 1, 4, 1), number_unit("%.1f%s", 7.01325, L"bar"));
+    EXPECT_EQ(cell_text(dump, 1, 4, 1), number_unit("%.1f %s", 7.01325, L"bar\uff08\u7edd\u538b\uff09"));
     EXPECT_EQ(cell_text(dump, 1, 4, 4), QString::fromUtf8("接头"));
     expect_labels(dump, 1, 5, "气体类型", "声压级修正");
     EXPECT_EQ(cell_text(dump, 1, 5, 1), QString::fromUtf8("甲烷"));
     expect_labels(dump, 1, 6, "气体温度", "工作时长");
     EXPECT_EQ(cell_text(dump, 1, 6, 1),
-              number_unit("%.0f%s", expected.leak_temperature_display, expected.leak_temperature_display_unit));
+              number_unit("%.0f %s", expected.leak_temperature_display, expected.leak_temperature_display_unit));
     EXPECT_EQ(expected.leak_temperature_display_unit, L"\u00b0F");
     EXPECT_EQ(cell_text(dump, 1, 7, 4),
-              number_unit("%.0f%s", expected.leak_power_flow_display, expected.leak_power_flow_display_unit));
+              number_unit("%.2f %s", expected.leak_power_flow_display, expected.leak_power_flow_display_unit));
+    EXPECT_EQ(expected.leak_power_flow_display_unit, L"\u5343\u74e6\uff08\u6bcf CFM\uff09");
     EXPECT_EQ(cell_text(dump, 1, 8, 4), QString::fromUtf8("人民币"));
     EXPECT_EQ(cell_text(dump, 2, 1, 0), QString::fromUtf8("声学成像"));
+}
+
+TEST_F(report_generation, leak_figures_that_cannot_be_computed_read_a_dash_and_small_rates_keep_their_digits)
+{
+    // At zero gauge pressure the orifice law has no answer (NaN): the level,
+    // rate and cost cells read "—" in both languages. A tiny orifice leaks
+    // far below 1 L/min: its rate keeps two significant figures. The
+    // comment is longer than the 255 characters a cell once held.
+    QTranslator translator;
+    ASSERT_TRUE(translator.load(":/TAqsViewer/taqsviewer_zh.qm"));
+    QString comment;
+    while (comment.size() < 600)
+        comment += QStringLiteral("Flange bolt %1 loose, hiss at the gasket; ").arg(comment.size());
+    app_config().report_test_result = comment.toStdWString();
+    const QString dash(QChar(0x2014));
+    for (const int lang : {0, 1}) {
+        SCOPED_TRACE(lang);
+        app_config().lang_id = lang;
+        if (lang == 1)
+            QCoreApplication::installTranslator(&translator);
+        sample_spec gauge_zero = leak_spec();
+        gauge_zero.header_extras.push_back({"leak_pressure", "101325"});
+        sample_spec pinhole = leak_spec();
+        pinhole.header_extras.push_back({"leak_size_scale", "0.002"});
+        const std::string zero_name = "gauge_zero_" + std::to_string(lang);
+        const std::string pin_name = "pinhole_" + std::to_string(lang);
+        const std::wstring pin_folder = recording(pin_name, pinhole);
+        std::vector<data_info> records{listed_record(recording(zero_name, gauge_zero)), listed_record(pin_folder)};
+        std::vector<int> all;
+        report_chain chain;
+        const report_outcome out = chain.run(records, all, data_set_);
+        data_info expected;
+        load_recording_record(pin_folder, expected);
+        leak_estimate(expected, nullptr, nullptr, nullptr, nullptr, nullptr);
+        QCoreApplication::removeTranslator(&translator);
+        ASSERT_TRUE(out.finished);
+        EXPECT_TRUE(out.success);
+
+        const QJsonObject zero = dump_docx(report_path(out, zero_name.c_str()));
+        EXPECT_EQ(cell_text(zero, 0, 0, 1), dash);
+        EXPECT_EQ(cell_text(zero, 0, 1, 1), dash);
+        EXPECT_EQ(cell_text(zero, 0, 1, 4), dash);
+        EXPECT_EQ(cell_text(zero, 0, 3, 1), comment);
+        EXPECT_FALSE(QJsonDocument(zero).toJson().contains("nan"));
+
+        ASSERT_GT(expected.leak_flow_value, 0.0);
+        ASSERT_LT(expected.leak_flow_value, 0.1);
+        const QJsonObject pin = dump_docx(report_path(out, pin_name.c_str()));
+        const QString rate = cell_text(pin, 0, 1, 1);
+        const QString unit = QString::fromStdWString(expected.leak_flow_unit);
+        ASSERT_TRUE(rate.endsWith(" " + unit)) << rate.toStdString();
+        const QString digits = rate.left(rate.size() - unit.size() - 1);
+        // Two significant figures that state the computed rate to within
+        // half a unit of their last place.
+        const QString significant = QString(digits).remove(QRegularExpression("^0\\.0*"));
+        EXPECT_EQ(significant.size(), 2) << rate.toStdString();
+        const double last_place = std::pow(10.0, -(digits.size() - 2));
+        EXPECT_NEAR(digits.toDouble(), expected.leak_flow_value, last_place / 2 + 1e-12) << rate.toStdString();
+    }
 }
 
 TEST_F(report_generation, the_users_edits_reach_the_report_and_pictures_appear_only_where_they_exist)
@@ -406,7 +478,7 @@ TEST_F(report_generation, the_users_edits_reach_the_report_and_pictures_appear_o
     const QJsonObject dump = dump_docx(report_path(out, "edited"));
     EXPECT_EQ(cell_text(dump, 1, 0, 1), "Flange 7 (edited)");
     EXPECT_EQ(cell_text(dump, 1, 0, 4), "2024-03-18 09:47:02");
-    EXPECT_EQ(cell_text(dump, 1, 1, 1), "3.2m");
+    EXPECT_EQ(cell_text(dump, 1, 1, 1), "3.2 m");
     EXPECT_EQ(cell_pictures(dump, 2, 0, 0).size(), 0);
     EXPECT_EQ(cell_pictures(dump, 2, 0, 1).size(), 0);
     EXPECT_EQ(cell_pictures(dump, 2, 2, 0).size(), 1);
