@@ -121,8 +121,10 @@ preview_item_widget::preview_item_widget(QWidget* parent, std::vector<data_info>
     name_box_->setObjectName(QStringLiteral("preview_name_box"));
     time_label_ = new QLabel(this);
     time_label_->setObjectName(QStringLiteral("preview_time_label"));
+    // Over the grid's base colour a label draws in the Text role.
     QPalette grey = time_label_->palette();
     grey.setColor(QPalette::WindowText, Qt::gray);
+    grey.setColor(QPalette::Text, Qt::gray);
     time_label_->setPalette(grey);
     time_label_->setFont(time_font(time_label_->font()));
     time_label_->setText(preview_time_text(record_.time));

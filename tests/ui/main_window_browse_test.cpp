@@ -253,6 +253,13 @@ TEST_F(browse_test, pictures_follow_the_page_and_size_their_items_to_their_shape
         preview_item_widget* item = w->preview_item(row);
         ASSERT_NE(item, nullptr);
         EXPECT_FALSE(item->picture_pending());
+        // The time reads grey, as with the old style rule.
+        const QImage shot = item->time_label()->grab().toImage();
+        bool black = false;
+        for (int x = 0; x < shot.width(); ++x)
+            for (int y = 0; y < shot.height(); ++y)
+                black = black || (shot.pixelColor(x, y).alpha() > 200 && shot.pixelColor(x, y).lightness() < 60);
+        EXPECT_FALSE(black) << item->time_label()->palette().color(QPalette::WindowText).name().toStdString();
         const bool has_picture = row != 3;
         EXPECT_EQ(item->aspect_ratio(), has_picture ? 2.0 : 1.0);
         EXPECT_EQ(w->preview_list()->item(row)->sizeHint(), QSize(120, has_picture ? 60 + 36 : 120 + 36));
