@@ -12,6 +12,7 @@
 #include "platform/app_startup.h"
 #include "platform/display_scale.h"
 #include "platform/instance_lock.h"
+#include "platform/program_restart.h"
 #include "ui/main_window.h"
 #include "ui/t_aqs_msg_box.h"
 
@@ -80,12 +81,19 @@ int main(int argc, char** argv)
     if (lock_rc != 0)
         log_printf("instance_lock err:%d", lock_rc);
 
+    bool restart = false;
     {
         TAqsViewer main_window;
         window = &main_window;
         main_window.show();
         QApplication::exec();
+        restart = main_window.restart_requested();
     }
     report_msg_box_test_hook();
+    // After a language change: the workers have ended and the log is
+    // closed; the new instance must find the lock free.
+    if (restart && !restart_program(lock, QCoreApplication::applicationFilePath(),
+                                    QCoreApplication::arguments().mid(1)))
+        return 1;
     return 0;
 }

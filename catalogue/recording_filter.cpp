@@ -17,23 +17,23 @@ bool lists_by_discharge(int family)
 }
 
 int list_recordings_for_family(const import_data_info& data_set, int family,
-                               const class_filter& filter, std::vector<data_info>& out)
+                               const class_filter& filter, std::vector<data_info>& out, recording_order order)
 {
     if (lists_by_discharge(family))
         return list_recordings_by_discharge(data_set, filter.normal, filter.check, filter.general_defect,
                                             filter.severe_defect, filter.critical_defects,
-                                            filter.favorite, out);
-    return list_recordings_by_valid_type(data_set, filter.normal, filter.check, filter.favorite, out);
+                                            filter.favorite, out, order);
+    return list_recordings_by_valid_type(data_set, filter.normal, filter.check, filter.favorite, out, order);
 }
 
 int search_recordings_filtered(const std::string& word, bool by_discharge, const class_filter& filter,
-                               std::vector<data_info>& out)
+                               std::vector<data_info>& out, recording_order order)
 {
     if (by_discharge)
         return search_recordings_by_discharge(word, filter.normal, filter.check, filter.general_defect,
                                               filter.severe_defect, filter.critical_defects,
-                                              filter.favorite, out);
-    return search_recordings_by_valid_type(word, filter.normal, filter.check, filter.favorite, out);
+                                              filter.favorite, out, order);
+    return search_recordings_by_valid_type(word, filter.normal, filter.check, filter.favorite, out, order);
 }
 
 void store_data_set_families(std::vector<data_info>& records)

@@ -4,6 +4,8 @@
 // Opens its own connection per call; results as in recording_ops.h.
 #pragma once
 
+#include "catalogue/recording_ops.h"
+
 #include <string>
 #include <vector>
 
@@ -27,11 +29,12 @@ bool lists_by_discharge(int family);
 
 // The data set's recordings through the listing of `family`.
 int list_recordings_for_family(const import_data_info& data_set, int family,
-                               const class_filter& filter, std::vector<data_info>& out);
+                               const class_filter& filter, std::vector<data_info>& out,
+                               recording_order order = recording_order::time);
 
 // A search over every data set, by discharge class or by valid type.
 int search_recordings_filtered(const std::string& word, bool by_discharge, const class_filter& filter,
-                               std::vector<data_info>& out);
+                               std::vector<data_info>& out, recording_order order = recording_order::time);
 
 // Gives each record the family of its own data set (read from the
 // catalogue, one look-up per data set): search results span data sets of

@@ -58,13 +58,28 @@ std::string discharge_group(bool class0, bool class1, bool class2, bool class3, 
                        {favorite, "favorite=1"}});
 }
 
-int list_of_data_set(const import_data_info& data_set, const std::string& group,
+// The ORDER BY terms of an order: fixed texts, never outside input.
+const char* order_terms(recording_order order, bool by_discharge)
+{
+    switch (order) {
+    case recording_order::name:
+        return " order by data_name collate nocase asc, time desc";
+    case recording_order::level:
+        return " order by spl desc, time desc";
+    case recording_order::classification:
+        return by_discharge ? " order by discharge desc, time desc" : " order by valid_type desc, time desc";
+    case recording_order::time:
+        break;
+    }
+    return " order by time desc";
+}
+
+int list_of_data_set(const import_data_info& data_set, const std::string& group, const char* order,
                      std::vector<data_info>& out)
 {
     out.clear();
     const std::string statement = std::string("select ") + k_recording_columns +
-                                  " from data_list where data_import_id=?1" + group +
-                                  " order by time desc";
+                                  " from data_list where data_import_id=?1" + group + order;
     const std::wstring prefix = recording_folder_prefix(data_set.local_root);
     return with_catalogue([&](sqlite3* db) {
         sql_statement st(db, statement.c_str());
@@ -120,13 +135,14 @@ std::string literal_like_pattern(const std::string& text)
     return out;
 }
 
-int search_all(const std::string& word, const std::string& group, std::vector<data_info>& out)
+int search_all(const std::string& word, const std::string& group, const char* order,
+               std::vector<data_info>& out)
 {
     out.clear();
     const std::string statement = std::string("select ") + k_recording_columns +
                                   " from data_list where (data_name like ?1 escape '\\'"
                                   " or data_note like ?1 escape '\\')" +
-                                  group + " order by time desc";
+                                  group + order;
     const std::string pattern = "%" + literal_like_pattern(utf8_from_local(word)) + "%";
     return with_catalogue([&](sqlite3* db) {
         std::vector<import_data_info> data_sets;
@@ -223,17 +239,17 @@ int insert_recording(sqlite3* db, const data_list_row& row)
 }
 
 int list_recordings_by_valid_type(const import_data_info& data_set, bool normal, bool check,
-                                  bool favorite, std::vector<data_info>& out)
+                                  bool favorite, std::vector<data_info>& out, recording_order order)
 {
-    return list_of_data_set(data_set, valid_type_group(normal, check, favorite), out);
+    return list_of_data_set(data_set, valid_type_group(normal, check, favorite), order_terms(order, false), out);
 }
 
 int list_recordings_by_discharge(const import_data_info& data_set, bool class0, bool class1,
                                  bool class2, bool class3, bool class4, bool favorite,
-                                 std::vector<data_info>& out)
+                                 std::vector<data_info>& out, recording_order order)
 {
     return list_of_data_set(data_set, discharge_group(class0, class1, class2, class3, class4, favorite),
-                            out);
+                            order_terms(order, true), out);
 }
 
 int count_recordings(const std::string& data_set_id, int& count)
@@ -253,16 +269,17 @@ int count_recordings(sqlite3* db, const std::string& data_set_id, int& count)
 }
 
 int search_recordings_by_valid_type(const std::string& word, bool normal, bool check, bool favorite,
-                                    std::vector<data_info>& out)
+                                    std::vector<data_info>& out, recording_order order)
 {
-    return search_all(word, valid_type_group(normal, check, favorite), out);
+    return search_all(word, valid_type_group(normal, check, favorite), order_terms(order, false), out);
 }
 
 int search_recordings_by_discharge(const std::string& word, bool class0, bool class1, bool class2,
                                    bool class3, bool class4, bool favorite,
-                                   std::vector<data_info>& out)
+                                   std::vector<data_info>& out, recording_order order)
 {
-    return search_all(word, discharge_group(class0, class1, class2, class3, class4, favorite), out);
+    return search_all(word, discharge_group(class0, class1, class2, class3, class4, favorite),
+                      order_terms(order, true), out);
 }
 
 int update_recording(const data_info& record)

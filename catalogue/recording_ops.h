@@ -4,7 +4,8 @@
 // (dir_name), which is unique within the data set. Results are 0 or the
 // engine code of the first step that failed (logged by the access layer).
 // Listings clear their output first, order newest first (time text
-// descending) and fill only the catalogue and location fields.
+// descending, or in the order asked for) and fill only the catalogue and
+// location fields.
 #pragma once
 
 #include <cstddef>
@@ -37,6 +38,12 @@ struct data_list_row {
     int favorite = 0;
 };
 
+// How a listing is ordered. Every order ends with the time, newest first,
+// so recordings that compare equal keep the order of the plain listing.
+// By class: the worst first (discharge class 4 before 0 where the listing
+// goes by discharge class, valid type 1 before 0 otherwise).
+enum class recording_order { time = 0, name = 1, level = 2, classification = 3 };
+
 // The row for a recording record of data set `data_set_id`.
 data_list_row make_data_list_row(const data_info& record, const std::string& data_set_id);
 
@@ -59,10 +66,11 @@ int insert_recording(sqlite3* db, const data_list_row& row);
 // listed; otherwise those matching at least one set flag (valid type 0, 1,
 // favourite; or discharge class 0 to 4, favourite).
 int list_recordings_by_valid_type(const import_data_info& data_set, bool normal, bool check,
-                                  bool favorite, std::vector<data_info>& out);
+                                  bool favorite, std::vector<data_info>& out,
+                                  recording_order order = recording_order::time);
 int list_recordings_by_discharge(const import_data_info& data_set, bool class0, bool class1,
                                  bool class2, bool class3, bool class4, bool favorite,
-                                 std::vector<data_info>& out);
+                                 std::vector<data_info>& out, recording_order order = recording_order::time);
 
 // `count` is 0 when the statement fails.
 int count_recordings(const std::string& data_set_id, int& count);
@@ -72,10 +80,10 @@ int count_recordings(sqlite3* db, const std::string& data_set_id, int& count);
 // character set; ASCII letters match either case, every other character,
 // % and _ included, only itself), under the same flag rules.
 int search_recordings_by_valid_type(const std::string& word, bool normal, bool check, bool favorite,
-                                    std::vector<data_info>& out);
+                                    std::vector<data_info>& out, recording_order order = recording_order::time);
 int search_recordings_by_discharge(const std::string& word, bool class0, bool class1, bool class2,
                                    bool class3, bool class4, bool favorite,
-                                   std::vector<data_info>& out);
+                                   std::vector<data_info>& out, recording_order order = recording_order::time);
 
 // Stores the record's name, note, distance, first shown frame, spl, valid
 // type, discharge class and favourite mark (distance and spl rounded to 3

@@ -15,6 +15,7 @@
 #include "tasks/local_dir_check.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
@@ -96,12 +97,18 @@ int run_import(const QStringList& args)
     QObject::connect(task.worker(), &aqs_func_obj::update_import_local_progress, task.receiver(),
                      print_progress);
     QObject::connect(task.worker(), &aqs_func_obj::import_local_data_finish, task.receiver(),
-                     [&task](bool success, const std::string& text) {
+                     [&task](bool success, const std::string& text, const local_import_summary& summary) {
+                         QJsonArray skipped;
+                         for (const std::wstring& name : summary.skipped)
+                             skipped.append(QString::fromStdWString(name));
                          print_json(QJsonDocument(QJsonObject{{"success", success},
-                                                              {"text", QString::fromStdString(text)}}));
-                         if (!success)
+                                                              {"text", QString::fromStdString(text)},
+                                                              {"imported", summary.imported},
+                                                              {"skipped", skipped}}));
+                         // A run that catalogued nothing has failed for a script.
+                         if (!success || summary.imported == 0)
                              fail(QString::fromStdString(text));
-                         task.finish(success ? 0 : 1);
+                         task.finish(success && summary.imported > 0 ? 0 : 1);
                      });
     QMetaObject::invokeMethod(task.worker(), "import_local_data", Qt::QueuedConnection,
                               Q_ARG(std::vector<std::wstring>, roots));

@@ -24,6 +24,13 @@ instance_lock::~instance_lock()
         ::close(fd_);
 }
 
+void instance_lock::release()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
 int instance_lock::acquire(const std::wstring& path)
 {
     if (fd_ >= 0) {

@@ -19,6 +19,8 @@ public:
     // process holds it, otherwise the errno of opening the lock file.
     int acquire(const std::wstring& path);
     bool held() const { return fd_ >= 0; }
+    // Lets the next instance start while this one is still ending.
+    void release();
 
 private:
     int fd_ = -1;

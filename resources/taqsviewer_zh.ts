@@ -52,18 +52,6 @@
         <translation>请先勾选要删除或移除的数据！</translation>
     </message>
     <message>
-        <source>Confirm deletion of a dataset? The dataset is not recoverable after deletion!</source>
-        <translation>确定要删除所选数据吗？删除后将无法恢复！</translation>
-    </message>
-    <message>
-        <source>Confirm to remove data from dataset?</source>
-        <translation>确定要将所选数据从数据集中移除吗？</translation>
-    </message>
-    <message>
-        <source>Deleting a dataset</source>
-        <translation>删除数据</translation>
-    </message>
-    <message>
         <source>Prompt</source>
         <translation>提示</translation>
     </message>
@@ -131,6 +119,54 @@
         <source>Report generation is complete! Click &quot;Confirm&quot; to open the report folder.</source>
         <translation>报告已生成！点击“确定”打开报告所在文件夹。</translation>
     </message>
+    <message>
+        <source>Sort by</source>
+        <translation>排序</translation>
+    </message>
+    <message>
+        <source>The order of the recordings in the grid, kept for each data set</source>
+        <translation>记录在网格中的排列顺序，每个数据集单独保存</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>声级</translation>
+    </message>
+    <message>
+        <source>Class</source>
+        <translation>分类</translation>
+    </message>
+    <message>
+        <source>Previous page (or six wheel notches at the top of the list)</source>
+        <translation>上一页（或在列表顶部滚动滚轮六格）</translation>
+    </message>
+    <message>
+        <source>Next page (or six wheel notches at the bottom of the list)</source>
+        <translation>下一页（或在列表底部滚动滚轮六格）</translation>
+    </message>
+    <message>
+        <source>No recordings</source>
+        <translation>没有记录</translation>
+    </message>
+    <message>
+        <source>Page 1 of 1 · 1 recording</source>
+        <translation>第 1 页，共 1 页 · 1 条记录</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2 · %3 recordings</source>
+        <translation>第 %1 页，共 %2 页 · %3 条记录</translation>
+    </message>
+    <message>
+        <source>the search result</source>
+        <translation>搜索结果</translation>
+    </message>
 </context>
 <context>
     <name>aqs_func_obj</name>
@@ -141,10 +177,6 @@
     <message>
         <source>Failed to open the catalogue!</source>
         <translation>打开数据库失败！</translation>
-    </message>
-    <message>
-        <source>Local data import completed!</source>
-        <translation>本地数据导入完成！</translation>
     </message>
     <message>
         <source>No data available for import!</source>
@@ -603,24 +635,16 @@
         <translation>无法在数据库中重命名数据集！</translation>
     </message>
     <message>
-        <source>Confirm deletion of a dataset? The dataset is not recoverable after deletion!</source>
-        <translation>确认删除数据集？删除后数据集将无法恢复！</translation>
-    </message>
-    <message>
-        <source>Confirm to delete a dataset from the list?</source>
-        <translation>确认从列表中删除数据集？</translation>
-    </message>
-    <message>
-        <source>Deleting a dataset</source>
-        <translation>删除数据集</translation>
-    </message>
-    <message>
         <source>Select the data root directory</source>
         <translation>选择数据根目录</translation>
     </message>
     <message>
         <source>Prompt</source>
         <translation>提示</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>刷新</translation>
     </message>
 </context>
 <context>
@@ -708,6 +732,26 @@
         <source>Attention</source>
         <translation>注意</translation>
     </message>
+    <message>
+        <source>Delete the checked recordings with their files (Shift+Del)</source>
+        <translation>删除勾选的记录及其文件（Shift+Del）</translation>
+    </message>
+    <message>
+        <source>Remove the checked recordings from the list; their files stay (Del)</source>
+        <translation>从列表中移除勾选的记录，文件保留（Del）</translation>
+    </message>
+    <message>
+        <source>Write a Word report of the checked recordings</source>
+        <translation>为勾选的记录生成 Word 报告</translation>
+    </message>
+    <message>
+        <source>Search the names and notes of every data set (Ctrl+F)</source>
+        <translation>在所有数据集的名称和备注中搜索（Ctrl+F）</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>搜索</translation>
+    </message>
 </context>
 <context>
     <name>delete_data_progress_widget</name>
@@ -734,6 +778,57 @@
     <message>
         <source>Confirm to terminate the removal?</source>
         <translation>确定要终止移除数据吗？</translation>
+    </message>
+</context>
+<context>
+    <name>deletion_question</name>
+    <message>
+        <source>Delete the data set &quot;%1&quot; with its recording and all its files? This cannot be undone.</source>
+        <translation>删除数据集“%1”及其 1 条记录和全部文件？此操作无法撤销。</translation>
+    </message>
+    <message>
+        <source>Delete the data set &quot;%1&quot; with its %2 recordings and all their files? This cannot be undone.</source>
+        <translation>删除数据集“%1”及其 %2 条记录和全部文件？此操作无法撤销。</translation>
+    </message>
+    <message>
+        <source>Remove the data set &quot;%1&quot; with its recording from the list? The files stay on disk.</source>
+        <translation>从列表中移除数据集“%1”及其 1 条记录？文件仍保留在磁盘上。</translation>
+    </message>
+    <message>
+        <source>Remove the data set &quot;%1&quot; with its %2 recordings from the list? The files stay on disk.</source>
+        <translation>从列表中移除数据集“%1”及其 %2 条记录？文件仍保留在磁盘上。</translation>
+    </message>
+    <message>
+        <source>Delete 1 recording of &quot;%1&quot; with its files? This cannot be undone.</source>
+        <translation>删除“%1”中的 1 条记录及其文件？此操作无法撤销。</translation>
+    </message>
+    <message>
+        <source>Delete %2 recordings of &quot;%1&quot; with their files? This cannot be undone.</source>
+        <translation>删除“%1”中的 %2 条记录及其文件？此操作无法撤销。</translation>
+    </message>
+    <message>
+        <source>Remove 1 recording of &quot;%1&quot; from the list? Its files stay on disk.</source>
+        <translation>从列表中移除“%1”中的 1 条记录？其文件仍保留在磁盘上。</translation>
+    </message>
+    <message>
+        <source>Remove %2 recordings of &quot;%1&quot; from the list? Their files stay on disk.</source>
+        <translation>从列表中移除“%1”中的 %2 条记录？其文件仍保留在磁盘上。</translation>
+    </message>
+    <message>
+        <source>Deleting a data set</source>
+        <translation>删除数据集</translation>
+    </message>
+    <message>
+        <source>Removing a data set</source>
+        <translation>移除数据集</translation>
+    </message>
+    <message>
+        <source>Deleting recordings</source>
+        <translation>删除记录</translation>
+    </message>
+    <message>
+        <source>Removing recordings</source>
+        <translation>移除记录</translation>
     </message>
 </context>
 <context>
@@ -992,8 +1087,8 @@
         <translation>提示</translation>
     </message>
     <message>
-        <source>Language setting success,please restart the software.Click &quot;Confirm&quot; to exit the software.</source>
-        <translation>语言设置成功，需重启软件后生效。点击“确定”退出软件。</translation>
+        <source>The language has been set. Click &quot;Confirm&quot; to restart the software in the new language.</source>
+        <translation>语言已设置。点击“确认”以新语言重新启动软件。</translation>
     </message>
 </context>
 <context>
@@ -1133,6 +1228,29 @@
     <message>
         <source>Korean Won</source>
         <translation>韩元</translation>
+    </message>
+</context>
+<context>
+    <name>local_import_summary</name>
+    <message>
+        <source>1 recording imported</source>
+        <translation>已导入 1 条记录</translation>
+    </message>
+    <message>
+        <source>%1 recordings imported</source>
+        <translation>已导入 %1 条记录</translation>
+    </message>
+    <message>
+        <source>%1, %2 skipped: not readable</source>
+        <translation>%1，跳过 %2 条：无法读取</translation>
+    </message>
+    <message>
+        <source>%1, %2 not stored: the catalogue could not be written</source>
+        <translation>%1，%2 条未保存：无法写入目录库</translation>
+    </message>
+    <message>
+        <source>%1 (stopped before the end)</source>
+        <translation>%1（未完成即停止）</translation>
     </message>
 </context>
 <context>
@@ -1334,6 +1452,10 @@
         <source>Confirm</source>
         <translation>确定</translation>
     </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
 </context>
 <context>
     <name>status_bar_widget</name>
@@ -1371,6 +1493,10 @@
     <message>
         <source>Discard</source>
         <translation>放弃</translation>
+    </message>
+    <message>
+        <source>Details</source>
+        <translation>详细信息</translation>
     </message>
 </context>
 <context>

@@ -12,6 +12,7 @@
 #include "device/device_records.h"
 #include "recording/data_info.h"
 #include "report/report_chart_exchange.h"
+#include "tasks/local_import_summary.h"
 #include "tasks/device_import.h"
 
 #include <QObject>
@@ -69,8 +70,10 @@ signals:
     // All records of the requested page have been announced.
     void read_one_page_finish();
     void update_import_local_progress(double v);
-    // Local import finished: success and the translated outcome, UTF-8.
-    void import_local_data_finish(bool, std::string);
+    // Local import finished: success (false when the catalogue could not
+    // be opened), the translated outcome (UTF-8) and what was imported and
+    // skipped.
+    void import_local_data_finish(bool, std::string, local_import_summary);
     // Camera import: after each chosen folder, then the finish (the text is
     // translated, UTF-8, empty on success), preceded by the whole result.
     void update_import_progress(double v);

@@ -157,7 +157,7 @@ scan_result scan_chosen_folders(const std::vector<std::wstring>& roots)
 // folder without a data file is skipped silently; one whose Data.dat cannot
 // be read or holds no frame is skipped with a log line instead of being
 // stored with empty fields.
-bool read_recording(const std::wstring& folder, data_list_row& row, std::string& app_name)
+bool read_recording(const std::wstring& folder, data_list_row& row, std::string& app_name, bool& unreadable)
 {
     data_info record;
     bool first_frame = false;
@@ -166,10 +166,12 @@ bool read_recording(const std::wstring& folder, data_list_row& row, std::string&
         return false;
     if (rc != 0) {
         log_printf("import_local_data skip err:%d %s", rc, utf8_from_wide(folder).c_str());
+        unreadable = true;
         return false;
     }
     if (!first_frame) {
         log_printf("import_local_data skip no frame %s", utf8_from_wide(folder).c_str());
+        unreadable = true;
         return false;
     }
     row = make_data_list_row(record, std::string());
@@ -262,8 +264,9 @@ void aqs_func_obj::import_local_data(std::vector<std::wstring> root_vec)
     const scan_result scan = scan_chosen_folders(root_vec);
     const int total = scan.total;
     log_printf("import_local_data total_num:%d", total);
+    local_import_summary summary;
     if (total == 0) {
-        emit import_local_data_finish(true, utf8_text(tr("No data found!")));
+        emit import_local_data_finish(true, utf8_text(tr("No data found!")), summary);
         return;
     }
     // Refused folders are finished units from the start.
@@ -273,11 +276,10 @@ void aqs_func_obj::import_local_data(std::vector<std::wstring> root_vec)
 
     sqlite3* db = open_catalogue();
     if (!db) {
-        emit import_local_data_finish(false, utf8_text(tr("Failed to open the catalogue!")));
+        emit import_local_data_finish(false, utf8_text(tr("Failed to open the catalogue!")), summary);
         return;
     }
 
-    int catalogued_total = 0;
     bool write_failed = false;
     bool any_overlap = false;
     std::wstring overlapped;
@@ -290,10 +292,13 @@ void aqs_func_obj::import_local_data(std::vector<std::wstring> root_vec)
         for (std::size_t i = 0; i < set.recordings.size() && !import_local_abort_flag; ++i) {
             data_list_row row;
             std::string recording_app;
-            if (read_recording(set.recordings[i], row, recording_app)) {
+            bool unreadable = false;
+            if (read_recording(set.recordings[i], row, recording_app, unreadable)) {
                 if (rows.empty())
                     app_name = recording_app;
                 rows.push_back(std::move(row));
+            } else if (unreadable) {
+                summary.skipped.push_back(set.name + L"/" + last_name(set.recordings[i]));
             }
             // The units of the progress are the folders the scan counted; a
             // skipped one is a finished unit too, so the progress reaches 1.
@@ -309,26 +314,33 @@ void aqs_func_obj::import_local_data(std::vector<std::wstring> root_vec)
             // A catalogue that refuses one write refuses the next: a full
             // disk, a read-only file, a lock held past the busy time-out.
             log_printf("import_local_data data set not stored %s", utf8_from_wide(set.folder).c_str());
+            summary.not_stored += static_cast<int>(rows.size());
             write_failed = true;
             break;
         }
         any_overlap = any_overlap || outcome == store_outcome::overlap;
         if (outcome == store_outcome::stored) {
             log_printf("import_local_data %s num:%d", id.c_str(), static_cast<int>(rows.size()));
-            catalogued_total += static_cast<int>(rows.size());
+            summary.imported += static_cast<int>(rows.size());
         }
     }
     close_catalogue(db);
 
+    summary.aborted = import_local_abort_flag;
+
+    // Folders that hold no Data.dat at all are not recordings and are not
+    // counted; with nothing found to read the old texts stay.
     if (write_failed)
-        emit import_local_data_finish(false, utf8_text(tr("The catalogue could not be written")));
-    else if (catalogued_total > 0)
-        emit import_local_data_finish(true, utf8_text(tr("Local data import completed!")));
+        emit import_local_data_finish(false, utf8_text(tr("The catalogue could not be written")), summary);
+    else if (summary.imported > 0 || (!any_overlap && !summary.skipped.empty()))
+        emit import_local_data_finish(true, utf8_text(summary_text(summary)), summary);
     else if (any_overlap)
         emit import_local_data_finish(
-            false, utf8_text(QCoreApplication::translate(
-                                 "data_list_widget", "The directory overlaps the directory of the existing dataset \"%1\"!")
-                                 .arg(QString::fromStdWString(overlapped))));
+            false,
+            utf8_text(QCoreApplication::translate("data_list_widget",
+                                                  "The directory overlaps the directory of the existing dataset \"%1\"!")
+                          .arg(QString::fromStdWString(overlapped))),
+            summary);
     else
-        emit import_local_data_finish(true, utf8_text(tr("No data available for import!")));
+        emit import_local_data_finish(true, utf8_text(tr("No data available for import!")), summary);
 }

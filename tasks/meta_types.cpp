@@ -3,6 +3,7 @@
 #include "core/secret_text.h"
 #include "device/device_records.h"
 #include "recording/data_info.h"
+#include "tasks/local_import_summary.h"
 #include "tasks/device_import.h"
 
 #include <QMetaType>
@@ -24,6 +25,7 @@ void register_task_meta_types()
     qRegisterMetaType<std::vector<std::string>>("std::vector<std::string>");
     qRegisterMetaType<std::vector<std::wstring>>("std::vector<std::wstring>");
     qRegisterMetaType<std::vector<int>>("std::vector<int>");
+    qRegisterMetaType<local_import_summary>("local_import_summary");
     qRegisterMetaType<search_device_info>("search_device_info");
     qRegisterMetaType<std::vector<search_device_info>>("std::vector<search_device_info>");
     qRegisterMetaType<device_status_info>("device_status_info");

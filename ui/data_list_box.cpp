@@ -2,7 +2,68 @@
 
 #include "ui/t_aqs_msg_box.h"
 
+#include <QCoreApplication>
 #include <QWidget>
+
+namespace {
+
+QString translated(const char* text)
+{
+    return QCoreApplication::translate("deletion_question", text);
+}
+
+QString filled(const char* text, const deletion_subject& s)
+{
+    // One pass, so that a "%2" inside a data-set name stays as it is.
+    const QString t = translated(text);
+    return s.count == 1 ? t.arg(s.data_set) : t.arg(s.data_set, QString::number(s.count));
+}
+
+// Counted texts come in a form for one recording and one for more, so that
+// neither language reads "1 recordings".
+QString question_text(const deletion_subject& s)
+{
+    const bool one = s.count == 1;
+    if (s.whole && s.with_files)
+        return filled(one ? QT_TRANSLATE_NOOP("deletion_question",
+                                              "Delete the data set \"%1\" with its recording and all its files? "
+                                              "This cannot be undone.")
+                          : QT_TRANSLATE_NOOP("deletion_question",
+                                              "Delete the data set \"%1\" with its %2 recordings and all their "
+                                              "files? This cannot be undone."),
+                      s);
+    if (s.whole)
+        return filled(one ? QT_TRANSLATE_NOOP("deletion_question",
+                                              "Remove the data set \"%1\" with its recording from the list? The "
+                                              "files stay on disk.")
+                          : QT_TRANSLATE_NOOP("deletion_question",
+                                              "Remove the data set \"%1\" with its %2 recordings from the list? "
+                                              "The files stay on disk."),
+                      s);
+    if (s.with_files)
+        return filled(one ? QT_TRANSLATE_NOOP("deletion_question",
+                                              "Delete 1 recording of \"%1\" with its files? This cannot be undone.")
+                          : QT_TRANSLATE_NOOP("deletion_question",
+                                              "Delete %2 recordings of \"%1\" with their files? This cannot be "
+                                              "undone."),
+                      s);
+    return filled(one ? QT_TRANSLATE_NOOP("deletion_question",
+                                          "Remove 1 recording of \"%1\" from the list? Its files stay on disk.")
+                      : QT_TRANSLATE_NOOP("deletion_question",
+                                          "Remove %2 recordings of \"%1\" from the list? Their files stay on disk."),
+                  s);
+}
+
+QString question_title(const deletion_subject& s)
+{
+    if (s.whole)
+        return s.with_files ? translated(QT_TRANSLATE_NOOP("deletion_question", "Deleting a data set"))
+                            : translated(QT_TRANSLATE_NOOP("deletion_question", "Removing a data set"));
+    return s.with_files ? translated(QT_TRANSLATE_NOOP("deletion_question", "Deleting recordings"))
+                        : translated(QT_TRANSLATE_NOOP("deletion_question", "Removing recordings"));
+}
+
+} // namespace
 
 void show_data_list_warning(QWidget* owner, const QString& title, const QString& text)
 {
@@ -10,4 +71,12 @@ void show_data_list_warning(QWidget* owner, const QString& title, const QString&
     auto* box = new t_aqs_msg_box(owner ? owner->window() : nullptr, title, text, msg_icon_warning, 1);
     box->setWindowModality(Qt::WindowModal);
     box->show();
+}
+
+t_aqs_msg_box* make_deletion_question(QWidget* owner, const deletion_subject& subject)
+{
+    auto* box = new t_aqs_msg_box(owner ? owner->window() : nullptr, question_title(subject),
+                                  question_text(subject), msg_icon_warning, 2);
+    box->setWindowModality(Qt::WindowModal);
+    return box;
 }

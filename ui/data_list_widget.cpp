@@ -1,6 +1,7 @@
 #include "ui/data_list_widget.h"
 
 #include "catalogue/data_set_ops.h"
+#include "catalogue/recording_ops.h"
 #include "core/file_ops.h"
 #include "core/log.h"
 #include "core/text_convert.h"
@@ -22,6 +23,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOption>
 #include <QVBoxLayout>
@@ -65,6 +67,11 @@ data_list_widget::data_list_widget(QWidget* parent)
     add_action(tr("Remove from list"), "remove_action", &data_list_widget::list_widget_del_from_list);
     add_action(tr("Delete"), "delete_action", &data_list_widget::list_widget_del);
     add_action(tr("Open folder location"), "explorer_action", &data_list_widget::list_widget_exporer_folder);
+    menu_->addSeparator();
+    QAction* refresh = menu_->addAction(tr("Refresh"));
+    refresh->setObjectName(QStringLiteral("refresh_action"));
+    refresh->setShortcut(QKeySequence::Refresh);
+    connect(refresh, &QAction::triggered, this, &data_list_widget::refresh_requested);
 
     auto* header = new QHBoxLayout;
     header->setSpacing(0);
@@ -95,6 +102,12 @@ data_list_widget::~data_list_widget() = default;
 
 void data_list_widget::reload()
 {
+    const int current = list_->currentRow();
+    const std::string current_id = current >= 0 && static_cast<std::size_t>(current) < data_sets_.size()
+                                       ? data_sets_[static_cast<std::size_t>(current)].id
+                                       : std::string();
+    // Clearing the list moves the current item; no click is sent for that.
+    const QSignalBlocker quiet(list_);
     while (list_->count() > 0)
         delete list_->takeItem(0);
     list_data_sets(data_sets_);
@@ -106,6 +119,11 @@ void data_list_widget::reload()
         item->setToolTip(name);
         list_->addItem(item);
     }
+    const int row = current_id.empty() ? -1 : row_of(current_id);
+    if (row >= 0)
+        list_->setCurrentRow(row);
+    else
+        list_->setCurrentItem(nullptr);
 }
 
 void data_list_widget::clear_current_item()
@@ -232,10 +250,14 @@ void data_list_widget::ask_before_delete(bool with_files)
         return;
     pending_delete_row_ = row;
     pending_delete_id_ = data_sets_[static_cast<std::size_t>(row)].id;
-    const QString text = with_files
-                             ? tr("Confirm deletion of a dataset? The dataset is not recoverable after deletion!")
-                             : tr("Confirm to delete a dataset from the list?");
-    auto* box = new t_aqs_msg_box(window(), tr("Deleting a dataset"), text, msg_icon_warning, 1);
+    const import_data_info& data_set = data_sets_[static_cast<std::size_t>(row)];
+    deletion_subject subject;
+    subject.data_set = QString::fromStdWString(data_set.name);
+    if (count_recordings(data_set.id, subject.count) != 0)
+        subject.count = 0;
+    subject.whole = true;
+    subject.with_files = with_files;
+    t_aqs_msg_box* box = make_deletion_question(this, subject);
     box->setObjectName(QStringLiteral("dataset_delete_box"));
     connect(box, &t_aqs_msg_box::msg_ok, this,
             with_files ? &data_list_widget::dataset_delete : &data_list_widget::dataset_delete_from_list);

@@ -31,7 +31,8 @@ public:
     explicit data_list_widget(QWidget* parent = nullptr);
     ~data_list_widget() override;
 
-    // Rebuilds the list from the catalogue.
+    // Rebuilds the list from the catalogue; the current data set stays
+    // current while it is there.
     void reload();
     // Leaves no data set current (the grid shows search results).
     void clear_current_item();
@@ -49,6 +50,8 @@ signals:
     void data_list_widget_clicked(import_data_info);
     void import_data_btn_clicked();
     void start_import_local_data(std::vector<std::wstring>);
+    // "Refresh" in the context menu.
+    void refresh_requested();
 
 public slots:
     void list_widget_item_clicked(QListWidgetItem* item);

@@ -63,6 +63,11 @@ data_rename_wodget::data_rename_wodget(const QString& name, QWidget* parent)
 void data_rename_wodget::on_ok_clicked()
 {
     const QString text = name_edit_->text();
+    // Its own name again: nothing to rename, the form just closes.
+    if (text == initial_name_) {
+        close();
+        return;
+    }
     const std::string local = local_from_utf8(text.toUtf8().toStdString());
     QString refusal = data_name_refusal(text);
     if (refusal.isEmpty() && data_set_name_exists(local))
@@ -71,8 +76,7 @@ void data_rename_wodget::on_ok_clicked()
         show_data_list_warning(this, tr("Warning"), refusal);
         return;
     }
-    if (text != initial_name_)
-        emit data_naw_name(text);
+    emit data_naw_name(text);
     close();
 }
 

@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "core/text_convert.h"
 #include "ui/data_detail_widget.h"
+#include "ui/flow_row_layout.h"
 #include "ui/frame_parts.h"
 
 #include <QCheckBox>
@@ -27,16 +28,27 @@ data_tool_bar::data_tool_bar(QWidget* parent, data_detail_func_obj* detail)
     : QWidget(parent)
     , detail_(detail)
 {
-    setStyleSheet(QStringLiteral("background:white;height:60px;"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-    row->addSpacing(32);
-
-    auto add_box = [this, row](const QString& text, const char* name) {
+    // One line of 60 px where the width allows, else the boxes and the
+    // groups wrap: the window fits a 1280-px screen with every box shown.
+    // The height is the strip's own, not a style rule every box inherits
+    // (that made each wrapped line 60 px tall).
+    setStyleSheet(QStringLiteral("background:white;"));
+    setMinimumHeight(60);
+    auto* flow = new flow_row_layout(this, 12, 6);
+    flow->setContentsMargins(32, 12, 24, 12);
+    auto make_group = [this, flow](const char* name) {
+        auto* group = new QWidget(this);
+        group->setObjectName(QString::fromLatin1(name));
+        auto* row = new QHBoxLayout(group);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(12);
+        flow->addWidget(group);
+        return row;
+    };
+    auto add_box = [this, flow](const QString& text, const char* name) {
         auto* box = new QCheckBox(text, this);
         box->setObjectName(QString::fromLatin1(name));
-        row->addWidget(box);
+        flow->addWidget(box);
         return box;
     };
     select_all_ = add_box(tr("Select all"), "select_all_box");
@@ -52,25 +64,29 @@ data_tool_bar::data_tool_bar(QWidget* parent, data_detail_func_obj* detail)
         box->hide();
     }
 
-    row->addSpacing(12);
-    auto add_button = [this, row](const QString& text, const char* name) {
+    QHBoxLayout* buttons = make_group("button_group");
+    auto add_button = [this, buttons](const QString& text, const char* name, const QString& tip) {
         QPushButton* button = make_push_button(this, text, k_toolbar_button_size, k_style_push_button);
         button->setObjectName(QString::fromLatin1(name));
-        row->addWidget(button);
+        button->setToolTip(tip);
+        buttons->addWidget(button);
         return button;
     };
-    delete_btn_ = add_button(tr("Delete"), "delete_btn");
-    remove_btn_ = add_button(tr("Remove"), "remove_btn");
-    report_btn_ = add_button(tr("Report"), "gen_report_btn");
+    delete_btn_ = add_button(tr("Delete"), "delete_btn",
+                             tr("Delete the checked recordings with their files (Shift+Del)"));
+    remove_btn_ = add_button(tr("Remove"), "remove_btn",
+                             tr("Remove the checked recordings from the list; their files stay (Del)"));
+    report_btn_ = add_button(tr("Report"), "gen_report_btn", tr("Write a Word report of the checked recordings"));
     connect(delete_btn_, &QPushButton::clicked, this, &data_tool_bar::on_delete_btn_clicked);
     connect(remove_btn_, &QPushButton::clicked, this, &data_tool_bar::on_remove_btn_clicked);
     connect(report_btn_, &QPushButton::clicked, this, &data_tool_bar::on_gen_report_btn_clicked);
     report_btn_->hide();
-    row->addStretch();
+
 
     search_edit_ = new QLineEdit(this);
     search_edit_->setObjectName(QStringLiteral("search_edit"));
     search_edit_->setPlaceholderText(tr("Search data"));
+    search_edit_->setToolTip(tr("Search the names and notes of every data set (Ctrl+F)"));
     search_edit_->setStyleSheet(QStringLiteral(
         "QLineEdit{width:233px;height:36px;border-radius:18px;border: 2px solid #999999;font-size: "
         "14px;padding-left:8px;padding-right: 50px;}"));
@@ -86,14 +102,14 @@ data_tool_bar::data_tool_bar(QWidget* parent, data_detail_func_obj* detail)
     // The field keeps the keyboard focus when its button is pressed.
     search_btn_->setFocusPolicy(Qt::NoFocus);
     search_btn_->setFixedSize(36, 32);
+    search_btn_->setToolTip(tr("Search"));
     auto* inner = new QHBoxLayout(search_edit_);
     inner->setContentsMargins(0, 0, 8, 0);
     inner->addStretch();
     inner->addWidget(search_btn_);
     connect(search_btn_, &QPushButton::clicked, this, &data_tool_bar::on_serach_btn_clicked);
     connect(search_edit_, &QLineEdit::editingFinished, this, &data_tool_bar::on_serach_btn_clicked);
-    row->addWidget(search_edit_);
-    row->addSpacing(24);
+    flow->addWidget(search_edit_);
 }
 
 void data_tool_bar::set_device_family(int family)
@@ -136,6 +152,16 @@ void data_tool_bar::search_again()
 bool data_tool_bar::select_all_checked() const
 {
     return select_all_->isChecked();
+}
+
+recording_order data_tool_bar::sort_order() const
+{
+    return order_;
+}
+
+void data_tool_bar::set_sort_order(recording_order order)
+{
+    order_ = order;
 }
 
 class_filter data_tool_bar::filter_state() const
@@ -201,7 +227,7 @@ void data_tool_bar::on_serach_btn_clicked()
 
     clear_search_results();
     const bool by_discharge = filters_by_discharge();
-    search_recordings_filtered(word, by_discharge, boxes, results_);
+    search_recordings_filtered(word, by_discharge, boxes, results_, sort_order());
     log_printf("data_tool_bar::on_serach_btn_clicked %d %d", by_discharge ? 1 : 0, static_cast<int>(results_.size()));
     emit search_result_change(&results_);
 }

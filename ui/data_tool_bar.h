@@ -1,6 +1,7 @@
 // The strip above the preview grid: "Select all", the class filter boxes
 // that suit the open data set's family, "Delete", "Remove", "Report" and
-// the search field. It turns box and button changes into its own signals
+// the search field, wrapping onto a second line when the window is too
+// narrow for one. It turns box and button changes into its own signals
 // for the window and runs the free-text search over the whole catalogue
 // itself; the result vector stays the toolbar's and the window receives a
 // pointer to it. GUI thread only; the search reads the catalogue through
@@ -36,6 +37,9 @@ public:
     // Runs the search again with the field's text, as the button does.
     void search_again();
     bool select_all_checked() const;
+    // The order searches list their results in (the window's sort box).
+    recording_order sort_order() const;
+    void set_sort_order(recording_order order);
 
     // The checked states of the six filter boxes, shown or hidden.
     class_filter filter_state() const;
@@ -94,6 +98,7 @@ private:
     QPushButton* delete_btn_ = nullptr;
     QPushButton* remove_btn_ = nullptr;
     QPushButton* report_btn_ = nullptr;
+    recording_order order_ = recording_order::time;
     QLineEdit* search_edit_ = nullptr;
     QPushButton* search_btn_ = nullptr;
     std::vector<data_info> results_;

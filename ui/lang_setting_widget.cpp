@@ -67,7 +67,7 @@ void lang_setting_widget::on_ok_clicked()
 
     auto* box = new t_aqs_msg_box(
         this, tr("Prompt"),
-        tr("Language setting success,please restart the software.Click \"Confirm\" to exit the software."),
+        tr("The language has been set. Click \"Confirm\" to restart the software in the new language."),
         msg_icon_warning, 1);
     box->setWindowModality(Qt::WindowModal);
     connect(box, &t_aqs_msg_box::msg_ok, this, &lang_setting_widget::prompt_ok_clicked);

@@ -1,7 +1,8 @@
 // The language form: English or Chinese for the next start. Confirm with a
 // new language stores lang_id, writes config.json and prompts the user;
 // confirming the prompt emits lang_change(), on which the main window
-// closes and the program ends. Deleted on close; GUI thread only.
+// closes and the program starts again in the new language. Deleted on
+// close; GUI thread only.
 #pragma once
 
 #include "ui/t_aqs_widget.h"

@@ -18,21 +18,31 @@
 #include "ui/frame_parts.h"
 #include "ui/lang_setting_widget.h"
 #include "ui/path_setting_forms.h"
+#include "ui/preview_picture.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
+#include <QStyle>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -110,8 +120,70 @@ TAqsViewer::TAqsViewer(QWidget* parent)
 
     create_workers();
     create_web_worker();
+    picture_loader_ = new preview_picture_loader;
+    connect(picture_loader_, &preview_picture_loader::loaded, this, &TAqsViewer::preview_picture_loaded);
+    create_shortcuts();
+    watch_catalogue();
+    place_normal_geometry();
     showMaximized();
     probe_word();
+}
+
+void TAqsViewer::place_normal_geometry()
+{
+    // The size the window returns to when it is no longer maximised: most
+    // of the screen, centred, never below what the layout needs.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QSize wanted = (available.size() * 0.85).expandedTo(minimumSizeHint()).boundedTo(available.size());
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, wanted, available));
+}
+
+void TAqsViewer::create_shortcuts()
+{
+    auto add = [this](const QKeySequence& keys, QWidget* scope, Qt::ShortcutContext context, auto slot) {
+        auto* shortcut = new QShortcut(keys, scope, nullptr, nullptr, context);
+        connect(shortcut, &QShortcut::activated, this, slot);
+        return shortcut;
+    };
+    add(QKeySequence(Qt::Key_Return), preview_list_, Qt::WidgetShortcut, &TAqsViewer::open_current_recording);
+    add(QKeySequence(Qt::Key_Enter), preview_list_, Qt::WidgetShortcut, &TAqsViewer::open_current_recording);
+    // A text field keeps Delete and Ctrl+A for its text (it overrides
+    // the shortcut while it has the focus).
+    add(QKeySequence(Qt::Key_Delete), this, Qt::WindowShortcut, [this] { on_delete_btn_clicked(false); });
+    add(QKeySequence(Qt::SHIFT | Qt::Key_Delete), this, Qt::WindowShortcut, [this] { on_delete_btn_clicked(true); });
+    add(QKeySequence::Find, this, Qt::WindowShortcut, [this] {
+        tool_bar_->search_edit()->setFocus(Qt::ShortcutFocusReason);
+        tool_bar_->search_edit()->selectAll();
+    });
+    add(QKeySequence::SelectAll, this, Qt::WindowShortcut,
+        [this] { tool_bar_->select_all_box()->setChecked(true); });
+    add(QKeySequence::Refresh, this, Qt::WindowShortcut, &TAqsViewer::refresh);
+}
+
+void TAqsViewer::watch_catalogue()
+{
+    // The file for writes in place, its folder for a file replaced or
+    // created anew; the notices of one write come in a burst.
+    catalogue_settle_ = new QTimer(this);
+    catalogue_settle_->setSingleShot(true);
+    catalogue_settle_->setInterval(250);
+    connect(catalogue_settle_, &QTimer::timeout, this, &TAqsViewer::catalogue_changed);
+    catalogue_watcher_ = new QFileSystemWatcher(this);
+    const QString file = QString::fromStdWString(catalogue_path());
+    catalogue_watcher_->addPath(QFileInfo(file).absolutePath());
+    if (QFileInfo::exists(file))
+        catalogue_watcher_->addPath(file);
+    auto changed = [this, file] {
+        // A file replaced by a new one drops out of the watch: take it up again.
+        if (QFileInfo::exists(file) && !catalogue_watcher_->files().contains(file))
+            catalogue_watcher_->addPath(file);
+        catalogue_settle_->start();
+    };
+    connect(catalogue_watcher_, &QFileSystemWatcher::fileChanged, this, changed);
+    connect(catalogue_watcher_, &QFileSystemWatcher::directoryChanged, this, changed);
 }
 
 void TAqsViewer::build_navigation_bar(QWidget* central)
@@ -171,6 +243,7 @@ void TAqsViewer::build_content_row(QWidget* central)
     connect(data_list_, &data_list_widget::data_list_widget_clicked, this, &TAqsViewer::data_list_widget_clicked);
     connect(data_list_, &data_list_widget::import_data_btn_clicked, this, &TAqsViewer::on_import_data_btn_clicked);
     connect(data_list_, &data_list_widget::start_import_local_data, this, &TAqsViewer::start_import_local_data);
+    connect(data_list_, &data_list_widget::refresh_requested, this, &TAqsViewer::refresh);
     content->addWidget(data_list_);
     content->addSpacing(4);
 
@@ -209,17 +282,67 @@ void TAqsViewer::build_content_row(QWidget* central)
     preview_list_->setMovement(QListView::Static);
     preview_list_->setSpacing(20);
     preview_list_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    // Wheel events reach the viewport, not the list itself.
-    preview_list_->installEventFilter(this);
+    // White, without a frame, by palette rather than by a style sheet.
+    preview_list_->setFrameShape(QFrame::NoFrame);
+    QPalette white = preview_list_->palette();
+    white.setColor(QPalette::Base, Qt::white);
+    preview_list_->setPalette(white);
+    // Wheel events reach the viewport; one the list cannot scroll goes on
+    // to the list itself, so only the viewport's count as gestures.
     preview_list_->viewport()->installEventFilter(this);
     preview_list_->verticalScrollBar()->setStyleSheet(QString::fromLatin1(k_style_preview_scroll_bar));
     connect_preview_scroll_bar();
     column->addWidget(preview_list_);
+    build_page_row(right, column);
     set_records_loaded();
 
     content->addWidget(right);
     content->addSpacing(20);
     static_cast<QBoxLayout*>(central->layout())->addLayout(content);
+}
+
+void TAqsViewer::build_page_row(QWidget* parent, QLayout* column)
+{
+    auto* row_widget = new QWidget(parent);
+    row_widget->setObjectName(QStringLiteral("page_row"));
+    row_widget->setStyleSheet(QStringLiteral("QWidget#page_row{background:white;}"));
+    auto* row = new QHBoxLayout(row_widget);
+    row->setContentsMargins(12, 4, 12, 8);
+    row->setSpacing(12);
+    auto* sort_label = new QLabel(tr("Sort by"), row_widget);
+    sort_combo_ = new QComboBox(row_widget);
+    sort_combo_->setObjectName(QStringLiteral("sort_combo"));
+    sort_combo_->setToolTip(tr("The order of the recordings in the grid, kept for each data set"));
+    sort_combo_->addItem(tr("Time"), static_cast<int>(recording_order::time));
+    sort_combo_->addItem(tr("Name"), static_cast<int>(recording_order::name));
+    sort_combo_->addItem(tr("Level"), static_cast<int>(recording_order::level));
+    sort_combo_->addItem(tr("Class"), static_cast<int>(recording_order::classification));
+    sort_label->setBuddy(sort_combo_);
+    connect(sort_combo_, QOverload<int>::of(&QComboBox::activated), this, &TAqsViewer::sort_order_changed);
+    row->addWidget(sort_label);
+    row->addWidget(sort_combo_);
+    row->addStretch();
+    previous_page_btn_ = new QPushButton(QStringLiteral("‹"), row_widget);
+    previous_page_btn_->setObjectName(QStringLiteral("previous_page_btn"));
+    previous_page_btn_->setToolTip(tr("Previous page (or six wheel notches at the top of the list)"));
+    next_page_btn_ = new QPushButton(QStringLiteral("›"), row_widget);
+    next_page_btn_->setObjectName(QStringLiteral("next_page_btn"));
+    next_page_btn_->setToolTip(tr("Next page (or six wheel notches at the bottom of the list)"));
+    for (QPushButton* button : {previous_page_btn_, next_page_btn_}) {
+        button->setFixedSize(32, 26);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setFocusPolicy(Qt::NoFocus);
+    }
+    page_label_ = new QLabel(row_widget);
+    page_label_->setObjectName(QStringLiteral("page_label"));
+    page_label_->setStyleSheet(QStringLiteral("QLabel{color:#555555;font-size:14px;}"));
+    connect(previous_page_btn_, &QPushButton::clicked, this, [this] { go_to_page(page_num_ - 1); });
+    connect(next_page_btn_, &QPushButton::clicked, this, [this] { go_to_page(page_num_ + 1); });
+    row->addWidget(previous_page_btn_);
+    row->addWidget(page_label_);
+    row->addWidget(next_page_btn_);
+    row->addStretch();
+    column->addWidget(row_widget);
 }
 
 void TAqsViewer::connect_preview_scroll_bar()
@@ -272,6 +395,7 @@ TAqsViewer::~TAqsViewer()
     // directly, so the processor's thread, whose end deletes the processor,
     // is asked to quit only once the task worker's has ended. The workers
     // go with their threads (finished() deletes them there).
+    delete picture_loader_;
     task_worker_->gen_report_abort_flag = true;
     task_worker_->import_abort_flag = true;
     task_thread_->quit();
@@ -294,13 +418,26 @@ bool TAqsViewer::eventFilter(QObject* watched, QEvent* event)
         context_menu_->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;
     }
-    if (preview_list_ && (watched == preview_list_ || watched == preview_list_->viewport())
-        && event->type() == QEvent::Wheel) {
-        const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
-        if (delta != 0)
-            page_gesture(delta > 0);
+    if (preview_list_ && watched == preview_list_->viewport() && event->type() == QEvent::Wheel)
+        wheel_on_preview(static_cast<QWheelEvent*>(event));
+    if (preview_list_ && watched == preview_list_->viewport() && event->type() == QEvent::Paint &&
+        records_.empty()) {
+        // Under the (absent) items: the empty list's picture, centred.
+        static const QPixmap empty(QStringLiteral(":/TAqsViewer/Resources/preview_list_background.png"));
+        QPainter painter(preview_list_->viewport());
+        const QRect area = preview_list_->viewport()->rect();
+        painter.drawPixmap(area.center() - QPoint(empty.width() / 2, empty.height() / 2), empty);
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TAqsViewer::changeEvent(QEvent* event)
+{
+    // Where the file cannot be watched, the window catches up at the
+    // latest when it gets the focus back.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && catalogue_settle_)
+        catalogue_settle_->start();
+    QMainWindow::changeEvent(event);
 }
 
 void TAqsViewer::closeEvent(QCloseEvent* event)
@@ -325,8 +462,14 @@ void TAqsViewer::lang_action_triggered(bool)
 {
     auto* form = new lang_setting_widget(this);
     form->setWindowModality(Qt::WindowModal);
-    connect(form, &lang_setting_widget::lang_change, this, &TAqsViewer::ui_exit);
+    connect(form, &lang_setting_widget::lang_change, this, &TAqsViewer::restart_for_language);
     form->show();
+}
+
+void TAqsViewer::restart_for_language()
+{
+    restart_requested_ = true;
+    ui_exit();
 }
 
 void TAqsViewer::ui_exit()

@@ -5,19 +5,32 @@
 // the same way. The report chart renderer and its hand-shake with the
 // report task live in the GUI thread with the window. It keeps the current
 // records (a data set's listing or a search result) and shows them a page of
-// 100 at a time, and it runs the local task flows (deletion, removal, local
-// import, reports). GUI thread only. Destruction quits and waits for every
-// worker thread, then closes the log.
+// 100 at a time, in the sort order kept for each data set, and it runs the
+// local task flows (deletion, removal, local import, reports). It watches
+// the catalogue file, so data sets imported, removed or renamed by another
+// program (taqs) show without a restart. GUI thread only. Destruction quits
+// and waits for every worker thread, then closes the log.
 #pragma once
 
+#include "catalogue/recording_ops.h"
 #include "device/device_records.h"
 #include "recording/data_info.h"
+#include "tasks/local_import_summary.h"
+#include "ui/edge_pager.h"
+#include "ui/preview_picture.h"
 
 #include <QMainWindow>
 #include <QMetaObject>
+#include <map>
 #include <string>
 #include <vector>
 
+class QComboBox;
+class preview_picture_loader;
+class QFileSystemWatcher;
+class QLabel;
+class QTimer;
+class QWheelEvent;
 class QListWidget;
 class QListWidgetItem;
 class QMenu;
@@ -39,7 +52,7 @@ public:
     static constexpr int k_page_size = 100;
     // Consecutive gestures at an edge of the preview list before the page
     // turns: the sixth one turns it.
-    static constexpr int k_edge_threshold = 5;
+    static constexpr int k_edge_threshold = edge_pager::k_threshold;
 
     explicit TAqsViewer(QWidget* parent = nullptr);
     ~TAqsViewer() override;
@@ -48,6 +61,9 @@ public:
     // real word_probe). Set before constructing the window.
     using word_probe_fn = int (*)();
     static void set_word_probe(word_probe_fn probe);
+    // The window closed for a language change: the entry starts the
+    // program again once the window is gone (platform/program_restart.h).
+    bool restart_requested() const { return restart_requested_; }
 
     // State the tests and the flows look at.
     int total_num() const { return total_num_; }
@@ -56,6 +72,9 @@ public:
     bool page_ready() const { return page_ready_; }
     // A page request is on its way (also one made by a paging gesture).
     bool page_loading() const { return pages_pending_ > 0; }
+    // Pictures of the visible page still being decoded (they follow the
+    // names, times and placeholders).
+    int pictures_pending() const { return pictures_pending_; }
     bool search_mode() const { return search_mode_; }
     int device_family() const { return device_family_; }
     const import_data_info& current_data_set() const { return current_data_set_; }
@@ -82,6 +101,15 @@ public:
     data_list_widget* data_list() const { return data_list_; }
     data_tool_bar* tool_bar() const { return tool_bar_; }
     QListWidget* preview_list() const { return preview_list_; }
+    // "Page 2 of 10 · 1,000 recordings" under the grid, and its buttons.
+    QLabel* page_label() const { return page_label_; }
+    QPushButton* previous_page_button() const { return previous_page_btn_; }
+    QPushButton* next_page_button() const { return next_page_btn_; }
+    // "Sort by" in the page row: time, name, level, class.
+    QComboBox* sort_combo() const { return sort_combo_; }
+    // The order the data set with this id is listed in (time when none
+    // was chosen for it).
+    recording_order sort_order_of(const std::string& data_set_id) const;
     // The item widget of a row of the visible page; null outside the page.
     preview_item_widget* preview_item(int row) const;
 
@@ -108,9 +136,25 @@ public slots:
     // Paging.
     void read_one_data_finish(int idx);
     void read_one_page_finish();
+    // A picture decoded by the loader; dropped when its page has gone.
+    void preview_picture_loaded(int generation, int index, preview_picture picture);
     void preview_list_scroll_value_change(int value);
     void preview_list_scroll_range_change(int min, int max);
     void preview_list_scroll_action(int action);
+    // Turns to page `page` (clamped to the pages there are).
+    void go_to_page(int page);
+    // The sort box: the order is kept for the open data set, which is
+    // listed again in it (a search is run again in it).
+    void sort_order_changed();
+    // Opens the detail window on the preview list's current item.
+    void open_current_recording();
+    // F5 and the panel's "Refresh": the data sets and the open one read
+    // again from the catalogue.
+    void refresh();
+    // The catalogue file changed (perhaps by another program): the panel
+    // follows, and the open data set is closed when it went or reopened
+    // when it was renamed; the page shown stays otherwise.
+    void catalogue_changed();
 
     // Edits made in the detail window, passed on by the preview items.
     void data_detail_data_name_change(int idx, std::wstring name);
@@ -132,7 +176,7 @@ public slots:
     void device_has_data_import();
     void device_has_data_ignore();
     void start_import_local_data(std::vector<std::wstring> root_vec);
-    void import_local_data_finish(bool success, std::string info);
+    void import_local_data_finish(bool success, std::string info, local_import_summary summary);
     void import_local_data_abort();
     void on_delete_btn_clicked(bool rm);
     void start_delete_data();
@@ -150,12 +194,15 @@ public slots:
     void navigation_bar_setting_btn_show_menu();
     void navigation_bar_setting_btn_action_save_root_triggr();
     void lang_action_triggered(bool checked);
+    // The language form's confirmation: close, to be started again.
+    void restart_for_language();
     void ui_exit();
     void logical_dots_per_inch_changed(qreal dpi);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private slots:
     // The report folder form has closed: the run starts.
@@ -174,12 +221,23 @@ private:
     void show_import_wizard(const std::vector<std::wstring>* kept_names);
     void probe_word();
     void connect_preview_scroll_bar();
+    void build_page_row(QWidget* parent, QLayout* column);
+    void create_shortcuts();
+    void watch_catalogue();
+    void place_normal_geometry();
 
     // Paging.
     void clear_preview_list();
     void set_records_loaded();
     void request_page();
-    void page_gesture(bool up);
+    void update_page_row();
+    edge_pager::place scroll_place() const;
+    void wheel_on_preview(QWheelEvent* event);
+    // Lists the open data set again under the toolbar's filters and its
+    // sort order, from page 0.
+    void reopen_current_data_set();
+    // The sort box and the toolbar's search set to `order`, without a signal.
+    void show_sort_order(recording_order order);
     // The rows of the checked preview items as indexes into the current
     // records (empty when nothing is checked).
     std::vector<int> checked_record_indexes() const;
@@ -204,6 +262,18 @@ private:
     data_list_widget* data_list_ = nullptr;
     data_tool_bar* tool_bar_ = nullptr;
     QListWidget* preview_list_ = nullptr;
+    QLabel* page_label_ = nullptr;
+    QPushButton* previous_page_btn_ = nullptr;
+    QPushButton* next_page_btn_ = nullptr;
+    QComboBox* sort_combo_ = nullptr;
+    QFileSystemWatcher* catalogue_watcher_ = nullptr;
+    // Decodes the preview pictures in a thread of its own.
+    preview_picture_loader* picture_loader_ = nullptr;
+    // Counts the pages shown: a picture of an earlier one is stale.
+    int picture_generation_ = 0;
+    int pictures_pending_ = 0;
+    // Gathers the change notices of one write (and of a burst of them).
+    QTimer* catalogue_settle_ = nullptr;
 
     // Data-set and paging state.
     import_data_info current_data_set_;
@@ -221,8 +291,8 @@ private:
     int scroll_value_ = 0;
     int scroll_min_ = 0;
     int scroll_max_ = 0;
-    int top_edge_count_ = 0;
-    int bottom_edge_count_ = 0;
+    edge_pager pager_;
+    std::map<std::string, recording_order> sort_orders_;
 
     // Task state: selections are indexes into records_, empty for all.
     std::vector<int> report_list_;
@@ -230,6 +300,7 @@ private:
     bool delete_rm_ = false;
     std::wstring report_folder_;
     int word_probe_result_ = 0;
+    bool restart_requested_ = false;
     // Camera state: the discovered cameras, the one the wizard connected
     // (or the prompt named), and the folders the prompt found on it.
     std::vector<search_device_info> devices_;

@@ -1,7 +1,8 @@
 // TAqsViewer: which records fill the preview grid (a data set under the
-// toolbar's filters, or a search result), the page of 100 built one queued
-// signal at a time, the paging gestures at the edges of the list, the
-// selection boxes and the edits that come back from the detail window.
+// toolbar's filters and its sort order, or a search result), the page of
+// 100 built one queued signal at a time, the page row and the paging
+// gestures at the edges of the list, the selection boxes and the edits that
+// come back from the detail window.
 #include "ui/main_window.h"
 
 #include "catalogue/data_set_ops.h"
@@ -11,11 +12,17 @@
 #include "ui/data_list_widget.h"
 #include "ui/data_tool_bar.h"
 #include "ui/preview_item_widget.h"
+#include "ui/preview_picture.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -25,18 +32,36 @@ constexpr int k_item_width = 120;
 // The name and time rows under the picture.
 constexpr int k_item_extra_height = 36;
 
-const char k_style_preview_empty[] =
-    ".QListWidget{border:none;background: white;"
-    "background-image:url(:/TAqsViewer/Resources/preview_list_background.png);"
-    "background-repeat:no-repeat;background-position:center center;}";
-const char k_style_preview_filled[] = ".QListWidget{border:none;background: white;}";
-
 int last_page_index(int total, int page_size)
 {
     return total > 0 ? (total - 1) / page_size : 0;
 }
 
 } // namespace
+
+recording_order TAqsViewer::sort_order_of(const std::string& data_set_id) const
+{
+    const auto it = sort_orders_.find(data_set_id);
+    return it == sort_orders_.end() ? recording_order::time : it->second;
+}
+
+void TAqsViewer::update_page_row()
+{
+    // Grouped the English way in both languages: "1,000".
+    const QString count = QLocale(QLocale::English).toString(total_num_);
+    QString text;
+    if (current_data_set_.id.empty() && !search_mode_)
+        text.clear();
+    else if (total_num_ == 0)
+        text = tr("No recordings");
+    else if (total_num_ == 1)
+        text = tr("Page 1 of 1 · 1 recording");
+    else
+        text = tr("Page %1 of %2 · %3 recordings").arg(page_num_ + 1).arg(page_num_max_ + 1).arg(count);
+    page_label_->setText(text);
+    previous_page_btn_->setEnabled(page_num_ > 0);
+    next_page_btn_->setEnabled(page_num_ < page_num_max_);
+}
 
 preview_item_widget* TAqsViewer::preview_item(int row) const
 {
@@ -46,27 +71,32 @@ preview_item_widget* TAqsViewer::preview_item(int row) const
 
 void TAqsViewer::clear_preview_list()
 {
-    while (preview_list_->count() > 0) {
-        QListWidgetItem* item = preview_list_->takeItem(0);
-        if (QWidget* w = preview_list_->itemWidget(item))
-            delete w;
-        delete item;
-    }
+    // Pictures still on their way belong to the page that goes.
+    picture_loader_->start_generation(++picture_generation_);
+    pictures_pending_ = 0;
+    // The widgets first, then every item in one model reset: taking the
+    // items out one at a time shifts the rows behind each.
+    for (int row = 0; row < preview_list_->count(); ++row)
+        delete preview_list_->itemWidget(preview_list_->item(row));
+    preview_list_->clear();
 }
 
 void TAqsViewer::set_records_loaded()
 {
     total_num_ = static_cast<int>(records_.size());
-    // Setting a style sheet restyles the list even when it is the same one.
-    const QString style = QString::fromLatin1(records_.empty() ? k_style_preview_empty : k_style_preview_filled);
-    if (preview_list_->styleSheet() != style)
-        preview_list_->setStyleSheet(style);
+    // The empty list's picture is painted by the window's filter on the
+    // viewport (a style sheet on the list would send every widget of the
+    // page through the style-sheet engine).
+    preview_list_->viewport()->update();
     page_num_max_ = last_page_index(total_num_, k_page_size);
+    update_page_row();
 }
 
 void TAqsViewer::request_page()
 {
     ++pages_pending_;
+    pager_.reset();
+    update_page_row();
     emit read_local_data(total_num_, page_num_);
 }
 
@@ -92,11 +122,10 @@ void TAqsViewer::data_list_widget_clicked(import_data_info data_set)
 
     records_.clear();
     page_num_ = 0;
-    top_edge_count_ = 0;
-    bottom_edge_count_ = 0;
+    show_sort_order(sort_order_of(current_data_set_.id));
 
     const class_filter filter = tool_bar_->filter_state();
-    list_recordings_for_family(current_data_set_, family, filter, records_);
+    list_recordings_for_family(current_data_set_, family, filter, records_, sort_order_of(current_data_set_.id));
     for (data_info& d : records_)
         d.device_family = family;
     set_records_loaded();
@@ -112,8 +141,6 @@ void TAqsViewer::data_tool_bar_search_result_change(std::vector<data_info>* resu
     clear_preview_list();
     current_data_set_.id.clear();
     page_num_ = 0;
-    top_edge_count_ = 0;
-    bottom_edge_count_ = 0;
     records_ = result ? *result : std::vector<data_info>();
     // A search spans data sets of several families; each recording takes
     // the family of its own data set, as it would when its data set is open.
@@ -127,8 +154,35 @@ void TAqsViewer::select_filter_state_changed()
 {
     if (search_mode_)
         tool_bar_->search_again();
-    else if (!current_data_set_.id.empty())
+    else
+        reopen_current_data_set();
+}
+
+void TAqsViewer::reopen_current_data_set()
+{
+    if (!current_data_set_.id.empty())
         data_list_widget_clicked(current_data_set_);
+}
+
+void TAqsViewer::show_sort_order(recording_order order)
+{
+    const QSignalBlocker quiet(sort_combo_);
+    sort_combo_->setCurrentIndex(std::max(0, sort_combo_->findData(static_cast<int>(order))));
+    tool_bar_->set_sort_order(order);
+}
+
+void TAqsViewer::sort_order_changed()
+{
+    const auto order = static_cast<recording_order>(sort_combo_->currentData().toInt());
+    tool_bar_->set_sort_order(order);
+    if (search_mode_) {
+        tool_bar_->search_again();
+        return;
+    }
+    if (current_data_set_.id.empty())
+        return;
+    sort_orders_[current_data_set_.id] = order;
+    reopen_current_data_set();
 }
 
 void TAqsViewer::select_all_state_changed(bool on)
@@ -155,7 +209,7 @@ void TAqsViewer::read_one_data_finish(int idx)
         return;
 
     auto* item = new QListWidgetItem;
-    auto* widget = new preview_item_widget(nullptr, &records_, idx, detail_);
+    auto* widget = new preview_item_widget(nullptr, &records_, idx, detail_, true);
     connect(widget, &preview_item_widget::data_name_change, this, &TAqsViewer::data_detail_data_name_change);
     connect(widget, &preview_item_widget::data_time_change, this, &TAqsViewer::data_detail_data_time_change);
     connect(widget, &preview_item_widget::select_filter_state_changed, this,
@@ -170,8 +224,25 @@ void TAqsViewer::read_one_data_finish(int idx)
     preview_list_->setItemWidget(item, widget);
     if (tool_bar_->select_all_checked())
         widget->name_check_box()->setChecked(true);
-    if (idx % 5 == 0)
-        preview_list_->repaint();
+}
+
+void TAqsViewer::preview_picture_loaded(int generation, int index, preview_picture picture)
+{
+    if (generation != picture_generation_)
+        return;
+    const int row = index - page_num_ * k_page_size;
+    preview_item_widget* widget = preview_item(row);
+    if (!widget || !widget->picture_pending())
+        return;
+    --pictures_pending_;
+    widget->set_picture(picture);
+    const double aspect = widget->aspect_ratio() > 0 ? widget->aspect_ratio() : 1.0;
+    const QSize size(k_item_width, static_cast<int>(k_item_width / aspect) + k_item_extra_height);
+    QListWidgetItem* item = preview_list_->item(row);
+    if (item->sizeHint() != size) {
+        widget->setMaximumSize(size);
+        item->setSizeHint(size);
+    }
 }
 
 void TAqsViewer::read_one_page_finish()
@@ -181,6 +252,20 @@ void TAqsViewer::read_one_page_finish()
         --pages_pending_;
     page_ready_ = pages_pending_ == 0;
     log_line("read_one_page_finish");
+    // Names, times and placeholders are drawn first; once the last page
+    // asked for is built, its pictures follow, decoded in the loader's
+    // thread, first item first.
+    if (!page_ready_)
+        return;
+    const int width = preview_picture_decode_width();
+    for (int row = 0; row < preview_list_->count(); ++row) {
+        preview_item_widget* item = preview_item(row);
+        if (!item || !item->picture_pending())
+            continue;
+        ++pictures_pending_;
+        picture_loader_->request(picture_generation_, item->index(),
+                                 records_[static_cast<std::size_t>(item->index())], width);
+    }
 }
 
 void TAqsViewer::preview_list_scroll_value_change(int value)
@@ -199,36 +284,50 @@ void TAqsViewer::preview_list_scroll_range_change(int min, int max)
 
 void TAqsViewer::preview_list_scroll_action(int action)
 {
+    int turn = 0;
     if (action == QAbstractSlider::SliderSingleStepAdd)
-        page_gesture(false);
+        turn = pager_.step(false, scroll_place());
     else if (action == QAbstractSlider::SliderSingleStepSub)
-        page_gesture(true);
+        turn = pager_.step(true, scroll_place());
+    if (turn != 0)
+        go_to_page(page_num_ + turn);
 }
 
-void TAqsViewer::page_gesture(bool up)
+edge_pager::place TAqsViewer::scroll_place() const
+{
+    const bool top = scroll_value_ <= 0;
+    const bool bottom = scroll_value_ >= scroll_max_;
+    if (top && bottom)
+        return edge_pager::place::both;
+    if (top)
+        return edge_pager::place::top;
+    return bottom ? edge_pager::place::bottom : edge_pager::place::middle;
+}
+
+void TAqsViewer::wheel_on_preview(QWheelEvent* event)
 {
     if (page_num_max_ <= 0)
         return;
-    if (scroll_value_ > 0 && scroll_value_ < scroll_max_) {
-        top_edge_count_ = 0;
-        bottom_edge_count_ = 0;
-        return;
-    }
-    int target = page_num_;
-    if (up && scroll_value_ <= 0) {
-        if (++top_edge_count_ > k_edge_threshold)
-            target = std::max(page_num_ - 1, 0);
-    } else if (!up && scroll_value_ >= scroll_max_) {
-        if (++bottom_edge_count_ > k_edge_threshold)
-            target = std::min(page_num_ + 1, page_num_max_);
-    }
+    const int turn = pager_.wheel(event->angleDelta().y(), event->timestamp(), scroll_place());
+    if (turn != 0)
+        go_to_page(page_num_ + turn);
+}
+
+void TAqsViewer::go_to_page(int page)
+{
+    const int target = std::max(0, std::min(page, page_num_max_));
     if (target == page_num_)
         return;
     page_num_ = target;
-    top_edge_count_ = 0;
-    bottom_edge_count_ = 0;
     clear_preview_list();
     request_page();
+}
+
+void TAqsViewer::open_current_recording()
+{
+    const int row = preview_list_->currentRow();
+    if (preview_item_widget* item = row >= 0 ? preview_item(row) : nullptr)
+        item->open_detail();
 }
 
 void TAqsViewer::data_detail_data_name_change(int idx, std::wstring name)

@@ -83,7 +83,12 @@ void TAqsViewer::start_gen_report()
     auto* form = new set_report_path_widget(this);
     form->setObjectName(QStringLiteral("report_path_form"));
     form->setWindowModality(Qt::WindowModal);
-    connect(form, &t_aqs_widget::closed, this, &TAqsViewer::run_gen_report);
+    connect(form, &t_aqs_widget::closed, this, [this, form] {
+        if (form->confirmed())
+            run_gen_report();
+        else
+            log_line("report folder form cancelled");
+    });
     form->show();
 }
 

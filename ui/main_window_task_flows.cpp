@@ -7,6 +7,7 @@
 
 #include "core/log.h"
 #include "tasks/aqs_func_obj.h"
+#include "ui/data_list_box.h"
 #include "ui/data_list_widget.h"
 #include "ui/data_tool_bar.h"
 #include "ui/preview_item_widget.h"
@@ -56,9 +57,15 @@ void TAqsViewer::start_import_local_data(std::vector<std::wstring> root_vec)
     emit import_local_data(root_vec);
 }
 
-void TAqsViewer::import_local_data_finish(bool success, std::string info)
+void TAqsViewer::import_local_data_finish(bool success, std::string info, local_import_summary summary)
 {
-    show_box(tr("Local data import"), QString::fromStdString(info), success ? msg_icon_info : msg_icon_warning);
+    const bool whole = success && summary.imported > 0 && summary.skipped.empty() && summary.not_stored == 0;
+    auto* box = new t_aqs_msg_box(this, tr("Local data import"), QString::fromStdString(info),
+                                  whole ? msg_icon_info : msg_icon_warning, 1);
+    box->setObjectName(QStringLiteral("import_summary_box"));
+    box->set_details(skipped_names_text(summary));
+    box->setWindowModality(Qt::WindowModal);
+    box->show();
     data_list_->reload();
 }
 
@@ -79,10 +86,11 @@ void TAqsViewer::on_delete_btn_clicked(bool rm)
             return;
         }
     }
-    const QString text = rm ? tr("Confirm deletion of a dataset? The dataset is not recoverable after deletion!")
-                            : tr("Confirm to remove data from dataset?");
-    auto* box = new t_aqs_msg_box(this, tr("Deleting a dataset"), text, msg_icon_warning, 1);
-    box->setWindowModality(Qt::WindowModal);
+    deletion_subject subject;
+    subject.data_set = search_mode_ ? tr("the search result") : QString::fromStdWString(current_data_set_.name);
+    subject.count = static_cast<int>(delete_list_.empty() ? records_.size() : delete_list_.size());
+    subject.with_files = rm;
+    t_aqs_msg_box* box = make_deletion_question(this, subject);
     connect(box, &t_aqs_msg_box::msg_ok, this, &TAqsViewer::start_delete_data);
     box->show();
 }

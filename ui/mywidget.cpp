@@ -1,10 +1,8 @@
 #include "ui/mywidget.h"
 
 #include "recording/recording_files.h"
+#include "ui/preview_picture.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImageReader>
 #include <QPainter>
 
 #include <algorithm>
@@ -24,25 +22,6 @@ void mywidget::set_mode(int mode)
     update();
 }
 
-bool mywidget::load_from(QImageReader& reader, int decode_width)
-{
-    const QSize stored = reader.size();
-    if (decode_width > 0 && stored.isValid() && stored.width() > decode_width) {
-        const int height = std::max(1, static_cast<int>(std::lround(double(stored.height()) * decode_width /
-                                                                     stored.width())));
-        reader.setScaledSize(QSize(decode_width, height));
-    }
-    QImage decoded;
-    if (!reader.read(&decoded)) {
-        set_image(QImage());
-        return false;
-    }
-    set_image(decoded);
-    if (stored.isValid())
-        source_size_ = stored;
-    return true;
-}
-
 bool mywidget::load_image(const QString& path, int decode_width)
 {
     // Read through the recording reader's rules, not by QImageReader's
@@ -58,16 +37,12 @@ bool mywidget::load_image(const QString& path, int decode_width)
 
 bool mywidget::load_image_data(const unsigned char* data, int size, int decode_width)
 {
-    if (!data || size <= 0) {
-        set_image(QImage());
-        return false;
-    }
-    // The bytes stay the caller's; the reader only needs them while it runs.
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), size);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    return load_from(reader, decode_width);
+    preview_picture picture;
+    const bool decoded = decode_picture(data, size, decode_width, picture);
+    set_image(picture.image);
+    if (decoded)
+        source_size_ = picture.source;
+    return decoded;
 }
 
 void mywidget::set_image(const QImage& image)

@@ -11,8 +11,6 @@
 #include <QSize>
 #include <QWidget>
 
-class QImageReader;
-
 class mywidget : public QWidget {
     Q_OBJECT
 public:
@@ -42,7 +40,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    bool load_from(QImageReader& reader, int decode_width);
     QRect drawing_rect() const;
 
     QImage image_;

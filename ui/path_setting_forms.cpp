@@ -84,6 +84,13 @@ void path_setting_form::on_ok_clicked()
     } else {
         log_printf("app_cfg.%s no change", field_name_);
     }
+    confirmed_ = true;
+    close();
+}
+
+void path_setting_form::on_cancle_clicked()
+{
+    // The close itself refuses a field left empty.
     close();
 }
 
@@ -109,7 +116,7 @@ set_default_export_path_widget::set_default_export_path_widget(QWidget* parent)
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
     const title_bar_parts bar = make_title_bar(this, tr("Setting"), k_style_title_bar, k_style_title_label);
-    connect(bar.close, &QPushButton::clicked, this, &set_default_export_path_widget::on_cancle_clicked);
+    connect(bar.close, &QPushButton::clicked, this, &path_setting_form::on_cancle_clicked);
     setWindowTitle(bar.label->text());
     page->addWidget(bar.bar);
     page->addStretch();
@@ -119,16 +126,10 @@ set_default_export_path_widget::set_default_export_path_widget(QWidget* parent)
     auto* ok = make_push_button(this, tr("Confirm"), k_form_button_size);
     connect(ok, &QPushButton::clicked, this, &path_setting_form::on_ok_clicked);
     auto* cancel = make_push_button(this, tr("Cancel"), k_form_button_size);
-    connect(cancel, &QPushButton::clicked, this, &set_default_export_path_widget::on_cancle_clicked);
+    connect(cancel, &QPushButton::clicked, this, &path_setting_form::on_cancle_clicked);
     QHBoxLayout* buttons = make_form_button_row(ok, cancel);
     page->addLayout(buttons);
     page->addSpacing(18);
-}
-
-void set_default_export_path_widget::on_cancle_clicked()
-{
-    // Leaves without storing; the close itself refuses an empty field.
-    close();
 }
 
 set_report_path_widget::set_report_path_widget(QWidget* parent)
@@ -151,7 +152,10 @@ set_report_path_widget::set_report_path_widget(QWidget* parent)
 
     auto* ok = make_push_button(this, tr("Confirm"), k_form_button_size);
     connect(ok, &QPushButton::clicked, this, &path_setting_form::on_ok_clicked);
-    QHBoxLayout* buttons = make_form_button_row(ok, nullptr);
+    auto* cancel = make_push_button(this, tr("Cancel"), k_form_button_size);
+    cancel->setObjectName(QStringLiteral("cancle_btn"));
+    connect(cancel, &QPushButton::clicked, this, &path_setting_form::on_cancle_clicked);
+    QHBoxLayout* buttons = make_form_button_row(ok, cancel);
     page->addLayout(buttons);
     page->addSpacing(18);
 }

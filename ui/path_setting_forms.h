@@ -4,7 +4,9 @@
 // field of app_config() and writes config.json itself on Confirm; a form
 // whose line edit is empty cannot be left (a warning says why). The report
 // folder form is shown and waited for: the caller continues on closed(),
-// which comes once the form has closed, by Confirm or by the window manager.
+// which comes once the form has closed, and asks confirmed() whether it
+// closed by Confirm (Cancel and the window manager leave the folder as it
+// was and confirmed() false).
 // Created by the main window when needed, deleted on close; GUI thread.
 #pragma once
 
@@ -18,9 +20,14 @@ class QLineEdit;
 // What the two forms share: the path row, the folder button and Confirm.
 class path_setting_form : public t_aqs_widget {
     Q_OBJECT
+public:
+    bool confirmed() const { return confirmed_; }
+
 public slots:
     void on_ok_clicked();
     void on_explorer_btn_clicked();
+    // Leaves without storing anything.
+    void on_cancle_clicked();
 
 protected:
     // `field` is the configuration member the form edits, `field_name` its
@@ -40,15 +47,13 @@ private:
     QLineEdit* edit_ = nullptr;
     QString caption_;
     QString empty_warning_;
+    bool confirmed_ = false;
 };
 
 class set_default_export_path_widget : public path_setting_form {
     Q_OBJECT
 public:
     explicit set_default_export_path_widget(QWidget* parent = nullptr);
-
-public slots:
-    void on_cancle_clicked();
 };
 
 class set_report_path_widget : public path_setting_form {

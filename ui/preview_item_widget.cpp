@@ -4,12 +4,10 @@
 #include "core/log.h"
 #include "core/text_convert.h"
 #include "platform/folder_opener.h"
-#include "recording/data_frame.h"
-#include "recording/data_reader.h"
-#include "recording/recording_files.h"
 #include "tasks/audio_player.h"
 #include "ui/data_detail_widget.h"
 #include "ui/mywidget.h"
+#include "ui/preview_picture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -46,8 +44,15 @@ QString preview_time_text(const std::string& time)
 
 // The desktop's font, made smaller where a whole time text would not fit
 // the item's width (wide fonts at 10 pt and more cut off the seconds).
-QFont time_font(QFont font)
+// Worked out once per font, not once per item.
+QFont time_font(const QFont& base)
 {
+    static QFont last_base;
+    static QFont last_result;
+    static bool known = false;
+    if (known && base == last_base)
+        return last_result;
+    QFont font = base;
     static const QString widest = QStringLiteral("0000/00/00 00:00:00");
     int pixels = QFontInfo(font).pixelSize();
     constexpr int k_smallest = 8;
@@ -55,21 +60,44 @@ QFont time_font(QFont font)
         --pixels;
         font.setPixelSize(pixels);
     }
+    last_base = base;
+    last_result = font;
+    known = true;
     return font;
 }
 
+// One pixel stretched over the picture while it is decoded elsewhere.
+const QImage& placeholder_picture()
+{
+    static const QImage image = [] {
+        QImage one(1, 1, QImage::Format_RGB32);
+        one.fill(QColor(0xE6, 0xE6, 0xE6));
+        return one;
+    }();
+    return image;
+}
+
+const QPixmap& play_mark_pixmap(int size)
+{
+    static const QPixmap pixmap = QPixmap(QStringLiteral(":/TAqsViewer/Resources/preview_play.png"))
+                                      .scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return pixmap;
+}
+
+constexpr double k_awaited_aspect = 4.0 / 3.0;
+
+} // namespace
+
 // Decoded for the item's width on the densest screen, so a picture is never
 // enlarged and a camera photo is never decoded at full size.
-int picture_decode_width()
+int preview_picture_decode_width()
 {
     const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
     return static_cast<int>(std::ceil(k_preview_picture_width * std::max<qreal>(1.0, ratio)));
 }
 
-} // namespace
-
 preview_item_widget::preview_item_widget(QWidget* parent, std::vector<data_info>* records, int index,
-                                         data_detail_func_obj* detail)
+                                         data_detail_func_obj* detail, bool picture_later)
     : QWidget(parent)
     , records_(records)
     , index_(index)
@@ -93,11 +121,21 @@ preview_item_widget::preview_item_widget(QWidget* parent, std::vector<data_info>
     name_box_->setObjectName(QStringLiteral("preview_name_box"));
     time_label_ = new QLabel(this);
     time_label_->setObjectName(QStringLiteral("preview_time_label"));
-    time_label_->setStyleSheet(QStringLiteral("QLabel{color:gray}"));
+    // Over the grid's base colour a label draws in the Text role.
+    QPalette grey = time_label_->palette();
+    grey.setColor(QPalette::WindowText, Qt::gray);
+    grey.setColor(QPalette::Text, Qt::gray);
+    time_label_->setPalette(grey);
     time_label_->setFont(time_font(time_label_->font()));
     time_label_->setText(preview_time_text(record_.time));
 
-    load_picture();
+    if (picture_later) {
+        picture_pending_ = true;
+        picture_->set_image(placeholder_picture());
+        aspect_ratio_ = k_awaited_aspect;
+    } else {
+        set_picture(decode_preview_picture(record_, preview_picture_decode_width()));
+    }
 
     const QString name = QString::fromStdWString(record_.data_name);
     name_box_->setText(name);
@@ -107,21 +145,11 @@ preview_item_widget::preview_item_widget(QWidget* parent, std::vector<data_info>
     layout->addWidget(name_box_);
     layout->addWidget(time_label_);
 
-    menu_ = new QMenu(this);
-    QAction* open_folder_action = menu_->addAction(tr("Open folder location"));
-    open_folder_action->setObjectName(QStringLiteral("explorer_action"));
-    connect(open_folder_action, &QAction::triggered, this, &preview_item_widget::exporer_folder_action_triggered);
-    QAction* export_action = menu_->addAction(tr("Export sound of the checked recordings"));
-    export_action->setObjectName(QStringLiteral("export_sound_action"));
-    connect(export_action, &QAction::triggered, this, &preview_item_widget::export_sound_requested);
-
     if (record_.data_type == 0) {
         play_mark_ = new QLabel(this);
         play_mark_->setObjectName(QStringLiteral("play_mark"));
         play_mark_->setFixedSize(k_play_mark_size, k_play_mark_size);
-        play_mark_->setStyleSheet(QStringLiteral(
-            "border:none;border-image:url(:/TAqsViewer/Resources/preview_play.png) 0 0 0 0 stretch "
-            "stretch;background:transparent;"));
+        play_mark_->setPixmap(play_mark_pixmap(k_play_mark_size));
         // A click on the mark plays or stops; the context menu and double
         // clicks go to the item.
         play_mark_->setCursor(Qt::PointingHandCursor);
@@ -131,37 +159,28 @@ preview_item_widget::preview_item_widget(QWidget* parent, std::vector<data_info>
     }
 }
 
-void preview_item_widget::load_picture()
+void preview_item_widget::set_picture(const preview_picture& picture)
 {
-    const std::wstring& folder = record_.data_path;
-    if (folder.empty())
-        return;
-    // The grab photo follows the naming of Data.dat: both prefixed with
-    // "<dir_name>_" in older recordings, both plain otherwise.
-    const std::wstring prefixed_data = prefixed_file_path(folder, record_.dir_name, k_data_file_name);
-    const bool prefixed = !record_.dir_name.empty() && path_exists(prefixed_data);
-    const std::wstring data_file = prefixed ? prefixed_data : join_path(folder, k_data_file_name);
-    const std::wstring grab_file = prefixed ? prefixed_file_path(folder, record_.dir_name, k_grab_file_name)
-                                            : join_path(folder, k_grab_file_name);
+    picture_pending_ = false;
+    picture_->set_image(picture.image);
+    aspect_ratio_ = !picture.image.isNull() && picture.source.height() > 0
+                        ? double(picture.source.width()) / picture.source.height()
+                        : 1.0;
+}
 
-    const int decode_width = picture_decode_width();
-    if (path_exists(grab_file)) {
-        picture_->load_image(QString::fromStdWString(grab_file), decode_width);
-    } else {
-        int count = 1;
-        bool end_of_file = false;
-        std::vector<data_frame> frames;
-        data_info header;
-        if (read_data_frames(data_file, 0, count, frames, header, end_of_file) == 0 && !frames.empty()) {
-            // The frame's own picture; family 0 may carry only the camera's.
-            const std::vector<unsigned char>& jpeg =
-                frames[0].frame_jpeg.empty() ? frames[0].camera_jpeg : frames[0].frame_jpeg;
-            picture_->load_image_data(jpeg.data(), static_cast<int>(jpeg.size()), decode_width);
-        }
+QMenu* preview_item_widget::context_menu()
+{
+    if (!menu_) {
+        menu_ = new QMenu(this);
+        QAction* open_folder_action = menu_->addAction(tr("Open folder location"));
+        open_folder_action->setObjectName(QStringLiteral("explorer_action"));
+        connect(open_folder_action, &QAction::triggered, this,
+                &preview_item_widget::exporer_folder_action_triggered);
+        QAction* export_action = menu_->addAction(tr("Export sound of the checked recordings"));
+        export_action->setObjectName(QStringLiteral("export_sound_action"));
+        connect(export_action, &QAction::triggered, this, &preview_item_widget::export_sound_requested);
     }
-    const QSize source = picture_->source_size();
-    if (!picture_->image().isNull() && source.height() > 0)
-        aspect_ratio_ = double(source.width()) / source.height();
+    return menu_;
 }
 
 void preview_item_widget::place_play_mark()
@@ -192,7 +211,7 @@ bool preview_item_widget::eventFilter(QObject* watched, QEvent* event)
 
 void preview_item_widget::contextMenuEvent(QContextMenuEvent* event)
 {
-    menu_->popup(event->globalPos());
+    context_menu()->popup(event->globalPos());
     event->accept();
 }
 
@@ -204,6 +223,13 @@ void preview_item_widget::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     }
     event->accept();
+    open_detail();
+}
+
+void preview_item_widget::open_detail()
+{
+    if (!detail_ || !records_ || index_ < 0 || static_cast<std::size_t>(index_) >= records_->size())
+        return;
     // The detail window has its own player; one sound at a time.
     if (play_mark_)
         grid_player()->stop();

@@ -1,11 +1,13 @@
 // One cell of the preview grid: the recording's picture, its name beside
 // the selection box, its time and, for data type 0, a play mark in the
-// middle of the picture. The picture is the recording's grab.jpg (prefixed
-// or plain, as its Data.dat is named) or else the first frame's picture,
-// decoded at the width it is shown. The window creates, sizes and deletes
-// the items; the records vector stays the window's and must outlive the
-// item. GUI thread only; a recording without any readable picture gets an
-// empty picture and aspect ratio 1.
+// middle of the picture. The picture (decode_preview_picture) is decoded
+// in the constructor, or, for the window's grid, later in the picture
+// loader's thread and handed over with set_picture(); until then a grey
+// placeholder shows. The window creates, sizes and deletes the items; the
+// records vector stays the window's and must outlive the item. GUI thread
+// only; a recording without any readable picture gets an empty picture and
+// aspect ratio 1. Items are built cheaply: no style sheets of their own,
+// the context menu made when first asked for.
 #pragma once
 
 #include "recording/data_info.h"
@@ -20,17 +22,21 @@ class QMenu;
 class audio_player;
 class data_detail_func_obj;
 class mywidget;
+struct preview_picture;
 
 // The width the window gives an item; pictures are decoded for it.
 constexpr int k_preview_picture_width = 120;
+// That width in pixels of the densest screen.
+int preview_picture_decode_width();
 
 class preview_item_widget : public QWidget {
     Q_OBJECT
 public:
     // Shows record `index` of `records` (the index is global over all
-    // pages). `detail` stays the caller's.
+    // pages). `detail` stays the caller's. With `picture_later` the picture
+    // is not decoded here: a placeholder shows until set_picture().
     preview_item_widget(QWidget* parent, std::vector<data_info>* records, int index,
-                        data_detail_func_obj* detail);
+                        data_detail_func_obj* detail, bool picture_later = false);
     // Stops the grid's playback when it plays this item's recording.
     ~preview_item_widget() override;
 
@@ -40,10 +46,16 @@ public:
     QCheckBox* name_check_box() const { return name_box_; }
     QLabel* time_label() const { return time_label_; }
     mywidget* picture() const { return picture_; }
-    // Picture width over height, 1 without a picture.
+    // Picture width over height, 1 without a picture (and 4:3, the
+    // cameras' shape, while a picture to come is awaited).
     double aspect_ratio() const { return aspect_ratio_; }
     bool has_play_mark() const { return play_mark_ != nullptr; }
-    QMenu* context_menu() const { return menu_; }
+    bool picture_pending() const { return picture_pending_; }
+    void set_picture(const preview_picture& picture);
+    QMenu* context_menu();
+    // Opens the detail window on this item's record (a double click, or
+    // Enter on the grid).
+    void open_detail();
     // The player of the grid's play marks, one for all items (created with
     // the first click, owned by the application).
     static audio_player* grid_player();
@@ -73,7 +85,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void load_picture();
     void place_play_mark();
     void show_play_state();
 
@@ -87,4 +98,5 @@ private:
     QLabel* play_mark_ = nullptr;
     QMenu* menu_ = nullptr;
     double aspect_ratio_ = 1.0;
+    bool picture_pending_ = false;
 };

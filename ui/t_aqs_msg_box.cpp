@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -70,8 +71,22 @@ t_aqs_msg_box::t_aqs_msg_box(QWidget* parent, const QString& title, const QStrin
     body->addWidget(text_label);
     body->addSpacing(8);
 
+    details_ = new QPlainTextEdit(this);
+    details_->setObjectName(QStringLiteral("details_text"));
+    details_->setReadOnly(true);
+    details_->setMinimumHeight(120);
+    details_->setStyleSheet(QStringLiteral("QPlainTextEdit{font:14px;border:1px solid #999999;}"));
+    details_->hide();
+
     auto* button_row = new QHBoxLayout;
     button_row->setSpacing(0);
+    button_row->addSpacing(36);
+    details_btn_ = make_push_button(this, tr("Details"));
+    details_btn_->setObjectName(QStringLiteral("details_btn"));
+    details_btn_->setCheckable(true);
+    details_btn_->hide();
+    connect(details_btn_, &QPushButton::toggled, details_, &QWidget::setVisible);
+    button_row->addWidget(details_btn_);
     button_row->addStretch();
     const bool save_form = buttons == k_msg_save_discard_cancel;
     auto* ok = make_push_button(this, save_form ? tr("Save") : tr("Confirm"));
@@ -101,8 +116,20 @@ t_aqs_msg_box::t_aqs_msg_box(QWidget* parent, const QString& title, const QStrin
     page->addSpacing(4);
     page->addLayout(body);
     page->addSpacing(4);
+    auto* details_row = new QHBoxLayout;
+    details_row->setContentsMargins(16, 0, 16, 0);
+    details_row->addWidget(details_);
+    page->addLayout(details_row);
+    page->addSpacing(4);
     page->addLayout(button_row);
     page->addSpacing(18);
+}
+
+void t_aqs_msg_box::set_details(const QString& details)
+{
+    details_text_ = details;
+    details_->setPlainText(details);
+    details_btn_->setVisible(!details.isEmpty());
 }
 
 void t_aqs_msg_box::set_next_answer(msg_answer answer)
@@ -128,7 +155,7 @@ void t_aqs_msg_box::setVisible(bool visible)
     }
     const msg_answer answer = g_next_answer;
     g_next_answer = msg_answer::none;
-    g_last_answered = {title_, text_, icon_, buttons_, answer};
+    g_last_answered = {title_, text_, icon_, buttons_, details_text_, answer};
     switch (answer) {
     case msg_answer::ok:
         on_ok_clicked();

@@ -35,8 +35,12 @@ struct msg_box_record {
     QString text;
     int icon = -1;
     int buttons = 0;
+    QString details;
     msg_answer answer = msg_answer::none;
 };
+
+class QPlainTextEdit;
+class QPushButton;
 
 class t_aqs_msg_box : public t_aqs_widget {
     Q_OBJECT
@@ -45,6 +49,10 @@ public:
     // "Confirm" only, k_msg_save_discard_cancel for "Save", "Discard" and
     // "Cancel", any other value for "Confirm" and "Cancel".
     t_aqs_msg_box(QWidget* parent, const QString& title, const QString& text, int icon, int buttons);
+
+    // Adds a "Details" button that shows `details` (names, one a line)
+    // under the text; an empty text leaves the box without it.
+    void set_details(const QString& details);
 
     static void set_next_answer(msg_answer answer);
     static msg_answer next_answer();
@@ -70,6 +78,9 @@ protected:
 private:
     QString title_;
     QString text_;
+    QString details_text_;
+    QPushButton* details_btn_ = nullptr;
+    QPlainTextEdit* details_ = nullptr;
     int icon_;
     int buttons_;
 };

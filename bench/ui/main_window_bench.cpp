@@ -1,11 +1,13 @@
 // The main window on a data set of 10,000 recordings (offscreen, 1600x900):
-// opening the data set until the first page of 100 previews is built, and
-// one page turn by the edge gesture, against building the same 100
-// preview items directly in a loop. The window's figures include the
-// catalogue query, the worker's pacing through queued signals and the
-// list's repaints; the loop is the bare cost of the items (reading each
-// picture, laying out the widgets) in the same list, and the listing alone
-// is the catalogue's share of the opening.
+// opening the data set until the first page of 100 previews is shown
+// (names, times and placeholders drawn; the pictures follow from the
+// picture loader's thread), the same until the last picture has arrived,
+// and one page turn by the edge gesture, against building the same 100
+// preview items directly in a loop with their pictures decoded in place.
+// The window's figures include the catalogue query, the worker's pacing
+// through queued signals and the list's repaints; the listing alone is the
+// catalogue's share of the opening and the floor the window is held to
+// (the first page and a page turn within 3 times it).
 
 #include "bench/ui/ui_bench_home.h"
 #include "catalogue/data_set_ops.h"
@@ -86,10 +88,11 @@ void build_home()
         bench_fail("the data set does not list every recording");
 }
 
-// Runs the event loop until the window has built the page it asked for.
-void wait_for_page(TAqsViewer* w)
+// Runs the event loop until the window has built the page it asked for
+// (and, with `pictures`, until its pictures have come).
+void wait_for_page(TAqsViewer* w, bool pictures = false)
 {
-    while (w->page_loading())
+    while (w->page_loading() || (pictures && w->pictures_pending() > 0))
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
 }
 
@@ -120,6 +123,16 @@ void BM_window_open_data_set_first_page(benchmark::State& state)
     check_page(state, w.get());
     state.counters["items_per_s"] = benchmark::Counter(static_cast<double>(TAqsViewer::k_page_size),
                                                        benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_window_open_data_set_with_pictures(benchmark::State& state)
+{
+    std::unique_ptr<TAqsViewer> w = make_window();
+    for (auto _ : state) {
+        w->data_list_widget_clicked(g_home->data_set);
+        wait_for_page(w.get(), true);
+    }
+    check_page(state, w.get());
 }
 
 // Six single steps at the bottom edge turn to page 1, six at the top back
@@ -198,6 +211,7 @@ void BM_catalogue_listing(benchmark::State& state)
 }
 
 BENCHMARK(BM_window_open_data_set_first_page)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_window_open_data_set_with_pictures)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_window_page_turn)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_direct_100_preview_items)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_catalogue_listing)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);

@@ -412,3 +412,38 @@ TEST_F(prepared_catalogue, long_names_and_notes_are_cut_at_a_character)
         EXPECT_EQ(raw_column("select data_note from data_list"), std::vector<std::string>{c.updated});
     }
 }
+
+TEST_F(prepared_catalogue, listings_sort_by_name_level_or_class_with_time_after)
+{
+    // Names differ in case, two levels and two classes tie, so the time
+    // decides between them.
+    std::vector<data_list_row> rows = {make_row("s", "r1", "2024-05-01 08:00:00", 0, 0, 0, "beta"),
+                                       make_row("s", "r2", "2024-05-02 08:00:00", 1, 3, 0, "Alpha"),
+                                       make_row("s", "r3", "2024-05-03 08:00:00", 0, 1, 0, "gamma"),
+                                       make_row("s", "r4", "2024-05-04 08:00:00", 1, 3, 0, "alpha")};
+    const double levels[] = {61.5, 80.25, 80.25, 45.0};
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i].spl = levels[i];
+    add_recordings(rows);
+
+    struct order_case {
+        recording_order order;
+        int family;
+        std::vector<std::string> expected;
+    };
+    const order_case cases[] = {
+        {recording_order::time, 0, {"r4", "r3", "r2", "r1"}},
+        {recording_order::name, 0, {"r4", "r2", "r1", "r3"}},
+        {recording_order::level, 0, {"r3", "r2", "r1", "r4"}},
+        {recording_order::classification, 0, {"r4", "r2", "r3", "r1"}},  // valid type 1 first
+        {recording_order::classification, 2, {"r4", "r2", "r3", "r1"}},  // discharge 3, 3, 1, 0
+    };
+    for (const order_case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.order) * 10 + c.family);
+        std::vector<data_info> out;
+        ASSERT_EQ(list_recordings_for_family(data_set_of("s"), c.family, {}, out, c.order), 0);
+        EXPECT_EQ(dir_names(out), c.expected);
+        ASSERT_EQ(search_recordings_filtered("", lists_by_discharge(c.family), {}, out, c.order), 0);
+        EXPECT_EQ(dir_names(out), c.expected);
+    }
+}

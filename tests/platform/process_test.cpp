@@ -3,6 +3,7 @@
 
 #include "platform/app_folders.h"
 #include "platform/instance_lock.h"
+#include "platform/program_restart.h"
 #include "platform/signal_safe_text.h"
 
 #include <QDir>
@@ -84,6 +85,44 @@ TEST(InstanceLock, OneHolderAcrossProcessesAndFreedByKill)
     EXPECT_EQ(read_helper_line(third), "0");
     kill_helper(second);
     kill_helper(third);
+}
+
+namespace {
+
+// The restart's starter for the test: the "new instance" is a helper that
+// tries the lock the moment it is started.
+helper_process g_restarted;
+std::string g_restart_lock;
+QStringList g_restart_arguments;
+
+bool start_lock_holder(const QString&, const QStringList& arguments)
+{
+    g_restart_arguments = arguments;
+    g_restarted = start_helper({"--helper-hold-lock", g_restart_lock});
+    return g_restarted.pid > 0;
+}
+
+} // namespace
+
+TEST(InstanceLock, RestartLetsGoOfTheLockBeforeTheNewInstanceStarts)
+{
+    test_home home;
+    instance_lock mine;
+    ASSERT_EQ(mine.acquire(instance_lock_path()), 0);
+    g_restart_lock = home.u8path() + "/run/TAqsViewer.lock";
+
+    EXPECT_TRUE(restart_program(mine, "/usr/bin/TAqsViewer", {"--flag"}, start_lock_holder));
+    EXPECT_FALSE(mine.held());
+    EXPECT_EQ(g_restart_arguments, QStringList{"--flag"});
+    EXPECT_EQ(read_helper_line(g_restarted), "0");
+    kill_helper(g_restarted);
+
+    // The real start: a program that cannot be started is said so.
+    instance_lock again;
+    ASSERT_EQ(again.acquire(instance_lock_path()), 0);
+    EXPECT_FALSE(restart_program(again, home.path() + "/no such program", {}));
+    EXPECT_FALSE(again.held());
+    EXPECT_TRUE(restart_program(again, "/bin/true", {}));
 }
 
 TEST(CrashHandler, LogLineDumpAndDeathBySignal)

@@ -7,6 +7,7 @@
 #include "core/text_convert.h"
 #include "tests/support/unprivileged.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <sys/stat.h>
 
@@ -27,10 +28,24 @@ TEST_F(task_test, cli_imports_removes_and_deletes)
 
     cli_run r = taqs({"import", site});
     EXPECT_EQ(r.exit_code, 0) << r.error.toStdString();
-    EXPECT_EQ(r.json, (QJsonObject{{"success", true}, {"text", "Local data import completed!"}}));
+    EXPECT_EQ(r.json, (QJsonObject{{"success", true},
+                                   {"text", "3 recordings imported"},
+                                   {"imported", 3},
+                                   {"skipped", QJsonArray{}}}));
     EXPECT_EQ(r.progress, (QStringList{"0.333333", "0.666667", "1"}));
     ASSERT_NE(data_set_named(L"site"), std::nullopt);
     const QString id = QString::fromStdString(data_set_named(L"site")->id);
+
+    // Recordings that cannot be read import nothing: the run fails, names
+    // them and says why.
+    sample_spec broken = small_spec(1, 0);
+    broken.broken = sample_broken::header_not_json;
+    ASSERT_EQ(write_sample_data_set(path(L"broken site"), {broken}), 0);
+    r = taqs({"import", QString::fromStdWString(path(L"broken site"))});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.json["imported"], 0);
+    EXPECT_EQ(r.json["skipped"], (QJsonArray{"broken site/rec_00"}));
+    EXPECT_TRUE(r.error.contains("taqs: 0 recordings imported, 1 skipped: not readable")) << r.error.toStdString();
 
     r = taqs({"import", site});
     EXPECT_NE(r.exit_code, 0);

@@ -53,7 +53,8 @@ protected:
         const int before = worker.finish_count();
         emit worker.requests.import_local_data(roots);
         ASSERT_TRUE(worker.wait_for(before + 1));
-        ASSERT_EQ(worker.events.back().text, "Local data import completed!");
+        ASSERT_TRUE(worker.events.back().success);
+        ASSERT_GT(worker.events.back().summary.imported, 0);
     }
 
     // Runs delete_data and returns its finish; `progress` gets its values.

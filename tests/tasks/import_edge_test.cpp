@@ -12,6 +12,7 @@
 #include "tests/support/unprivileged.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QProcess>
 
 #include <algorithm>
@@ -186,7 +187,13 @@ TEST_F(import_edge_test, names_links_and_bytes_the_scan_refuses_or_takes_literal
 
         const task_event finish = import({w(base + "/" + c.chosen)});
         EXPECT_EQ(finish.success, c.success);
-        EXPECT_EQ(finish.text, c.text);
+        // A completed import says how many it took.
+        if (c.text == completed) {
+            EXPECT_GT(finish.summary.imported, 0);
+            EXPECT_EQ(finish.text, summary_text(finish.summary).toStdString());
+        } else {
+            EXPECT_EQ(finish.text, c.text);
+        }
         std::vector<double> progress;
         for (std::size_t i = first_event; i < worker.events.size(); ++i)
             if (worker.events[i].kind == task_event::import_progress)
@@ -237,7 +244,12 @@ TEST_F(import_edge_test, taqs_import_counts_refused_folders_as_finished_units)
 
     cli_run r = taqs({"import", QString::fromStdString(chosen)});
     EXPECT_EQ(r.exit_code, 0) << r.error.toStdString();
-    EXPECT_EQ(r.json, (QJsonObject{{"success", true}, {"text", "Local data import completed!"}}));
+    EXPECT_EQ(r.json["success"], true);
+    EXPECT_EQ(r.json["skipped"], QJsonArray{});
+    local_import_summary taken;
+    taken.imported = r.json["imported"].toInt();
+    EXPECT_GT(taken.imported, 0);
+    EXPECT_EQ(r.json["text"], summary_text(taken));
     EXPECT_EQ(r.progress, (QStringList{"0.25", "0.5", "0.75", "1"}));
     ASSERT_EQ(data_sets().size(), 1u);
     EXPECT_EQ(dir_names(recordings_of(data_sets()[0].id)), (std::vector<std::string>{"rec_00", "rec_01"}));
@@ -259,7 +271,7 @@ TEST_F(import_edge_test, deleting_a_data_set_named_x_dot_dot_leaves_its_parent)
     write_data_set(w(plant), 1);
     write_data_set(w(plant + "/x\\.."), 2);
     canary(plant);
-    ASSERT_EQ(import({w(plant + "/x\\..")}).text, "Local data import completed!");
+    ASSERT_EQ(import({w(plant + "/x\\..")}).text, "2 recordings imported");
     const std::optional<import_data_info> set = data_set_named(L"x\\..");
     ASSERT_TRUE(set.has_value());
 
@@ -310,7 +322,7 @@ TEST_F(import_edge_test, two_imports_started_together_share_no_id_and_no_folder)
             for (const cli_run& r : runs) {
                 if (r.exit_code == 0) {
                     ++succeeded;
-                    EXPECT_EQ(r.json["text"], "Local data import completed!");
+                    EXPECT_GT(r.json["imported"].toInt(), 0);
                 } else {
                     // Refused by the check before the import or by the one
                     // inside its transaction; either names the reason.
@@ -377,7 +389,10 @@ TEST_F(import_edge_test, a_catalogue_that_cannot_be_written_fails_the_import_wit
         const std::size_t log_before = log_text().size();
         const cli_run r = c.run();
         EXPECT_EQ(r.exit_code, 1) << r.error.toStdString();
-        EXPECT_EQ(r.json, (QJsonObject{{"success", false}, {"text", "The catalogue could not be written"}}));
+        EXPECT_EQ(r.json, (QJsonObject{{"success", false},
+                                       {"text", "The catalogue could not be written"},
+                                       {"imported", 0},
+                                       {"skipped", QJsonArray{}}}));
         EXPECT_NE(log_text().find("import_local_data data set not stored " + site, log_before), std::string::npos);
         EXPECT_TRUE(data_sets().empty());
         EXPECT_EQ(catalogue_against_disk(), "");

@@ -31,7 +31,8 @@ TEST_F(import_test, data_set_folder_of_three_recordings)
 
     const task_event finish = import({path(L"site A/")});
     EXPECT_TRUE(finish.success);
-    EXPECT_EQ(finish.text, "Local data import completed!");
+    EXPECT_EQ(finish.text, "3 recordings imported");
+    EXPECT_EQ(finish.summary.imported, 3);
     EXPECT_EQ(worker.progress(task_event::import_progress), (std::vector<double>{1.0 / 3, 2.0 / 3, 1.0}));
 
     const std::vector<import_data_info> sets = data_sets();
@@ -64,7 +65,7 @@ TEST_F(import_test, folder_of_data_set_folders_names_them_after_both)
     write_data_set(path(L"plant/west"), 3);
 
     const task_event finish = import({path(L"plant")});
-    EXPECT_EQ(finish.text, "Local data import completed!");
+    EXPECT_EQ(finish.text, "5 recordings imported");
     EXPECT_EQ(data_set_named(L"plant"), std::nullopt);
     const std::optional<import_data_info> east = data_set_named(L"east_plant");
     const std::optional<import_data_info> west = data_set_named(L"west_plant");
@@ -83,7 +84,7 @@ TEST_F(import_test, folder_of_recordings_and_a_data_set_folder)
     write_data_set(path(L"hall"), 2);
     write_data_set(path(L"hall/pumps"), 2);
 
-    EXPECT_EQ(import({path(L"hall")}).text, "Local data import completed!");
+    EXPECT_EQ(import({path(L"hall")}).text, "4 recordings imported");
     const std::optional<import_data_info> hall = data_set_named(L"hall");
     const std::optional<import_data_info> pumps = data_set_named(L"pumps_hall");
     ASSERT_TRUE(hall.has_value());
@@ -163,7 +164,13 @@ TEST_F(import_test, unreadable_recordings_are_skipped_with_a_log_line)
     ASSERT_EQ(write_sample_data_set(path(L"damaged"), {good, not_json, no_frame, no_tail}), 0);
     ASSERT_EQ(write_sample_data_set(path(L"all broken"), {not_json, no_frame}), 0);
 
-    EXPECT_EQ(import({path(L"damaged"), path(L"all broken")}).text, "Local data import completed!");
+    const task_event mixed = import({path(L"damaged"), path(L"all broken")});
+    EXPECT_TRUE(mixed.success);
+    EXPECT_EQ(mixed.text, "1 recording imported, 5 skipped: not readable");
+    EXPECT_EQ(mixed.summary.imported, 1);
+    EXPECT_EQ(mixed.summary.skipped,
+              (std::vector<std::wstring>{L"damaged/rec_01", L"damaged/rec_02", L"damaged/rec_03",
+                                         L"all broken/rec_01", L"all broken/rec_02"}));
     ASSERT_NE(data_set_named(L"damaged"), std::nullopt);
     EXPECT_EQ(dir_names(recordings_of(data_set_named(L"damaged")->id)), (std::vector<std::string>{"rec_00"}));
     EXPECT_EQ(data_set_named(L"all broken"), std::nullopt);
@@ -177,7 +184,8 @@ TEST_F(import_test, unreadable_recordings_are_skipped_with_a_log_line)
     // Nothing readable at all.
     emit worker.requests.import_local_data({path(L"all broken")});
     ASSERT_TRUE(worker.wait_for(2));
-    EXPECT_EQ(worker.events.back().text, "No data available for import!");
+    EXPECT_EQ(worker.events.back().text, "0 recordings imported, 2 skipped: not readable");
+    EXPECT_EQ(worker.events.back().summary.imported, 0);
 }
 
 TEST_F(import_test, a_catalogue_that_cannot_be_opened_fails_the_import)
@@ -205,7 +213,7 @@ TEST_F(import_test, abort_between_recordings_commits_what_was_done)
 
     const task_event finish = import({path(L"site")});
     EXPECT_TRUE(finish.success);
-    EXPECT_EQ(finish.text, "Local data import completed!");
+    EXPECT_EQ(finish.text, "1 recording imported (stopped before the end)");
     EXPECT_EQ(worker.progress(task_event::import_progress), (std::vector<double>{1.0 / 6}));
     const std::vector<import_data_info> sets = data_sets();
     ASSERT_EQ(sets.size(), 1u);

@@ -33,7 +33,11 @@ task_worker::task_worker() : thread_(new aqs_func_obj(100, nullptr)), worker_(th
     QObject::connect(worker_, &aqs_func_obj::update_import_local_progress, &receiver_,
                      [add](double v) { add(task_event::of(task_event::import_progress, v)); });
     QObject::connect(worker_, &aqs_func_obj::import_local_data_finish, &receiver_,
-                     [add](bool ok, const std::string& text) { add(task_event::of(task_event::import_finish, 0, ok, text)); });
+                     [add](bool ok, const std::string& text, const local_import_summary& summary) {
+                         task_event e = task_event::of(task_event::import_finish, 0, ok, text);
+                         e.summary = summary;
+                         add(std::move(e));
+                     });
     QObject::connect(worker_, &aqs_func_obj::delete_data_progress, &receiver_,
                      [add](double v) { add(task_event::of(task_event::delete_progress, v)); });
     QObject::connect(worker_, &aqs_func_obj::delete_data_finish, &receiver_,

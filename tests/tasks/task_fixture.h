@@ -7,6 +7,7 @@
 #include "core/worker_thread.h"
 #include "recording/data_info.h"
 #include "tasks/aqs_func_obj.h"
+#include "tasks/local_import_summary.h"
 #include "tests/support/catalogue_reading.h"
 #include "tests/support/test_home.h"
 #include "tools/sample_writer.h"
@@ -27,11 +28,13 @@ struct task_event {
     bool success = false;
     std::string text;
     bool dropped = false;
+    // The import's finish only.
+    local_import_summary summary;
 
     static task_event of(kind_t kind, double value = 0, bool success = false, std::string text = {},
                          bool dropped = false)
     {
-        return task_event{kind, value, success, std::move(text), dropped};
+        return task_event{kind, value, success, std::move(text), dropped, {}};
     }
 };
 

@@ -80,8 +80,8 @@ TEST_F(task_test, two_imports_in_a_row_run_one_after_the_other)
         }
     }
     ASSERT_EQ(finishes.size(), 2u);
-    EXPECT_EQ(finishes[0], "Local data import completed!");
-    EXPECT_EQ(finishes[1], "Local data import completed!");
+    EXPECT_EQ(finishes[0], "2 recordings imported");
+    EXPECT_EQ(finishes[1], "4 recordings imported");
     EXPECT_EQ(runs[0], (std::vector<double>{0.5, 1.0}));
     EXPECT_EQ(runs[1], (std::vector<double>{0.25, 0.5, 0.75, 1.0}));
     EXPECT_TRUE(runs[2].empty());

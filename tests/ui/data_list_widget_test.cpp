@@ -34,8 +34,9 @@ namespace {
 
 const char k_not_local[] = "Only local directories are supported for data import!";
 const char k_name_taken[] = "The local dataset directory name is the same as the existing dataset name!";
-const char k_delete_question[] = "Confirm deletion of a dataset? The dataset is not recoverable after deletion!";
-const char k_remove_question[] = "Confirm to delete a dataset from the list?";
+const char k_delete_question[] =
+    "Delete the data set \"hall\" with its 3 recordings and all their files? This cannot be undone.";
+const char k_remove_question[] = "Remove the data set \"hall\" with its 3 recordings from the list? The files stay on disk.";
 
 long long g_fs_type = 0xEF53;  // ext4
 
@@ -158,7 +159,10 @@ TEST_F(data_list_widget_test, context_menu_only_over_data_sets_and_open_folder_u
     QStringList actions;
     for (QAction* a : panel.context_menu()->actions())
         actions << a->text();
-    EXPECT_EQ(actions, QStringList({"Rename", "Remove from list", "Delete", "Open folder location"}));
+    EXPECT_EQ(actions, QStringList({"Rename", "Remove from list", "Delete", "Open folder location", "", "Refresh"}));
+    QSignalSpy refresh(&panel, &data_list_widget::refresh_requested);
+    menu_action(panel, "refresh_action")->trigger();
+    EXPECT_EQ(refresh.count(), 1);
 
     right_click(panel);
     EXPECT_TRUE(panel.context_menu()->isVisible());
@@ -196,7 +200,6 @@ TEST_F(data_list_widget_test, rename_form_refuses_bad_names_and_stays_open)
         {"a/b", "Illegal characters found in the data name! Please modify it."},
         {"a:b", "Illegal characters found in the data name! Please modify it."},
         {"pipe|", "Illegal characters found in the data name! Please modify it."},
-        {"hall", "Dataset name already exists! Please modify it."},   // unchanged
         {"plant", "Dataset name already exists! Please modify it."},  // another's
     };
     QPointer<data_rename_wodget> form = open_rename_form(panel, 0);
@@ -232,6 +235,18 @@ TEST_F(data_list_widget_test, rename_form_refuses_bad_names_and_stays_open)
     run_deferred_deletes();
     EXPECT_TRUE(form.isNull());
     EXPECT_EQ(sent.count(), 0);
+
+    // Its own name again: the form closes without a box and renames nothing.
+    form = open_rename_form(panel, 0);
+    ASSERT_TRUE(form);
+    QSignalSpy unchanged(form.data(), &data_rename_wodget::data_naw_name);
+    t_aqs_msg_box::set_next_answer(msg_answer::ok);
+    QTest::mouseClick(form->findChild<QPushButton*>("ok_btn"), Qt::LeftButton);
+    EXPECT_EQ(t_aqs_msg_box::next_answer(), msg_answer::ok);  // no box took it
+    t_aqs_msg_box::set_next_answer(msg_answer::none);
+    run_deferred_deletes();
+    EXPECT_TRUE(form.isNull());
+    EXPECT_EQ(unchanged.count(), 0);
 }
 
 TEST_F(data_list_widget_test, rename_moves_the_folder_then_the_catalogue)
@@ -314,21 +329,23 @@ TEST_F(data_list_widget_test, remove_and_delete_ask_first_and_end_with_the_right
     struct answer_case {
         const char* action;
         msg_answer answer;
+        const char* title;
         const char* question;
     };
     // Cancel (answered by the title-bar close as well) changes nothing.
-    for (const answer_case& c : {answer_case{"delete_action", msg_answer::close, k_delete_question},
-                                 answer_case{"remove_action", msg_answer::close, k_remove_question},
-                                 answer_case{"delete_action", msg_answer::cancle, k_delete_question}}) {
+    for (const answer_case& c :
+         {answer_case{"delete_action", msg_answer::close, "Deleting a data set", k_delete_question},
+          answer_case{"remove_action", msg_answer::cancle, "Removing a data set", k_remove_question},
+          answer_case{"delete_action", msg_answer::cancle, "Deleting a data set", k_delete_question}}) {
         SCOPED_TRACE(c.action);
         panel.list_widget()->setCurrentRow(0);
         t_aqs_msg_box::set_next_answer(c.answer);
         menu_action(panel, c.action)->trigger();
         const msg_box_record box = t_aqs_msg_box::last_answered();
-        EXPECT_EQ(box.title, "Deleting a dataset");
+        EXPECT_EQ(box.title, c.title);
         EXPECT_EQ(box.text, c.question);
         EXPECT_EQ(box.icon, msg_icon_warning);
-        EXPECT_EQ(box.buttons, 1);
+        EXPECT_EQ(box.buttons, 2);
         panel.dataset_delete();  // nothing is pending any more
         EXPECT_EQ(data_sets().size(), 3u);
         EXPECT_TRUE(is_dir(path(L"sets/hall")));

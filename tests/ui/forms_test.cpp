@@ -188,8 +188,8 @@ TEST_F(forms_test, language_form_stores_a_new_language_and_asks_to_end_the_progr
     EXPECT_EQ(changed.count(), 0);
     const msg_box_record prompt = t_aqs_msg_box::last_answered();
     EXPECT_EQ(prompt.title, "Prompt");
-    EXPECT_EQ(prompt.text, "Language setting success,please restart the software.Click \"Confirm\" to exit "
-                           "the software.");
+    EXPECT_EQ(prompt.text, "The language has been set. Click \"Confirm\" to restart the software in the new "
+                           "language.");
     EXPECT_EQ(prompt.icon, msg_icon_warning);
     EXPECT_NE(log_text().find("app_cfg.lang:1"), std::string::npos);
     EXPECT_NE(log_text().find("write_config_rtn:0"), std::string::npos);

@@ -22,7 +22,8 @@ protected:
     msg_box_record export_from(TAqsViewer* w, int row)
     {
         t_aqs_msg_box::set_next_answer(msg_answer::ok);
-        w->preview_item(row)->findChild<QAction*>("export_sound_action")->trigger();
+        // The item makes its menu when it is first asked for.
+        w->preview_item(row)->context_menu()->findChild<QAction*>("export_sound_action")->trigger();
         EXPECT_TRUE(wait_until([] { return t_aqs_msg_box::next_answer() == msg_answer::none; }));
         return t_aqs_msg_box::last_answered();
     }

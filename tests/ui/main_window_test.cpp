@@ -21,6 +21,7 @@
 #include "ui/path_setting_forms.h"
 #include "ui/preview_item_widget.h"
 #include "ui/report_info_widget.h"
+#include "ui/report_progress_widget.h"
 #include "ui/task_progress_widget.h"
 
 #include <QCheckBox>
@@ -42,13 +43,6 @@
 namespace {
 
 using main_window_test = main_window_fixture;
-
-std::wstring rec(int i)
-{
-    wchar_t name[16];
-    std::swprintf(name, 16, L"rec_%04d", i);
-    return name;
-}
 
 // Names newest first, from index `first` down to `last`.
 std::vector<std::wstring> names_down(int first, int last)
@@ -141,13 +135,20 @@ TEST_F(main_window_test, an_empty_data_set_shows_the_background_and_ignores_gest
     add_data_set(L"full", 3);
     TAqsViewer* w = open();
     ASSERT_TRUE(open_data_set(w, L"full"));
-    EXPECT_EQ(w->preview_list()->styleSheet().indexOf("preview_list_background.png"), -1);
+    // The centre of the grid: white over items, the picture when empty.
+    auto centre = [w] {
+        QWidget* viewport = w->preview_list()->viewport();
+        w->preview_list()->verticalScrollBar()->setValue(0);
+        const QImage image = viewport->grab().toImage();
+        return image.pixelColor(image.width() / 2, image.height() / 2);
+    };
+    EXPECT_EQ(centre(), QColor(Qt::white));
 
     ASSERT_TRUE(open_data_set(w, L"empty"));
     EXPECT_EQ(w->total_num(), 0);
     EXPECT_EQ(w->page_num_max(), 0);
     EXPECT_EQ(w->preview_list()->count(), 0);
-    EXPECT_NE(w->preview_list()->styleSheet().indexOf("preview_list_background.png"), -1);
+    EXPECT_NE(centre(), QColor(Qt::white));
     for (int i = 0; i < 12; ++i) {
         wheel_notch(w, i % 2 == 0);
         w->preview_list()->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
@@ -236,8 +237,9 @@ TEST_F(main_window_test, deleting_the_checked_item_on_page_1_deletes_that_record
     t_aqs_msg_box::set_next_answer(msg_answer::ok);
     click_button(toolbar_button(w, "Delete"));
     const msg_box_record box = t_aqs_msg_box::last_answered();
-    EXPECT_EQ(box.title, "Deleting a dataset");
-    EXPECT_EQ(box.text, "Confirm deletion of a dataset? The dataset is not recoverable after deletion!");
+    EXPECT_EQ(box.title, "Deleting recordings");
+    EXPECT_EQ(box.text, "Delete 1 recording of \"site\" with its files? This cannot be undone.");
+    EXPECT_EQ(box.buttons, 2);
     // Page 1 starts at record 100 of the current records.
     EXPECT_EQ(w->delete_selection(), std::vector<int>{100});
     ASSERT_TRUE(wait_until([&] { return dir_names_of(set.id).size() == 100 && w->page_ready(); }));
@@ -266,14 +268,16 @@ TEST_F(main_window_test, delete_and_remove_ask_first_and_end_with_the_right_cata
         bool set_in_panel;
     };
     const flow_case cases[] = {
-        {"Delete", false, msg_answer::close, "Confirm deletion of a dataset? The dataset is not recoverable after deletion!",
+        {"Delete", false, msg_answer::cancle, "Delete 2 recordings of \"%1\" with their files? This cannot be undone.",
          5, true, true},
-        {"Remove", false, msg_answer::ok, "Confirm to remove data from dataset?", 3, true, true},
-        {"Delete", false, msg_answer::ok, "Confirm deletion of a dataset? The dataset is not recoverable after deletion!",
-         3, false, true},
-        {"Remove", true, msg_answer::ok, "Confirm to remove data from dataset?", 0, true, false},
-        {"Delete", true, msg_answer::ok, "Confirm deletion of a dataset? The dataset is not recoverable after deletion!",
-         0, false, false},
+        {"Remove", false, msg_answer::ok, "Remove 2 recordings of \"%1\" from the list? Their files stay on disk.", 3,
+         true, true},
+        {"Delete", false, msg_answer::ok, "Delete 2 recordings of \"%1\" with their files? This cannot be undone.", 3,
+         false, true},
+        {"Remove", true, msg_answer::ok, "Remove 5 recordings of \"%1\" from the list? Their files stay on disk.", 0,
+         true, false},
+        {"Delete", true, msg_answer::ok, "Delete 5 recordings of \"%1\" with their files? This cannot be undone.", 0,
+         false, false},
     };
     int n = 0;
     for (const flow_case& c : cases) {
@@ -298,7 +302,7 @@ TEST_F(main_window_test, delete_and_remove_ask_first_and_end_with_the_right_cata
         }
         t_aqs_msg_box::set_next_answer(c.answer);
         click_button(toolbar_button(w, c.button));
-        EXPECT_EQ(t_aqs_msg_box::last_answered().text, c.question);
+        EXPECT_EQ(t_aqs_msg_box::last_answered().text, QString(c.question).arg(QString::fromStdWString(name)));
         EXPECT_EQ(t_aqs_msg_box::last_answered().icon, msg_icon_warning);
         if (c.answer == msg_answer::ok) {
             EXPECT_EQ(w->delete_selection(), c.select_all ? std::vector<int>{} : std::vector<int>({0, 2}));
@@ -355,7 +359,12 @@ TEST_F(main_window_test, local_import_runs_from_the_import_button_to_the_finish_
     for (int i = 0; i < 3; ++i)
         specs.push_back(recording_spec(0, i));
     ASSERT_EQ(write_sample_data_set(path(L"survey/hall_a"), specs), 0);
+    sample_spec broken = recording_spec(0, 3);
+    broken.broken = sample_broken::header_not_json;
+    specs.push_back(broken);
     ASSERT_EQ(write_sample_data_set(path(L"survey/hall_b"), specs), 0);
+    specs.pop_back();
+    ASSERT_EQ(write_sample_data_set(path(L"yard"), specs), 0);
     TAqsViewer* w = open();
     ASSERT_EQ(w->data_list()->list_widget()->count(), 0);
 
@@ -372,14 +381,27 @@ TEST_F(main_window_test, local_import_runs_from_the_import_button_to_the_finish_
     EXPECT_EQ(chooser_calls, 1);
     EXPECT_EQ(chooser_caption, "Select the data root directory");
     ASSERT_TRUE(wait_until([] { return t_aqs_msg_box::next_answer() == msg_answer::none; }));
-    const msg_box_record box = t_aqs_msg_box::last_answered();
+    msg_box_record box = t_aqs_msg_box::last_answered();
+    // What was skipped is said, with the names behind Details.
     EXPECT_EQ(box.title, "Local data import");
-    EXPECT_EQ(box.icon, msg_icon_info);
-    EXPECT_FALSE(box.text.isEmpty());
+    EXPECT_EQ(box.icon, msg_icon_warning);
+    EXPECT_EQ(box.text, "6 recordings imported, 1 skipped: not readable");
+    EXPECT_EQ(box.details, "hall_b_survey/rec_0003");
     EXPECT_EQ(shown_form<import_local_data_progress_widget>(w), nullptr);
     EXPECT_EQ(data_sets().size(), 2u);
     EXPECT_EQ(w->data_list()->list_widget()->count(), 2);
     EXPECT_NE(log_text().find("TAqsViewer::on_import_operate_local_data"), std::string::npos);
+
+    // A whole import: the count alone, no Details.
+    answer_chooser(home.path() + "/yard");
+    t_aqs_msg_box::set_next_answer(msg_answer::ok);
+    click_button(w->data_list()->findChild<QPushButton*>());
+    ASSERT_TRUE(wait_until([] { return t_aqs_msg_box::next_answer() == msg_answer::none; }));
+    box = t_aqs_msg_box::last_answered();
+    EXPECT_EQ(box.icon, msg_icon_info);
+    EXPECT_EQ(box.text, "3 recordings imported");
+    EXPECT_TRUE(box.details.isEmpty());
+    EXPECT_EQ(w->data_list()->list_widget()->count(), 3);
 }
 
 TEST_F(main_window_test, an_import_refused_by_its_own_overlap_check_warns)
@@ -515,7 +537,18 @@ TEST_F(main_window_test, the_report_flow_checks_the_selection_then_opens_its_for
     w->tool_bar()->select_all_box()->setChecked(true);
     click_button(w->tool_bar()->report_button());
     EXPECT_TRUE(w->report_selection().empty());
-    ASSERT_NE(shown_form<report_info_widget>(w), nullptr);
+    form = shown_form<report_info_widget>(w);
+    ASSERT_NE(form, nullptr);
+
+    // Cancel on the report folder form: no run.
+    click_button(form->findChild<QPushButton*>("ok_btn"));
+    folder_form = shown_form<set_report_path_widget>(w);
+    ASSERT_NE(folder_form, nullptr);
+    click_button(folder_form->findChild<QPushButton*>("cancle_btn"));
+    run_deferred_deletes();
+    EXPECT_EQ(shown_form<set_report_path_widget>(w), nullptr);
+    EXPECT_EQ(shown_form<report_progress_widget>(w), nullptr);
+    EXPECT_NE(log_text().find("report folder form cancelled"), std::string::npos);
 }
 
 TEST_F(main_window_test, search_results_replace_the_data_set_until_one_is_opened)
@@ -573,7 +606,7 @@ TEST_F(main_window_test, edits_from_the_detail_window_reach_the_item_on_the_visi
     EXPECT_EQ(visible_names(w), std::vector<std::wstring>{L"last one"});
 }
 
-TEST_F(main_window_test, a_new_language_prompts_and_closes_the_window)
+TEST_F(main_window_test, a_new_language_prompts_and_closes_the_window_to_start_again)
 {
     TAqsViewer* w = open();
     QMenu* menu = nullptr;
@@ -590,6 +623,7 @@ TEST_F(main_window_test, a_new_language_prompts_and_closes_the_window)
     click_button(form->findChild<QPushButton*>("ok_btn"));
     EXPECT_EQ(app_config().lang_id, 1);
     EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(w->restart_requested());
     EXPECT_NE(log_text().find("user exit"), std::string::npos);
 }
 

@@ -37,7 +37,7 @@ void render_all(const QString& suffix)
     }
     auto* long_box = new t_aqs_msg_box(
         nullptr, "Prompt",
-        "Language setting success,please restart the software.Click \"Confirm\" to exit the software.",
+        "The language has been set. Click \"Confirm\" to restart the software in the new language.",
         msg_icon_warning, 1);
     save(long_box, "msg_box_long" + suffix);
     long_box->on_ok_clicked();

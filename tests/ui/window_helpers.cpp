@@ -75,12 +75,22 @@ void check_item(TAqsViewer* w, int row)
     ASSERT_TRUE(item->name_check_box()->isChecked());
 }
 
-void wheel_notch(TAqsViewer* w, bool up)
+std::wstring rec(int i)
 {
+    wchar_t name[16];
+    std::swprintf(name, 16, L"rec_%04d", i);
+    return name;
+}
+
+void wheel_notch(TAqsViewer* w, bool up, unsigned long after_ms, int delta)
+{
+    static unsigned long clock_ms = 0;
+    clock_ms += after_ms;
     QWidget* viewport = w->preview_list()->viewport();
     const QPoint at = viewport->rect().center();
-    QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, up ? 120 : -120), Qt::NoButton,
+    QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, up ? delta : -delta), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
+    event.setTimestamp(clock_ms);
     QCoreApplication::sendEvent(viewport, &event);
     QCoreApplication::processEvents();
 }
@@ -94,5 +104,5 @@ void scroll_to_edge(TAqsViewer* w, bool bottom)
 
 bool wait_for_page(TAqsViewer* w)
 {
-    return wait_until([w] { return !w->page_loading(); });
+    return wait_until([w] { return !w->page_loading() && w->pictures_pending() == 0; });
 }

@@ -35,11 +35,17 @@ bool open_data_set(TAqsViewer* w, const std::wstring& name);
 std::vector<std::wstring> visible_names(TAqsViewer* w);
 // Checks the preview item of `row` as a click on its box would.
 void check_item(TAqsViewer* w, int row);
-// One wheel notch on the preview list: up (toward the top) or down.
-void wheel_notch(TAqsViewer* w, bool up);
+// The folder (and name) of recording i of add_data_set: "rec_0007".
+std::wstring rec(int i);
+// One wheel notch on the preview list: up (toward the top) or down,
+// `after_ms` after the last one by the event's time stamp (the default is a
+// slow hand: every notch a gesture of its own), of `delta` eighths of a
+// degree (a high-resolution wheel sends parts of 120).
+void wheel_notch(TAqsViewer* w, bool up, unsigned long after_ms = 1000, int delta = 120);
 // Moves the preview list's scroll bar to its top or bottom.
 void scroll_to_edge(TAqsViewer* w, bool bottom);
-// Runs the event loop until the window's page is built.
+// Runs the event loop until the window's page is built and its pictures
+// have arrived.
 bool wait_for_page(TAqsViewer* w);
 
 // The shown form or dialog of class T among the window's children (closed

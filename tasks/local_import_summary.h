@@ -1,0 +1,26 @@
+// What one local import did: the recordings it catalogued, the recording
+// folders it skipped because they could not be read, and those it read but
+// could not store. The worker fills it and sends it with its finish; the
+// window and the command line say it with summary_text().
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+#include <string>
+#include <vector>
+
+struct local_import_summary {
+    int imported = 0;
+    // "<data set>/<recording folder>" of each folder whose Data.dat could
+    // not be read or held no frame, in scan order.
+    std::vector<std::wstring> skipped;
+    // Recordings of data sets whose catalogue write failed (rolled back).
+    int not_stored = 0;
+    bool aborted = false;
+};
+Q_DECLARE_METATYPE(local_import_summary)
+
+// "12 recordings imported, 3 skipped: not readable", translated.
+QString summary_text(const local_import_summary& summary);
+// The skipped folders, one a line.
+QString skipped_names_text(const local_import_summary& summary);
