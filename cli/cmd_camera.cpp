@@ -1,6 +1,7 @@
 #include "cli/cmd_camera.h"
 
 #include "cli/cli_output.h"
+#include "cli/cmd_camera_import.h"
 #include "cli/cmd_camera_web.h"
 
 #include <QStringList>
@@ -17,6 +18,7 @@ const camera_command k_camera_commands[] = {
     {"status", "status <address>", run_camera_status},
     {"list", "list <address> [--names]", run_camera_list},
     {"set-time", "set-time <address>", run_camera_set_time},
+    {"import", "import <address> <data set name> [--select <folder>,...] [--remove]", run_camera_import},
 };
 
 } // namespace

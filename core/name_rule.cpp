@@ -18,3 +18,16 @@ name_fault check_data_name(const std::string& utf8_name)
         return name_fault::illegal_character;
     return name_fault::none;
 }
+
+name_fault check_new_data_set_name(const std::string& utf8_name)
+{
+    const name_fault fault = check_data_name(utf8_name);
+    if (fault != name_fault::none)
+        return fault;
+    if (utf8_name == "." || utf8_name == ".." || utf8_name.size() > 255)
+        return name_fault::illegal_character;
+    for (const unsigned char c : utf8_name)
+        if (c < 0x20 || c == 0x7F || c == '/' || c == '\\')
+            return name_fault::illegal_character;
+    return name_fault::none;
+}

@@ -99,6 +99,14 @@
         <source>AQS Data Export and Management</source>
         <translation>AQS 数据导出与管理</translation>
     </message>
+    <message>
+        <source>Data import</source>
+        <translation>数据导入</translation>
+    </message>
+    <message>
+        <source>Unexported data is detected on the device, click &quot;Ok&quot; to export data</source>
+        <translation>检测到设备上有未导出的数据，点击“确定”导出数据</translation>
+    </message>
 </context>
 <context>
     <name>aqs_func_obj</name>
@@ -133,6 +141,30 @@
     <message>
         <source>%1 of %2 reports could not be written: %3</source>
         <translation>%2 份报告中有 %1 份未能生成：%3</translation>
+    </message>
+    <message>
+        <source>Failed to create import directory!</source>
+        <translation>创建导入目录失败！</translation>
+    </message>
+    <message>
+        <source>Failed to create data directory!
+</source>
+        <translation>创建数据目录失败！
+</translation>
+    </message>
+    <message>
+        <source>Failed to download data!
+</source>
+        <translation>下载数据失败！
+</translation>
+    </message>
+    <message>
+        <source>Data import aborted</source>
+        <translation>数据导入已中止</translation>
+    </message>
+    <message>
+        <source>%1 of %2 recordings could not be imported. They are still on the camera.</source>
+        <translation>%2 条记录中有 %1 条未能导入，它们仍保存在相机上。</translation>
     </message>
 </context>
 <context>
@@ -557,6 +589,21 @@
     </message>
 </context>
 <context>
+    <name>import_data_box_widget</name>
+    <message>
+        <source>connect</source>
+        <translation>连接</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Device connect fail,please try again!</source>
+        <translation>设备连接失败，请重试！</translation>
+    </message>
+</context>
+<context>
     <name>import_local_data_progress_widget</name>
     <message>
         <source>Importing local data</source>
@@ -569,6 +616,117 @@
     <message>
         <source>Confirm to terminate the import?</source>
         <translation>确定要终止导入吗？</translation>
+    </message>
+</context>
+<context>
+    <name>import_operate_widget</name>
+    <message>
+        <source>Exporting...%5.1f%%</source>
+        <translation>正在导出...%5.1f%%</translation>
+    </message>
+    <message>
+        <source>Data Import</source>
+        <translation>数据导入</translation>
+    </message>
+    <message>
+        <source>Local Data</source>
+        <translation>本地数据</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation>上一步</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>下一步</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Connecting to the device...</source>
+        <translation>正在连接设备...</translation>
+    </message>
+    <message>
+        <source>Device list:</source>
+        <translation>设备列表：</translation>
+    </message>
+    <message>
+        <source>Please enter the data name</source>
+        <translation>请输入数据名称</translation>
+    </message>
+    <message>
+        <source>Remove device data</source>
+        <translation>删除设备数据</translation>
+    </message>
+    <message>
+        <source>Please enter the data name:</source>
+        <translation>请输入数据名称：</translation>
+    </message>
+    <message>
+        <source>Data exporting, keep device power on and network connected.</source>
+        <translation>数据导出中，请保持设备电源开启和网络连接。</translation>
+    </message>
+    <message>
+        <source>Data import succeeded</source>
+        <translation>数据导入成功</translation>
+    </message>
+    <message>
+        <source>Finish</source>
+        <translation>完成</translation>
+    </message>
+    <message>
+        <source>Data import failed</source>
+        <translation>数据导入失败</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>The data name cannot be empty!</source>
+        <translation>数据名称不能为空！</translation>
+    </message>
+    <message>
+        <source> Illegal characters found in the data name! Please modify it.</source>
+        <translation> 数据名称中含有非法字符！请修改。</translation>
+    </message>
+    <message>
+        <source>Data name already exists! Please modify it</source>
+        <translation>数据名称已存在！请修改</translation>
+    </message>
+    <message>
+        <source>Select the data you want to import!</source>
+        <translation>请选择要导入的数据！</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>No available devices in the device list!</source>
+        <translation>设备列表中没有可用的设备！</translation>
+    </message>
+    <message>
+        <source>Export abort!</source>
+        <translation>导出中止！</translation>
+    </message>
+    <message>
+        <source>Import data abort</source>
+        <translation>数据导入中止</translation>
+    </message>
+    <message>
+        <source>Confirm abort importing data!</source>
+        <translation>确认中止导入数据！</translation>
     </message>
 </context>
 <context>

@@ -11,6 +11,7 @@
 #include "device/device_records.h"
 #include "recording/data_info.h"
 #include "report/report_chart_exchange.h"
+#include "tasks/device_import.h"
 
 #include <QObject>
 #include <atomic>
@@ -35,6 +36,7 @@ public:
     std::atomic<bool> delete_abort_flag{false};
     std::atomic<bool> import_local_abort_flag{false};
     std::atomic<bool> gen_report_abort_flag{false};
+    std::atomic<bool> import_abort_flag{false};
     // Written by the GUI thread's chart hand-shake while a report runs.
     report_chart_exchange report_charts;
 
@@ -59,6 +61,11 @@ signals:
     void update_import_local_progress(double v);
     // Local import finished: success and the translated outcome, UTF-8.
     void import_local_data_finish(bool, std::string);
+    // Camera import: after each chosen folder, then the finish (the text is
+    // translated, UTF-8, empty on success), preceded by the whole result.
+    void update_import_progress(double v);
+    void import_data_finish(bool, std::string);
+    void import_device_data_result(device_import_result);
 
 public slots:
     // Sets the clock of each camera in order to this computer's local time.
@@ -69,6 +76,14 @@ public slots:
     // local_root it is. Each data set is committed in one transaction with
     // its recordings, so an interrupted import leaves whole data sets only.
     void import_local_data(std::vector<std::wstring> root_vec);
+    // Exports the chosen folders `data_list` of the camera at `hostname`
+    // into a new data set `data_name` under the configured export root,
+    // with the camera's export locked meanwhile. With `remove`, a folder is
+    // removed from the camera once all its files and its row are stored
+    // here. Fails (finishes false) when any chosen folder was not
+    // catalogued, on abort, and at once when the data set cannot be stored.
+    void import_device_data(std::string hostname, std::wstring data_name, std::vector<std::wstring> data_list,
+                            bool remove);
     // Takes the records at the indexes of `delete_list` (all records when
     // it is empty) out of the catalogue, with their folders when `rm` is
     // true, and drops every data set left empty (delete_recordings). The
@@ -86,6 +101,8 @@ public slots:
                     import_data_info import_data);
 
 private:
+    device_import_result run_device_import(const std::string& hostname, const std::wstring& data_name,
+                                           const std::vector<std::wstring>& data_list, bool remove);
     // One report of a run: charts, reload, template copy and filling.
     // False when the file could not be written or filled (logged); such a
     // file is removed.

@@ -89,19 +89,29 @@ QString check_local_import_dir(const QUrl& url, std::wstring& root, fs_type_read
 
     // Two data sets over one folder tree would each delete the other's
     // recordings with their own folder.
-    const std::string folder = comparable_path(path);
-    std::vector<import_data_info> data_sets;
-    list_data_sets(data_sets);
-    for (const import_data_info& s : data_sets) {
-        const std::string other = comparable_path(s.local_root);
-        if (path_is_within(folder, other) || path_is_within(other, folder)) {
-            log_printf("check_local_dir overlap:%s %s", path_utf8.c_str(), utf8_from_wide(s.local_root).c_str());
-            return QCoreApplication::translate("data_list_widget",
-                                               "The directory overlaps the directory of the existing dataset \"%1\"!")
-                .arg(QString::fromStdWString(s.name));
-        }
-    }
+    import_data_info other;
+    if (overlaps_catalogued_data_set(path, "check_local_dir", &other))
+        return QCoreApplication::translate("data_list_widget",
+                                           "The directory overlaps the directory of the existing dataset \"%1\"!")
+            .arg(QString::fromStdWString(other.name));
 
     root = path;
     return {};
+}
+
+bool overlaps_catalogued_data_set(const std::wstring& folder, const char* who, import_data_info* other)
+{
+    const std::string mine = comparable_path(folder);
+    std::vector<import_data_info> data_sets;
+    list_data_sets(data_sets);
+    for (const import_data_info& s : data_sets) {
+        const std::string theirs = comparable_path(s.local_root);
+        if (path_is_within(mine, theirs) || path_is_within(theirs, mine)) {
+            log_printf("%s overlap:%s %s", who, utf8_from_wide(folder).c_str(), utf8_from_wide(s.local_root).c_str());
+            if (other)
+                *other = s;
+            return true;
+        }
+    }
+    return false;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 class QUrl;
+struct import_data_info;
 
 // The file-system type of the file system holding `path_utf8`, as statfs
 // gives it in f_type. Returns 0 or the errno.
@@ -27,3 +28,8 @@ bool is_network_fs_type(long long type);
 // may be imported; otherwise the translated reason, with `root` empty.
 QString check_local_import_dir(const QUrl& url, std::wstring& root,
                                fs_type_reader read_type = statfs_type);
+
+// Whether `folder` is, lies inside or holds the local_root of a catalogued
+// data set: deleting either data set would take the other's files. The
+// first such data set goes to `other` (logged under `who`).
+bool overlaps_catalogued_data_set(const std::wstring& folder, const char* who, import_data_info* other = nullptr);

@@ -2,6 +2,7 @@
 
 #include "device/device_records.h"
 #include "recording/data_info.h"
+#include "tasks/device_import.h"
 
 #include <QMetaType>
 #include <QPointF>
@@ -26,6 +27,7 @@ void register_task_meta_types()
     qRegisterMetaType<std::vector<search_device_info>>("std::vector<search_device_info>");
     qRegisterMetaType<device_status_info>("device_status_info");
     qRegisterMetaType<std::vector<device_status_info>>("std::vector<device_status_info>");
+    qRegisterMetaType<device_import_result>("device_import_result");
     // The deletion request hands the window's own vectors to the worker;
     // a queued call copies the pointers, never the records.
     qRegisterMetaType<std::vector<data_info>*>("std::vector<data_info>*");

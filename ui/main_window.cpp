@@ -7,6 +7,8 @@
 #include "core/app_context.h"
 #include "core/log.h"
 #include "core/text_convert.h"
+#include "device/aqs_web_func_obj.h"
+#include "device/socket_layer.h"
 #include "platform/crash_handler.h"
 #include "report/report_chart_handshake.h"
 #include "report/report_plot_obj.h"
@@ -107,6 +109,7 @@ TAqsViewer::TAqsViewer(QWidget* parent)
                height());
 
     create_workers();
+    create_web_worker();
     showMaximized();
     probe_word();
 }
@@ -274,6 +277,12 @@ TAqsViewer::~TAqsViewer()
     stop_thread(task_thread_);
     detail_thread_->quit();
     stop_thread(detail_thread_);
+    // The web worker's requests end within their time-outs; the socket
+    // layer ends after the last of them.
+    web_worker_->cancel_flag = true;
+    web_thread_->quit();
+    stop_thread(web_thread_);
+    socket_cleanup();
     log_line("exit");
     log_close();
 }

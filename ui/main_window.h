@@ -10,6 +10,7 @@
 // worker thread, then closes the log.
 #pragma once
 
+#include "device/device_records.h"
 #include "recording/data_info.h"
 
 #include <QMainWindow>
@@ -23,9 +24,11 @@ class QMenu;
 class QPushButton;
 class QThread;
 class aqs_func_obj;
+class aqs_web_func_obj;
 class data_detail_func_obj;
 class data_list_widget;
 class data_tool_bar;
+class import_operate_widget;
 class preview_item_widget;
 class report_chart_handshake;
 class report_plot_obj;
@@ -64,6 +67,16 @@ public:
     // The folder of the last report that finished successfully.
     const std::wstring& report_folder() const { return report_folder_; }
     aqs_func_obj* task_worker() const { return task_worker_; }
+    // Its device_has_data signal is the way in of the unexported-data
+    // prompt (discovery asks the question through check_device_has_data).
+    aqs_web_func_obj* web_worker() const { return web_worker_; }
+    const search_device_info& current_device() const { return current_device_; }
+    // The import wizard while it is open, else null.
+    import_operate_widget* import_wizard() const { return import_wizard_; }
+    // Opens the import wizard with the discovered cameras. The Import
+    // button does this in the camera build; the plain build, which
+    // discovers no camera, opens the local folder dialog instead.
+    void open_import_wizard();
     report_plot_obj* report_plot() const { return report_plot_; }
     data_detail_func_obj* detail_processor() const { return detail_; }
     data_list_widget* data_list() const { return data_list_; }
@@ -77,6 +90,12 @@ signals:
     void gen_report(std::vector<data_info>* records, std::vector<int>* list, import_data_info data_set);
     void delete_data_signal(std::vector<data_info>* records, std::vector<int>* list, bool rm);
     void import_local_data(std::vector<std::wstring> root_vec);
+    // The camera import; the last argument is whether to remove what was
+    // imported from the camera.
+    void import_device_data(std::string hostname, std::wstring data_name, std::vector<std::wstring> data_list,
+                            bool remove);
+    void check_device_has_data(search_device_info dev);
+    void start_get_device_data_name(search_device_info dev);
 
 public slots:
     // Data sets and records.
@@ -100,6 +119,18 @@ public slots:
     // Task flows.
     void on_import_data_btn_clicked();
     void on_import_operate_local_data();
+    // Import from a camera (the wizard's signals) and the unexported-data
+    // prompt.
+    void start_import_data(std::string hostname, QString data_name, std::vector<std::wstring> data_list);
+    void start_import_device_has_data(QString data_name, std::vector<std::wstring> list);
+    void device_connect(search_device_info dev);
+    void import_data_abort();
+    void import_data_finish_refesh_data_list();
+    void get_device_data_name();
+    void get_device_data_name_cancle();
+    void device_has_data(search_device_info dev, std::vector<std::wstring> names);
+    void device_has_data_import();
+    void device_has_data_ignore();
     void start_import_local_data(std::vector<std::wstring> root_vec);
     void import_local_data_finish(bool success, std::string info);
     void import_local_data_abort();
@@ -134,6 +165,10 @@ private:
     void build_navigation_bar(QWidget* central);
     void build_content_row(QWidget* central);
     void create_workers();
+    void create_web_worker();
+    // The wizard with the window's connections; in device-has-data mode
+    // when `kept_names` is given.
+    void show_import_wizard(const std::vector<std::wstring>* kept_names);
     void probe_word();
     void connect_preview_scroll_bar();
 
@@ -152,6 +187,8 @@ private:
     aqs_func_obj* task_worker_ = nullptr;
     QThread* detail_thread_ = nullptr;
     QThread* task_thread_ = nullptr;
+    aqs_web_func_obj* web_worker_ = nullptr;
+    QThread* web_thread_ = nullptr;
     // Children of the window, in the GUI thread.
     report_plot_obj* report_plot_ = nullptr;
     report_chart_handshake* report_handshake_ = nullptr;
@@ -189,6 +226,15 @@ private:
     bool delete_rm_ = false;
     std::wstring report_folder_;
     int word_probe_result_ = 0;
+    // Camera state: the discovered cameras, the one the wizard connected
+    // (or the prompt named), and the folders the prompt found on it.
+    std::vector<search_device_info> devices_;
+    search_device_info current_device_;
+    search_device_info has_data_device_;
+    std::vector<std::wstring> has_data_names_;
+    bool first_discovery_ = true;
+    import_operate_widget* import_wizard_ = nullptr;
+
     // Made when a report starts, taken down when it finishes.
     std::vector<QMetaObject::Connection> report_run_connections_;
 };

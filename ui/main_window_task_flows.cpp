@@ -37,13 +37,6 @@ std::vector<int> TAqsViewer::checked_record_indexes() const
     return indexes;
 }
 
-void TAqsViewer::on_import_data_btn_clicked()
-{
-    // Without a camera side the import offers the local folder directly,
-    // as the wizard's "Local Data" button does.
-    on_import_operate_local_data();
-}
-
 void TAqsViewer::on_import_operate_local_data()
 {
     log_line("TAqsViewer::on_import_operate_local_data");

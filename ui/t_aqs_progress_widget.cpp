@@ -11,12 +11,6 @@
 
 namespace {
 
-const char k_style_progress_bar[] =
-    "QProgressBar{height: 28px;border-radius: 14px;text-align: center;font: 16px;color: white;"
-    "background-color: qlineargradient(x1: 0, y1: 0,x2: 0, y2: 1, stop: 0 #858585, stop: 0.5 #CACACA, "
-    "stop: 1.0 #858585);}"
-    "QProgressBar::chunk{ background-color:rgb(71, 120, 199);border-radius: 14px;}";
-
 QString progress_text(const QString& format, double percent)
 {
     return QString::asprintf(format.toUtf8().constData(), percent);

@@ -204,6 +204,33 @@ TEST(names, a_typed_name_is_refused_when_empty_blank_or_illegal)
     }
 }
 
+TEST(names, a_new_data_set_name_is_one_folder_name)
+{
+    struct folder_case { std::string text; name_fault fault; };
+    const folder_case cases[] = {{"", name_fault::empty},
+                                 {" ", name_fault::empty},
+                                 {".", name_fault::illegal_character},
+                                 {"..", name_fault::illegal_character},
+                                 {"...", name_fault::none},
+                                 {".hidden", name_fault::none},
+                                 {"a\\b", name_fault::illegal_character},
+                                 {"a/b", name_fault::illegal_character},
+                                 {"line\nbreak", name_fault::illegal_character},
+                                 {std::string("nul\0x", 5), name_fault::illegal_character},
+                                 {"del\x7F", name_fault::illegal_character},
+                                 {std::string(255, 'a'), name_fault::none},
+                                 {std::string(256, 'a'), name_fault::illegal_character},
+                                 // 85 three-byte characters are 255 bytes, 86 are 258
+                                 {[] { std::string s; for (int i = 0; i < 85; ++i) s += "\xE6\xB5\x8B"; return s; }(),
+                                  name_fault::none},
+                                 {[] { std::string s; for (int i = 0; i < 86; ++i) s += "\xE6\xB5\x8B"; return s; }(),
+                                  name_fault::illegal_character}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(check_new_data_set_name(c.text), c.fault);
+    }
+}
+
 TEST(text, conversions_round_trip_and_survive_bad_bytes)
 {
     const std::wstring wide = L"Gr\u00FC\u00DFe \u6D4B\u8BD5 \U0001F600";

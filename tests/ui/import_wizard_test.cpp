@@ -1,0 +1,473 @@
+// The import wizard offscreen against fake cameras: the steps and their
+// buttons, hover rows, connect off the window's thread (a silent camera, a
+// refusing one, a wizard closed while it runs), the name checks, select all
+// then untick, the abort question, the end page; and through the main
+// window the Import button of each build, the unexported-data prompt with
+// the device-has-data mode, and a whole export into the data-set panel.
+#include "core/app_config.h"
+#include "core/app_context.h"
+#include "core/text_convert.h"
+#include "device/aqs_web_func_obj.h"
+#include "tasks/aqs_func_obj.h"
+#include "tests/support/fake_camera.h"
+#include "tests/ui/window_fixture.h"
+#include "tests/ui/window_helpers.h"
+#include "ui/data_list_widget.h"
+#include "ui/import_data_box_widget.h"
+#include "ui/import_operate_widget.h"
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTranslator>
+
+// For reading the wizard's signal arguments out of QSignalSpy.
+Q_DECLARE_METATYPE(std::string)
+Q_DECLARE_METATYPE(std::vector<std::wstring>)
+
+namespace {
+
+class import_wizard_test : public main_window_fixture {
+protected:
+    void SetUp() override
+    {
+        main_window_fixture::SetUp();
+        camera_root = home.path() + "/camera";
+        for (int i = 0; i < 3; ++i) {
+            sample_spec s = recording_spec(1, i, false);
+            s.note.name = "Valve " + std::to_string(i);
+            ASSERT_EQ(write_sample_recording((camera_root + QString("/rec_%1").arg(i)).toStdWString(), s), 0);
+        }
+        app_config().export_root = path(L"export");
+    }
+    void TearDown() override
+    {
+        // A connect still running would end in a later test.
+        wait_until([] { return import_data_box_widget::requests_running() == 0; });
+        QApplication::processEvents();
+        main_window_fixture::TearDown();
+    }
+    void start(fake_camera& camera, const std::string& plan = "{}", std::vector<std::string> extra = {})
+    {
+        fake_camera_options options;
+        options.root = camera_root.toStdString();
+        options.plan_json = plan;
+        options.extra_args = std::move(extra);
+        ASSERT_TRUE(camera.start(options)) << camera.error();
+    }
+    static search_device_info device_of(const fake_camera& camera)
+    {
+        search_device_info d;
+        d.ip = camera.address();
+        d.host_addr = "127.0.0.1";
+        return d;
+    }
+    static QPushButton* button(QWidget* w, const char* name) { return child<QPushButton>(w, name); }
+    static import_data_box_widget* row(QWidget* w, int i)
+    {
+        return w->findChild<import_data_box_widget*>(QString("import_data_box_%1").arg(i));
+    }
+    // Clicks "connect" on row `i` and waits for the request to end.
+    static void connect_row(import_operate_widget* w, int i)
+    {
+        import_data_box_widget* r = row(w, i);
+        r->connect_button()->click();
+        ASSERT_TRUE(wait_until([r] { return !r->connecting(); }));
+    }
+    static QCheckBox* data_row(QWidget* w, int i)
+    {
+        auto* list = child<QListWidget>(w, "data_list");
+        return qobject_cast<QCheckBox*>(list->itemWidget(list->item(i)));
+    }
+    // Clicks Next with the box seam armed; the box the click opened, if any.
+    static msg_box_record next_answered(QWidget* w)
+    {
+        t_aqs_msg_box::set_next_answer(msg_answer::ok);
+        const msg_box_record before = t_aqs_msg_box::last_answered();
+        QTest::mouseClick(button(w, "next_btn"), Qt::LeftButton);
+        const bool asked = t_aqs_msg_box::next_answer() == msg_answer::none;
+        t_aqs_msg_box::set_next_answer(msg_answer::none);
+        return asked ? t_aqs_msg_box::last_answered() : msg_box_record{};
+    }
+
+    QString camera_root;
+};
+
+std::vector<std::wstring> names_of(const QVariant& v)
+{
+    return v.value<std::vector<std::wstring>>();
+}
+
+} // namespace
+
+TEST_F(import_wizard_test, steps_from_connect_to_the_end_page)
+{
+    fake_camera camera;
+    start(camera);
+    auto* w = new import_operate_widget({device_of(camera)});
+    QPointer<import_operate_widget> guard(w);
+    QSignalSpy connected(w, &import_operate_widget::device_connect);
+    QSignalSpy fetch(w, &import_operate_widget::get_device_data_name);
+    QSignalSpy cancel_fetch(w, &import_operate_widget::get_device_data_name_cancle);
+    QSignalSpy started(w, &import_operate_widget::start_import_data);
+    QSignalSpy abort(w, &import_operate_widget::import_data_abort);
+    QSignalSpy refresh(w, &import_operate_widget::import_data_finish_refesh_data_list);
+    w->show();
+
+    // Step 0: Next waits for a connected camera.
+    EXPECT_EQ(w->step(), 0);
+    EXPECT_FALSE(button(w, "next_btn")->isEnabled());
+    EXPECT_TRUE(button(w, "local_data_btn")->isVisible());
+    EXPECT_FALSE(button(w, "select_all_btn")->isVisible());
+    EXPECT_EQ(w->size(), QSize(696, 358));
+
+    // Hovering a row doubles its height and shows "connect".
+    auto* list = child<QListWidget>(w, "device_list");
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(row(w, 0), &enter);
+    EXPECT_FALSE(row(w, 0)->connect_button()->isHidden());
+    EXPECT_EQ(list->item(0)->sizeHint().height(), 80);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(row(w, 0), &leave);
+    EXPECT_TRUE(row(w, 0)->connect_button()->isHidden());
+    EXPECT_EQ(list->item(0)->sizeHint().height(), 40);
+
+    connect_row(w, 0);
+    ASSERT_EQ(connected.size(), 1);
+    EXPECT_EQ(connected[0][0].value<search_device_info>().ip, camera.address());
+    EXPECT_TRUE(w->connected());
+    EXPECT_TRUE(button(w, "next_btn")->isEnabled());
+
+    // Step 1: the names arrive one by one; one not in the camera's list
+    // (a late name of another fetch) gets no row.
+    QTest::mouseClick(button(w, "next_btn"), Qt::LeftButton);
+    EXPECT_EQ(w->step(), 1);
+    EXPECT_EQ(fetch.size(), 1);
+    EXPECT_EQ(w->size(), QSize(696, 600));
+    EXPECT_FALSE(button(w, "local_data_btn")->isVisible());
+    w->update_device_data_name(L"rec_2", L"Valve 2");
+    w->update_device_data_name(L"rec_9", L"Not here");
+    w->update_device_data_name(L"rec_1", L"Valve 1");
+    EXPECT_EQ(w->shown_names(), (std::vector<std::wstring>{L"rec_2", L"rec_1"}));
+    EXPECT_EQ(data_row(w, 1)->text(), "Valve 1");
+
+    // Select all takes every folder of the camera, also rec_0 whose name
+    // has not arrived, but not a row the user unticks afterwards; a late
+    // name arrives ticked.
+    QTest::mouseClick(button(w, "select_all_btn"), Qt::LeftButton);
+    EXPECT_EQ(button(w, "select_all_btn")->text(), "Clear");
+    EXPECT_TRUE(data_row(w, 0)->isChecked() && data_row(w, 1)->isChecked());
+    data_row(w, 1)->setChecked(false);
+    child<QLineEdit>(w, "name_edit")->setText("Pump room");
+    EXPECT_EQ(next_answered(w).title, "");
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_EQ(started[0][0].value<std::string>(), camera.address());
+    EXPECT_EQ(started[0][1].toString(), "Pump room");
+    EXPECT_EQ(names_of(started[0][2]), (std::vector<std::wstring>{L"rec_2", L"rec_0"}));
+    EXPECT_GE(cancel_fetch.size(), 1);
+
+    // Step 2: nothing can go back or start again; Cancel asks, Confirm
+    // aborts, the wizard stays.
+    EXPECT_EQ(w->step(), 2);
+    EXPECT_FALSE(button(w, "previous_btn")->isEnabled());
+    EXPECT_FALSE(button(w, "next_btn")->isEnabled());
+    w->update_import_progress(0.5);
+    EXPECT_EQ(child<QProgressBar>(w, "progress_bar")->value(), 50);
+    EXPECT_EQ(child<QProgressBar>(w, "progress_bar")->format(), "Exporting... 50.0%");
+    t_aqs_msg_box::set_next_answer(msg_answer::ok);
+    QTest::mouseClick(button(w, "cancel_btn"), Qt::LeftButton);
+    EXPECT_EQ(t_aqs_msg_box::last_answered().text, "Confirm abort importing data!");
+    EXPECT_EQ(abort.size(), 1);
+    EXPECT_TRUE(guard);
+    EXPECT_EQ(w->step(), 2);
+    w->close();  // the window manager's close asks the same
+    EXPECT_TRUE(guard && w->isVisible());
+    t_aqs_msg_box::set_next_answer(msg_answer::none);
+
+    // The finish: a failure is shown, then the end page.
+    t_aqs_msg_box::set_next_answer(msg_answer::ok);
+    w->import_data_finish(false, "Data import aborted");
+    EXPECT_EQ(t_aqs_msg_box::last_answered().title, "Import data abort");
+    EXPECT_EQ(t_aqs_msg_box::last_answered().text, "Data import aborted");
+    EXPECT_EQ(w->step(), 3);
+    EXPECT_EQ(button(w, "next_btn")->text(), "Finish");
+    EXPECT_FALSE(button(w, "previous_btn")->isEnabled());
+    EXPECT_FALSE(button(w, "cancel_btn")->isEnabled());
+    EXPECT_EQ(child<QLabel>(w, "end_label")->text(), "Data import failed");
+    QTest::mouseClick(button(w, "next_btn"), Qt::LeftButton);
+    EXPECT_EQ(refresh.size(), 1);
+    run_deferred_deletes();
+    EXPECT_FALSE(guard);
+}
+
+TEST_F(import_wizard_test, the_name_is_checked_before_the_export_starts)
+{
+    add_data_set(L"Existing", 1);
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdWString(path(L"export/Kept folder"))));
+    auto* w = new import_operate_widget({});
+    QPointer<import_operate_widget> guard(w);
+    QSignalSpy started(w, &import_operate_widget::start_import_device_has_data);
+    w->start_device_has_data({L"rec_1", L"rec_0"});
+    w->show();
+    EXPECT_EQ(w->step(), 1);
+    w->update_device_data_name(L"rec_1", L"Valve 1");
+
+    struct name_case {
+        QString name;
+        const char* text;
+    };
+    const name_case cases[] = {
+        {"", "The data name cannot be empty!"},
+        {"   ", "The data name cannot be empty!"},
+        {"a/b", " Illegal characters found in the data name! Please modify it."},
+        {"a:b", " Illegal characters found in the data name! Please modify it."},
+        {"..", " Illegal characters found in the data name! Please modify it."},
+        {"line\nbreak", " Illegal characters found in the data name! Please modify it."},
+        {QString(256, 'x'), " Illegal characters found in the data name! Please modify it."},
+        {"Existing", "Data name already exists! Please modify it"},
+        {"Kept folder", "Data name already exists! Please modify it"},
+        {"Fresh", "Select the data you want to import!"},  // nothing ticked
+    };
+    for (const name_case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        child<QLineEdit>(w, "name_edit")->setText(c.name);
+        const msg_box_record box = next_answered(w);
+        EXPECT_EQ(box.title, "Warning");
+        EXPECT_EQ(box.text, c.text);
+        EXPECT_EQ(w->step(), 1);
+    }
+    EXPECT_EQ(started.size(), 0);
+
+    data_row(w, 0)->setChecked(true);
+    EXPECT_EQ(next_answered(w).title, "");
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_EQ(started[0][0].toString(), "Fresh");
+    EXPECT_EQ(names_of(started[0][1]), (std::vector<std::wstring>{L"rec_1"}));
+    EXPECT_EQ(w->step(), 2);
+    w->import_data_finish(true, "");
+    EXPECT_EQ(child<QLabel>(w, "end_label")->text(), "Data import succeeded");
+    w->on_cancle_clicked();
+    run_deferred_deletes();
+    EXPECT_FALSE(guard);
+}
+
+TEST_F(import_wizard_test, connect_leaves_the_window_responsive_and_its_failures_are_told)
+{
+    // The camera takes the data list request and never answers.
+    fake_camera silent;
+    start(silent, R"({"http":{"routes":{"/data_list":{"silent":true}}}})");
+    fake_camera refusing;  // holds its address, nothing listens on the web port
+    start(refusing, "{}", {"--no-http"});
+    auto* w = new import_operate_widget({device_of(silent), device_of(refusing)});
+    QPointer<import_operate_widget> guard(w);
+    w->show();
+
+    row(w, 0)->connect_button()->click();
+    EXPECT_EQ(import_data_box_widget::requests_running(), 1);
+    EXPECT_FALSE(child<QComboBox>(w, "device_box")->isEnabled());
+    EXPECT_TRUE(child<QLabel>(w, "connect_label")->isVisible());
+    // Events keep flowing while the camera is silent.
+    bool ran = false;
+    QMetaObject::invokeMethod(w, [&ran] { ran = true; }, Qt::QueuedConnection);
+    EXPECT_TRUE(wait_until([&ran] { return ran; }));
+    EXPECT_EQ(import_data_box_widget::requests_running(), 1);
+
+    // Closed while it connects: the request ends, its result finds no row.
+    QTest::mouseClick(button(w, "cancel_btn"), Qt::LeftButton);
+    run_deferred_deletes();
+    EXPECT_FALSE(guard);
+    const msg_box_record before = t_aqs_msg_box::last_answered();
+    t_aqs_msg_box::set_next_answer(msg_answer::ok);
+    ASSERT_TRUE(wait_until([] { return import_data_box_widget::requests_running() == 0; }));
+    EXPECT_EQ(t_aqs_msg_box::next_answer(), msg_answer::ok);  // no box opened
+    t_aqs_msg_box::set_next_answer(msg_answer::none);
+
+    // A camera that refuses the connection is told, and Next stays off.
+    auto* again = new import_operate_widget({device_of(silent), device_of(refusing)});
+    again->show();
+    t_aqs_msg_box::set_next_answer(msg_answer::ok);
+    connect_row(again, 1);
+    EXPECT_EQ(t_aqs_msg_box::last_answered().text, "Device connect fail,please try again!");
+    EXPECT_FALSE(again->connected());
+    EXPECT_FALSE(button(again, "next_btn")->isEnabled());
+    EXPECT_TRUE(child<QComboBox>(again, "device_box")->isEnabled());
+    const msg_box_record prompt = next_answered(again);
+    EXPECT_EQ(prompt.title, "");  // Next is disabled: nothing happens
+    again->close();
+    (void)before;
+}
+
+TEST_F(import_wizard_test, the_remove_choice_is_stored_at_once_and_preset_next_time)
+{
+    app_config().export_remove_device_data = false;
+    auto* w = new import_operate_widget({});
+    w->start_device_has_data({L"rec_0"});
+    auto* box = child<QCheckBox>(w, "remove_box");
+    EXPECT_FALSE(box->isChecked());
+    box->setChecked(true);
+    EXPECT_TRUE(app_config().export_remove_device_data);
+    app_cfg stored;
+    ASSERT_EQ(read_config_file(app_ctx().config_dir + L"/config.json", stored), 0);
+    EXPECT_TRUE(stored.export_remove_device_data);
+    w->close();
+    run_deferred_deletes();
+    auto* next = new import_operate_widget({});
+    EXPECT_TRUE(child<QCheckBox>(next, "remove_box")->isChecked());
+    next->close();
+}
+
+TEST_F(import_wizard_test, the_import_button_opens_the_wizard_only_in_the_camera_build)
+{
+    TAqsViewer* win = open();
+    answer_chooser(QString());
+    emit win->data_list()->import_data_btn_clicked();
+    QApplication::processEvents();
+    if (k_branding != 0) {
+        ASSERT_NE(win->import_wizard(), nullptr);
+        EXPECT_EQ(win->import_wizard()->step(), 0);
+        EXPECT_EQ(chooser_calls, 0);
+        // "Local Data" closes the wizard and opens the folder dialog.
+        QTest::mouseClick(win->import_wizard()->local_data_button(), Qt::LeftButton);
+        run_deferred_deletes();
+        EXPECT_EQ(win->import_wizard(), nullptr);
+    } else {
+        EXPECT_EQ(win->import_wizard(), nullptr);
+    }
+    EXPECT_EQ(chooser_calls, 1);
+}
+
+TEST_F(import_wizard_test, unexported_data_prompt_exports_into_the_panel)
+{
+    fake_camera camera;
+    start(camera);
+    app_config().export_remove_device_data = true;
+    TAqsViewer* win = open();
+    const search_device_info dev = device_of(camera);
+
+    // Cancel keeps nothing.
+    t_aqs_msg_box::set_next_answer(msg_answer::cancle);
+    emit win->web_worker()->device_has_data(dev, {L"rec_2", L"rec_1", L"rec_0"});
+    QApplication::processEvents();
+    EXPECT_EQ(t_aqs_msg_box::last_answered().title, "Data import");
+    EXPECT_EQ(win->import_wizard(), nullptr);
+
+    // Confirm opens the wizard on step 1 for that camera; the web worker
+    // fetches the names from the camera.
+    t_aqs_msg_box::set_next_answer(msg_answer::ok);
+    emit win->web_worker()->device_has_data(dev, {L"rec_2", L"rec_1", L"rec_0"});
+    QApplication::processEvents();
+    import_operate_widget* w = win->import_wizard();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->device_has_data_mode());
+    EXPECT_EQ(w->step(), 1);
+    EXPECT_EQ(win->current_device().ip, camera.address());
+    ASSERT_TRUE(wait_until([w] { return w->shown_names().size() == 3; }));
+    EXPECT_EQ(data_row(w, 0)->text(), "Valve 2");
+
+    // Everything but rec_1, into the panel; the camera keeps rec_1.
+    QTest::mouseClick(button(w, "select_all_btn"), Qt::LeftButton);
+    data_row(w, 1)->setChecked(false);
+    child<QLineEdit>(w, "name_edit")->setText("From camera");
+    EXPECT_EQ(next_answered(w).title, "");
+    ASSERT_TRUE(wait_until([w] { return w->step() == 3; }));
+    EXPECT_EQ(child<QLabel>(w, "end_label")->text(), "Data import succeeded");
+    EXPECT_EQ(child<QProgressBar>(w, "progress_bar")->value(), 100);
+    QTest::mouseClick(button(w, "next_btn"), Qt::LeftButton);
+    run_deferred_deletes();
+    EXPECT_EQ(win->import_wizard(), nullptr);
+
+    const std::vector<import_data_info> sets = data_sets();
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0].name, L"From camera");
+    EXPECT_EQ(dir_names_of(sets[0].id), (std::vector<std::wstring>{L"rec_0", L"rec_2"}));
+    auto* panel_list = win->data_list()->findChild<QListWidget*>();
+    ASSERT_NE(panel_list, nullptr);
+    EXPECT_EQ(panel_list->count(), 1);
+    int removals = 0;
+    for (const QJsonObject& e : camera.events("http"))
+        removals += e.value("route").toString() == "/rd";
+    EXPECT_EQ(removals, 2);
+}
+
+TEST_F(import_wizard_test, going_back_or_connecting_another_camera_ends_the_device_has_data_mode)
+{
+    fake_camera camera;
+    start(camera);
+    auto* w = new import_operate_widget({device_of(camera)});
+    QSignalSpy cancel_fetch(w, &import_operate_widget::get_device_data_name_cancle);
+    QSignalSpy started(w, &import_operate_widget::start_import_data);
+    w->start_device_has_data({L"rec_0"});
+    w->show();
+    QTest::mouseClick(button(w, "previous_btn"), Qt::LeftButton);
+    EXPECT_EQ(w->step(), 0);
+    EXPECT_EQ(cancel_fetch.size(), 1);
+    EXPECT_FALSE(w->connected());
+    EXPECT_FALSE(w->device_has_data_mode());
+    EXPECT_FALSE(button(w, "next_btn")->isEnabled());
+    // A name of the cancelled fetch arriving now has no row to go to.
+    w->update_device_data_name(L"rec_0", L"Valve 0");
+    EXPECT_TRUE(w->shown_names().empty());
+
+    connect_row(w, 0);
+    QTest::mouseClick(button(w, "next_btn"), Qt::LeftButton);
+    w->update_device_data_name(L"rec_0", L"Valve 0");
+    data_row(w, 0)->setChecked(true);
+    child<QLineEdit>(w, "name_edit")->setText("Connected");
+    EXPECT_EQ(next_answered(w).title, "");
+    ASSERT_EQ(started.size(), 1);  // the connected camera's export
+    EXPECT_EQ(started[0][0].value<std::string>(), camera.address());
+    w->import_data_finish(true, "");
+    w->close();
+}
+
+TEST_F(import_wizard_test, screenshots_of_each_step)
+{
+    ASSERT_TRUE(QDir().mkpath(TAQS_SCREENSHOT_DIR));
+    QTranslator zh;
+    ASSERT_TRUE(zh.load(":/TAqsViewer/taqsviewer_zh.qm"));
+    for (const QString suffix : {QString(), QStringLiteral("_zh")}) {
+        if (!suffix.isEmpty())
+            QCoreApplication::installTranslator(&zh);
+        search_device_info a, b;
+        a.ip = "127.0.0.21";
+        b.ip = "127.0.0.22";
+        auto* w = new import_operate_widget({a, b});
+        w->show();
+        auto save = [&](const char* name) {
+            QApplication::processEvents();
+            const QImage image = w->grab().toImage();
+            ASSERT_FALSE(image.isNull());
+            EXPECT_TRUE(image.save(QStringLiteral(TAQS_SCREENSHOT_DIR "/import_wizard_") + name + suffix + ".png"));
+        };
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(row(w, 0), &enter);
+        save("step0");
+        w->connect_device_index(0, {L"rec_2", L"rec_1", L"rec_0"});
+        QTest::mouseClick(button(w, "next_btn"), Qt::LeftButton);
+        w->update_device_data_name(L"rec_2", L"Compressor 2 flange");
+        w->update_device_data_name(L"rec_1", L"Valve 1");
+        w->update_device_data_name(L"rec_0", L"rec_0");
+        data_row(w, 1)->setChecked(true);
+        child<QLineEdit>(w, "name_edit")->setText("Substation A");
+        save("step1");
+        EXPECT_EQ(next_answered(w).title, "");
+        w->update_import_progress(0.425);
+        save("step2");
+        w->import_data_finish(true, "");
+        save("step3");
+        w->close();
+        run_deferred_deletes();
+        if (!suffix.isEmpty())
+            QCoreApplication::removeTranslator(&zh);
+    }
+}

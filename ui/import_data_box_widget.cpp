@@ -1,0 +1,133 @@
+#include "ui/import_data_box_widget.h"
+
+#include "core/log.h"
+#include "device/device_web.h"
+#include "ui/frame_parts.h"
+#include "ui/t_aqs_msg_box.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QThread>
+#include <QVBoxLayout>
+
+namespace {
+
+std::atomic<int> g_requests_running{0};
+
+const char k_style_row[] = "background:#FFFFFF";
+const char k_style_row_hovered[] = "background:#EDEDED";
+const char k_style_marker[] = "background:#FFFFFF;height:1px;border:none";
+const char k_style_marker_hovered[] = "background:#4778C7;height:1px;border:none";
+
+} // namespace
+
+import_data_box_widget::import_data_box_widget(int row, const QString& address, QWidget* parent)
+    : QWidget(parent), row_(row), address_(address)
+{
+    setObjectName(QStringLiteral("import_data_box_%1").arg(row));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QString::fromLatin1(k_style_row));
+
+    address_label_ = new QLabel(address, this);
+    address_label_->setObjectName(QStringLiteral("address_label"));
+    address_label_->setStyleSheet(QStringLiteral("QLabel{font-size:14px;border:none;}"));
+    connect_btn_ = make_push_button(this, tr("connect"));
+    connect_btn_->setObjectName(QStringLiteral("connect_btn"));
+    connect_btn_->hide();
+    connect(connect_btn_, &QPushButton::clicked, this, &import_data_box_widget::on_connect_btn_clicked);
+    marker_ = new QFrame(this);
+    marker_->setFrameShape(QFrame::HLine);
+    marker_->setFixedHeight(1);
+    marker_->setStyleSheet(QString::fromLatin1(k_style_marker));
+
+    auto* line = new QHBoxLayout;
+    line->setContentsMargins(16, 0, 8, 0);
+    line->addWidget(address_label_);
+    line->addStretch();
+    line->addWidget(connect_btn_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(line);
+    layout->addWidget(marker_);
+}
+
+import_data_box_widget::~import_data_box_widget()
+{
+    abort_->store(true);
+}
+
+int import_data_box_widget::requests_running()
+{
+    return g_requests_running.load();
+}
+
+void import_data_box_widget::enterEvent(QEvent* event)
+{
+    connect_btn_->show();
+    setStyleSheet(QString::fromLatin1(k_style_row_hovered));
+    marker_->setStyleSheet(QString::fromLatin1(k_style_marker_hovered));
+    emit mouse_enter(row_);
+    QWidget::enterEvent(event);
+}
+
+void import_data_box_widget::leaveEvent(QEvent* event)
+{
+    setStyleSheet(QString::fromLatin1(k_style_row));
+    marker_->setStyleSheet(QString::fromLatin1(k_style_marker));
+    connect_btn_->hide();
+    emit mouse_leave(row_);
+    QWidget::leaveEvent(event);
+}
+
+void import_data_box_widget::mousePressEvent(QMouseEvent* event)
+{
+    emit mouse_down(row_);
+    QWidget::mousePressEvent(event);
+}
+
+void import_data_box_widget::on_connect_btn_clicked()
+{
+    if (connecting_)
+        return;
+    connecting_ = true;
+    emit connect_running(row_, true);
+
+    // The request owns what it writes; the row reads it only when the
+    // thread has finished, through a connection that ends with the row.
+    struct request_state {
+        int rc = 0;
+        std::vector<std::wstring> names;
+    };
+    auto state = std::make_shared<request_state>();
+    const std::string ip = address_.toStdString();
+    std::shared_ptr<std::atomic<bool>> abort = abort_;
+    ++g_requests_running;
+    QThread* thread = QThread::create(
+        [state, ip, abort] { state->rc = aqs_read_data_list(ip, state->names, abort.get()); });
+    connect(thread, &QThread::finished, this, [this, state] { connect_finished(state->rc, state->names); });
+    // Counted down in this thread after the row has had the result.
+    connect(thread, &QThread::finished, thread, [thread] {
+        --g_requests_running;
+        thread->deleteLater();
+    });
+    thread->start();
+}
+
+void import_data_box_widget::connect_finished(int rc, const std::vector<std::wstring>& names)
+{
+    connecting_ = false;
+    emit connect_running(row_, false);
+    if (rc != 0) {
+        log_printf("import_data_box_widget connect %s rtn:%d", address_.toUtf8().constData(), rc);
+        auto* box = new t_aqs_msg_box(window(), tr("Warning"), tr("Device connect fail,please try again!"),
+                                      msg_icon_warning, 1);
+        box->setWindowModality(Qt::WindowModal);
+        box->show();
+        return;
+    }
+    emit connect_device_index(row_, names);
+}
