@@ -16,6 +16,7 @@ packages=(
     qtbase5-dev qtbase5-dev-tools libqt5charts5-dev libqt5svg5-dev libqt5opengl5-dev
     qttools5-dev qttools5-dev-tools
     libsqlite3-dev sqlite3 libjsoncpp-dev libssh2-1-dev libzip-dev libpugixml-dev zip
+    qtkeychain-qt5-dev libsecret-1-0
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libfftw3-dev
     fonts-dejavu-core fonts-noto-cjk
 )
@@ -23,6 +24,7 @@ if [ "$mode" = test ]; then
     packages+=(
         libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev libomp-dev
         ffmpeg python3 python3-numpy python3-docx dbus-daemon curl
+        python3-paramiko openssh-client gnome-keyring dbus
     )
 fi
 

@@ -2,6 +2,7 @@
 
 #include "cli/cli_output.h"
 #include "cli/cmd_camera_import.h"
+#include "cli/cmd_camera_ssh.h"
 #include "cli/cmd_camera_web.h"
 
 #include <QStringList>
@@ -19,6 +20,9 @@ const camera_command k_camera_commands[] = {
     {"list", "list <address> [--names]", run_camera_list},
     {"set-time", "set-time <address>", run_camera_set_time},
     {"import", "import <address> <data set name> [--select <folder>,...] [--remove]", run_camera_import},
+    {"upgrade", "upgrade <address> <firmware file> [--password-stdin] [--remember] [--accept-new-host-key] [--port N]",
+     run_camera_upgrade},
+    {"forget-host", "forget-host <address>", run_camera_forget_host},
 };
 
 } // namespace

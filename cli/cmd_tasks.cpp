@@ -8,14 +8,11 @@
 #include "catalogue/catalogue_db.h"
 #include "cli/cli_output.h"
 #include "cli/data_set_selection.h"
-#include "cli/worker_thread.h"
+#include "cli/task_thread.h"
 #include "recording/data_info.h"
-#include "tasks/aqs_func_obj.h"
 #include "tasks/folder_guard.h"
 #include "tasks/local_dir_check.h"
-#include "tasks/meta_types.h"
 
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,25 +21,6 @@
 
 
 namespace {
-
-// The task worker in its own thread for the life of the command, and the
-// event loop the command waits in.
-class task_thread {
-public:
-    task_thread() : thread_(new aqs_func_obj(k_cli_page_size, nullptr)) { register_task_meta_types(); }
-
-    aqs_func_obj* worker() const { return thread_.get(); }
-    // Lives in this thread: what is connected through it arrives queued.
-    QObject* receiver() { return &receiver_; }
-    // Runs the event loop until finish() is called; returns its status.
-    int wait_for_finish() { return loop_.exec(); }
-    void finish(int status) { loop_.exit(status); }
-
-private:
-    QObject receiver_;
-    QEventLoop loop_;
-    worker_thread<aqs_func_obj> thread_;
-};
 
 QString usage_text(const char* name)
 {

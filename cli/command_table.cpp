@@ -16,7 +16,7 @@ const cli_command k_cli_commands[] = {
     {"remove", "<data set id> [--select <dir_name>,...]", "takes recordings of a data set out of the catalogue, keeping their folders", true, false, run_remove},
     {"delete", "<data set id> [--select <dir_name>,...]", "deletes recordings of a data set with their folders", true, false, run_delete},
     {"report", "<data set id> --out <report root> [--select <dir_name>,...] [--lang en|zh]", "writes the reports of a data set's recordings (progress on stderr)", true, true, run_report},
-    {"camera", "<subcommand> ... (taqs camera lists them)", "talks to one camera: status, data list, clock, import", true, false, run_camera},
+    {"camera", "<subcommand> ... (taqs camera lists them)", "talks to one camera: status, data list, clock, import, firmware upgrade, host keys", true, false, run_camera},
     {"devices", "[--probe-to <address> ...] [--host-addr <address> ...] [--bind <address>] [--seconds N]", "runs camera discovery for N seconds (default 6) and prints the cameras found", true, false, run_devices},
     {nullptr, nullptr, nullptr, false, false, nullptr},
 };

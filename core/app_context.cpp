@@ -15,3 +15,8 @@ std::wstring catalogue_path()
 {
     return app_ctx().data_dir + L"config/config.db";
 }
+
+std::wstring known_hosts_path()
+{
+    return app_ctx().data_dir + L"config/known_hosts";
+}

@@ -31,3 +31,5 @@ app_context& app_ctx();
 // data_dir + "config/config.json" and data_dir + "config/config.db".
 std::wstring config_json_path();
 std::wstring catalogue_path();
+// data_dir + "config/known_hosts": the cameras' SSH host keys (OpenSSH format).
+std::wstring known_hosts_path();

@@ -166,6 +166,34 @@
         <source>%1 of %2 recordings could not be imported. They are still on the camera.</source>
         <translation>%2 条记录中有 %1 条未能导入，它们仍保存在相机上。</translation>
     </message>
+    <message>
+        <source>Failed to read firmware!</source>
+        <translation>读取固件失败！</translation>
+    </message>
+    <message>
+        <source>The camera&apos;s host key is not known yet: %1</source>
+        <translation>相机的主机密钥尚未记录：%1</translation>
+    </message>
+    <message>
+        <source>The camera&apos;s host key has changed: it is %1, the recorded key is %2. The connection was refused.</source>
+        <translation>相机的主机密钥已改变：现为 %1，记录的密钥为 %2。已拒绝连接。</translation>
+    </message>
+    <message>
+        <source>Cancel device upgrade</source>
+        <translation>已取消设备升级</translation>
+    </message>
+    <message>
+        <source>Failed to connect device,please try again</source>
+        <translation>连接设备失败，请重试</translation>
+    </message>
+    <message>
+        <source>Firmware upload finish,wait device reboot and check the firmware version</source>
+        <translation>固件上传完成，请等待设备重启并检查固件版本</translation>
+    </message>
+    <message>
+        <source>Upgrade failure,please try again</source>
+        <translation>升级失败，请重试</translation>
+    </message>
 </context>
 <context>
     <name>colormap_label</name>

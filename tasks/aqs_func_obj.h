@@ -8,6 +8,7 @@
 // the task clears it when it starts and polls it between units.
 #pragma once
 
+#include "core/secret_text.h"
 #include "device/device_records.h"
 #include "recording/data_info.h"
 #include "report/report_chart_exchange.h"
@@ -15,6 +16,7 @@
 
 #include <QObject>
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,9 @@ public:
     std::atomic<bool> import_local_abort_flag{false};
     std::atomic<bool> gen_report_abort_flag{false};
     std::atomic<bool> import_abort_flag{false};
+    std::atomic<bool> update_device_abort_flag{false};
+    // SSH port of the firmware upgrade; cameras listen on 22, tests move it.
+    std::uint16_t ssh_port = 22;
     // Written by the GUI thread's chart hand-shake while a report runs.
     report_chart_exchange report_charts;
 
@@ -66,6 +71,21 @@ signals:
     void update_import_progress(double v);
     void import_data_finish(bool, std::string);
     void import_device_data_result(device_import_result);
+    // Firmware upgrade: progress fraction, and the finish with the
+    // translated text (UTF-8) shown on failure.
+    void update_device_progress(double);
+    void update_device_finish(bool, std::string);
+    // Firmware upgrade, before its finish: the camera's host key is not in
+    // known_hosts (`known_fingerprint` empty) or differs from the recorded
+    // one. The caller may ask and request the upgrade again, naming the
+    // fingerprint it accepted.
+    void update_device_host_key(std::string ip, std::string fingerprint, std::string known_fingerprint);
+    // Firmware upgrade: the password login succeeded (the caller may now
+    // keep the password it gave).
+    void update_device_logged_in(std::string ip);
+    // Firmware upgrade, before its finish: bytes the camera confirmed and
+    // whether it accepted the reboot.
+    void update_device_sent(qint64 bytes_sent, bool rebooted);
 
 public slots:
     // Sets the clock of each camera in order to this computer's local time.
@@ -99,6 +119,12 @@ public slots:
     // caller, who keeps them unchanged until the finish arrives.
     void gen_report(std::vector<data_info>* data_info_vector, std::vector<int>* gen_list,
                     import_data_info import_data);
+    // Copies the firmware file at `path` to camera `d` over SFTP and
+    // restarts the camera. `password` is the camera's root password
+    // (empty: no password login); it is wiped when the task ends.
+    // `new_host_key` is the fingerprint the user accepted for a camera whose
+    // key known_hosts does not hold yet ("*": any; empty: none).
+    void update_device(search_device_info d, std::wstring path, secret_text password, std::string new_host_key);
 
 private:
     device_import_result run_device_import(const std::string& hostname, const std::wstring& data_name,

@@ -1,5 +1,6 @@
 #include "tasks/meta_types.h"
 
+#include "core/secret_text.h"
 #include "device/device_records.h"
 #include "recording/data_info.h"
 #include "tasks/device_import.h"
@@ -28,6 +29,7 @@ void register_task_meta_types()
     qRegisterMetaType<device_status_info>("device_status_info");
     qRegisterMetaType<std::vector<device_status_info>>("std::vector<device_status_info>");
     qRegisterMetaType<device_import_result>("device_import_result");
+    qRegisterMetaType<secret_text>("secret_text");
     // The deletion request hands the window's own vectors to the worker;
     // a queued call copies the pointers, never the records.
     qRegisterMetaType<std::vector<data_info>*>("std::vector<data_info>*");

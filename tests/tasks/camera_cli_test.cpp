@@ -1,0 +1,188 @@
+// taqs camera upgrade and taqs camera forget-host through the executable
+// against the fake camera: host-key refusal and acceptance, the password
+// from standard input, the keyring path with no keyring and with a real
+// Secret Service (gnome-keyring-daemon on a private session bus; skipped
+// where it cannot start), and bad arguments.
+#include "tests/tasks/task_fixture.h"
+
+#include "core/app_context.h"
+#include "tests/support/ssh_camera.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <signal.h>
+
+namespace {
+
+struct cli_result {
+    int exit_code = -1;
+    QJsonObject json;
+    QString error;
+};
+
+class camera_cli_test : public task_test {
+protected:
+    void SetUp() override
+    {
+        task_test::SetUp();
+        // No session bus unless a test starts one: the no-keyring path.
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home.path() + "/no-bus");
+        QByteArray bytes(40000, 'f');
+        firmware_file = home.path() + "/AQS_V2.0.0.dat";
+        ASSERT_TRUE(write_test_file(firmware_file, bytes));
+    }
+
+    void TearDown() override
+    {
+        if (bus_pid > 0)
+            ::kill(bus_pid, SIGTERM);
+        task_test::TearDown();
+    }
+
+    cli_result taqs(const QStringList& args, const QByteArray& input = {})
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(TAQS_CLI, args);
+        process.write(input);
+        process.closeWriteChannel();
+        cli_result r;
+        if (!process.waitForFinished(120000))
+            return r;
+        r.exit_code = process.exitCode();
+        r.json = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+        for (const QString& line : QString::fromUtf8(process.readAllStandardError()).split('\n'))
+            if (line.startsWith("taqs: "))
+                r.error += line;
+        return r;
+    }
+
+    QStringList upgrade(const ssh_camera& camera, QStringList extra = {})
+    {
+        return QStringList{"camera", "upgrade", QString::fromStdString(camera.address()), firmware_file,
+                           "--port", QString::number(camera.port())}
+               + extra;
+    }
+
+    // A session bus with gnome-keyring's Secret Service, unlocked; false
+    // where it cannot start.
+    bool start_keyring()
+    {
+        QProcess bus;
+        bus.start("dbus-daemon", {"--session", "--fork", "--print-address=1", "--print-pid=1"});
+        if (!bus.waitForFinished(10000) || bus.exitCode() != 0)
+            return false;
+        const QStringList lines = QString::fromUtf8(bus.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        if (lines.size() < 2)
+            return false;
+        bus_pid = lines[1].trimmed().toInt();
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", lines[0].trimmed());
+        QProcess keyring;
+        keyring.setProcessEnvironment(environment);
+        keyring.start("gnome-keyring-daemon", {"--unlock", "--components=secrets"});
+        if (!keyring.waitForStarted(10000))
+            return false;
+        keyring.write("test-login");
+        keyring.closeWriteChannel();
+        return keyring.waitForFinished(20000) && keyring.exitCode() == 0;
+    }
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QString firmware_file;
+    qint64 bus_pid = 0;
+};
+
+TEST_F(camera_cli_test, upgrade_refuses_an_unknown_host_until_accepted_and_forget_host_drops_it)
+{
+    ssh_camera camera;
+    ASSERT_TRUE(camera.start()) << camera.error().toStdString();
+
+    cli_result r = taqs(upgrade(camera, {"--password-stdin"}), "camera-root\n");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.json.value("success"), false);
+    EXPECT_TRUE(r.error.contains("SHA256:")) << r.error.toStdString();
+    EXPECT_TRUE(r.error.contains("--accept-new-host-key"));
+    EXPECT_TRUE(camera.events("auth").empty());
+
+    r = taqs(upgrade(camera, {"--password-stdin", "--accept-new-host-key"}), "camera-root\n");
+    EXPECT_EQ(r.exit_code, 0) << r.error.toStdString();
+    EXPECT_EQ(r.json, (QJsonObject{{"success", true},
+                                   {"text", "Firmware upload finish,wait device reboot and check the firmware version"},
+                                   {"bytes_sent", 40000},
+                                   {"rebooted", true}}));
+
+    // Recorded: the next run needs no acceptance.
+    r = taqs(upgrade(camera, {"--password-stdin"}), "camera-root\n");
+    EXPECT_EQ(r.exit_code, 0) << r.error.toStdString();
+
+    r = taqs({"camera", "forget-host", QString::fromStdString(camera.address())});
+    EXPECT_EQ(r.exit_code, 0) << r.error.toStdString();
+    EXPECT_EQ(r.json.value("removed"), 1);
+    r = taqs(upgrade(camera, {"--password-stdin"}), "camera-root\n");
+    EXPECT_EQ(r.exit_code, 1);
+}
+
+TEST_F(camera_cli_test, wrong_password_and_no_keyring_fail_with_status_1)
+{
+    ssh_camera camera;
+    ASSERT_TRUE(camera.start()) << camera.error().toStdString();
+    cli_result r = taqs(upgrade(camera, {"--password-stdin", "--accept-new-host-key"}), "wrong\n");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.json.value("text"), "Failed to connect device,please try again");
+    EXPECT_EQ(r.json.value("bytes_sent"), 0);
+
+    // No keyring answers: nothing to read, and a password to remember is
+    // still used for the upgrade.
+    r = taqs(upgrade(camera, {"--accept-new-host-key"}));
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(r.error.contains("--password-stdin")) << r.error.toStdString();
+    r = taqs(upgrade(camera, {"--password-stdin", "--remember", "--accept-new-host-key"}), "camera-root\n");
+    EXPECT_EQ(r.exit_code, 0) << r.error.toStdString();
+    EXPECT_TRUE(r.error.contains("could not be kept in the keyring")) << r.error.toStdString();
+}
+
+TEST_F(camera_cli_test, keyring_keeps_a_password_only_after_its_login_succeeded)
+{
+    if (!start_keyring())
+        GTEST_SKIP() << "no session bus with gnome-keyring-daemon here";
+    ssh_camera camera;
+    ASSERT_TRUE(camera.start()) << camera.error().toStdString();
+
+    cli_result r = taqs(upgrade(camera, {"--password-stdin", "--remember", "--accept-new-host-key"}), "wrong\n");
+    EXPECT_EQ(r.exit_code, 1);
+    r = taqs(upgrade(camera));
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(r.error.contains("holds no password")) << r.error.toStdString();
+
+    r = taqs(upgrade(camera, {"--password-stdin", "--remember"}), "camera-root\n");
+    EXPECT_EQ(r.exit_code, 0) << r.error.toStdString();
+    r = taqs(upgrade(camera));
+    EXPECT_EQ(r.exit_code, 0) << r.error.toStdString();
+    EXPECT_EQ(r.json.value("rebooted"), true);
+    EXPECT_EQ(log_text().find("camera-root"), std::string::npos) << "the password reached the log";
+}
+
+TEST_F(camera_cli_test, bad_arguments_exit_with_status_2)
+{
+    const QStringList cases[] = {
+        {"camera"},
+        {"camera", "nonsense"},
+        {"camera", "upgrade", "127.0.0.10"},
+        {"camera", "upgrade", "camera.local", "fw.dat"},
+        {"camera", "upgrade", "127.0.0.10", "fw.dat", "--port", "0"},
+        {"camera", "upgrade", "127.0.0.10", "fw.dat", "--password", "secret"},
+        {"camera", "upgrade", "127.0.0.10", "fw.dat", "--remember"},
+        {"camera", "forget-host"},
+        {"camera", "forget-host", "not-an-address"},
+    };
+    for (const QStringList& args : cases) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        EXPECT_EQ(taqs(args).exit_code, 2);
+    }
+}
+
+} // namespace
