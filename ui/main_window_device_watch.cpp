@@ -59,6 +59,9 @@ void TAqsViewer::create_camera_watch()
 
 void TAqsViewer::stop_camera_watch()
 {
+    // An upgrade still running ends at its next step: the camera keeps no
+    // partial file and is not restarted, and the exit does not wait for it.
+    task_worker_->update_device_abort_flag = true;
     // Both loops look at their flags every 100 ms; a status query in flight
     // is ended by stop(), a search by its flag.
     if (search_)

@@ -144,6 +144,9 @@ protected:
     }
     static QString box_text(QWidget* box) { return child<QLabel>(box, "text_label")->text(); }
 
+    // The window's discovery binds 127.0.0.1:45602, as the discovery tests
+    // of every work tree do.
+    search_port_lock port_lock;
     QString empty_root;
     QTemporaryDir scratch;
     std::vector<QString> file_answers;

@@ -15,6 +15,7 @@
 #include "ui/data_list_widget.h"
 #include "ui/data_tool_bar.h"
 #include "ui/folder_chooser.h"
+#include "ui/import_operate_widget.h"
 #include "ui/lang_setting_widget.h"
 #include "ui/main_window.h"
 #include "ui/path_setting_forms.h"
@@ -361,6 +362,12 @@ TEST_F(main_window_test, local_import_runs_from_the_import_button_to_the_finish_
     answer_chooser(home.path() + "/survey");
     t_aqs_msg_box::set_next_answer(msg_answer::ok);
     click_button(w->data_list()->findChild<QPushButton*>());
+    // The camera build's Import button opens the import wizard, whose
+    // "Local Data" leads to the same folder dialog.
+    if (k_branding != 0) {
+        ASSERT_NE(w->import_wizard(), nullptr);
+        click_button(w->import_wizard()->local_data_button());
+    }
     EXPECT_EQ(chooser_calls, 1);
     EXPECT_EQ(chooser_caption, "Select the data root directory");
     ASSERT_TRUE(wait_until([] { return t_aqs_msg_box::next_answer() == msg_answer::none; }));
