@@ -23,7 +23,7 @@ packages=(
 if [ "$mode" = test ]; then
     packages+=(
         libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev libomp-dev
-        ffmpeg python3 python3-numpy python3-docx dbus-daemon curl
+        ffmpeg python3 python3-numpy python3-docx dbus-daemon curl util-linux
         python3-paramiko openssh-client gnome-keyring dbus
     )
 fi

@@ -116,6 +116,10 @@ int commit_transaction(sqlite3* db)
 
 int rollback_transaction(sqlite3* db)
 {
+    // After a full disk or an I/O error the engine may have rolled back
+    // itself; there is then nothing left to undo.
+    if (db && sqlite3_get_autocommit(db))
+        return SQLITE_OK;
     return exec_constant(db, "ROLLBACK;");
 }
 

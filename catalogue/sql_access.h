@@ -59,6 +59,8 @@ int sql_run(const std::string& path, const std::string& statement,
 // two writers from deadlocking half-way.
 int begin_transaction(sqlite3* db);
 int commit_transaction(sqlite3* db);
+// Rolling back when no transaction is open (the engine ended it after an
+// error) succeeds without a statement.
 int rollback_transaction(sqlite3* db);
 // True while a transaction is open on the connection. A failed write may
 // have ended it already (a full disk does), and then there is nothing to

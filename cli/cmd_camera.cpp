@@ -2,8 +2,8 @@
 
 #include "cli/cli_output.h"
 #include "cli/cmd_camera_import.h"
-#include "cli/cmd_camera_ssh.h"
 #include "cli/cmd_camera_web.h"
+#include "cli/cmd_camera_ssh.h"
 
 #include <QStringList>
 
@@ -23,6 +23,7 @@ const camera_command k_camera_commands[] = {
     {"upgrade", "upgrade <address> <firmware file> [--password-stdin] [--remember] [--accept-new-host-key] [--port N]",
      run_camera_upgrade},
     {"forget-host", "forget-host <address>", run_camera_forget_host},
+    {"forget-password", "forget-password <address>", run_camera_forget_password},
 };
 
 } // namespace

@@ -43,6 +43,16 @@ secret_text password_from_stdin()
     return password;
 }
 
+// 0 when `args` is one IPv4 address, else the usage failure (2).
+int check_address_argument(const QStringList& args, const char* name)
+{
+    if (args.size() != 1 || args[0].startsWith("--"))
+        return fail(QString("usage: taqs camera %1 <address>").arg(name), 2);
+    if (!is_ipv4(args[0]))
+        return fail(QString("'%1' is not an IPv4 address").arg(args[0]), 2);
+    return 0;
+}
+
 } // namespace
 
 int run_camera_upgrade(const QStringList& args)
@@ -144,13 +154,21 @@ int run_camera_upgrade(const QStringList& args)
 
 int run_camera_forget_host(const QStringList& args)
 {
-    if (args.size() != 1 || args[0].startsWith("--"))
-        return fail("usage: taqs camera forget-host <address>", 2);
-    if (!is_ipv4(args[0]))
-        return fail(QString("'%1' is not an IPv4 address").arg(args[0]), 2);
+    if (const int status = check_address_argument(args, "forget-host"))
+        return status;
     const int removed = ssh_forget_host(utf8_from_wide(known_hosts_path()), args[0].toStdString());
     if (removed < 0)
         return fail(QString("known_hosts could not be rewritten (%1)").arg(removed));
     print_json(QJsonDocument(QJsonObject{{"address", args[0]}, {"removed", removed}}));
+    return 0;
+}
+
+int run_camera_forget_password(const QStringList& args)
+{
+    if (const int status = check_address_argument(args, "forget-password"))
+        return status;
+    if (forget_camera_password(args[0].toStdString()) != 0)
+        return fail("no keyring answered");
+    print_json(QJsonDocument(QJsonObject{{"address", args[0]}, {"forgotten", true}}));
     return 0;
 }

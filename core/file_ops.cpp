@@ -114,14 +114,12 @@ std::wstring normalise_separators(const std::wstring& path)
 {
     std::wstring out;
     out.reserve(path.size());
+    // On Linux '\' is an ordinary character of a name: a folder called
+    // "x\.." is its own folder, not its parent.
     for (wchar_t c : path) {
-        const bool separator = c == L'/' || c == L'\\';
-        if (separator) {
-            if (out.empty() || out.back() != L'/')
-                out += L'/';
-        } else {
-            out += c;
-        }
+        if (c == L'/' && !out.empty() && out.back() == L'/')
+            continue;
+        out += c;
     }
     return out;
 }
@@ -154,15 +152,42 @@ int file_write_time(const std::wstring& path, double& seconds)
     return 0;
 }
 
+int list_folder_entries(const std::wstring& folder, std::vector<folder_entry>& out)
+{
+    const std::string base = u8(folder);
+    DIR* dir = opendir(base.empty() ? "." : base.c_str());
+    if (!dir)
+        return errno;
+    std::vector<folder_entry> found;
+    while (dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        struct stat st{};
+        if (lstat((base + "/" + entry->d_name).c_str(), &st) != 0)
+            continue;
+        folder_entry e;
+        e.name = entry->d_name;
+        e.kind = S_ISLNK(st.st_mode) ? folder_entry::link
+                 : S_ISDIR(st.st_mode) ? folder_entry::folder
+                                       : folder_entry::other;
+        found.push_back(std::move(e));
+    }
+    closedir(dir);
+    std::sort(found.begin(), found.end(),
+              [](const folder_entry& a, const folder_entry& b) { return a.name < b.name; });
+    out.insert(out.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+    return 0;
+}
+
 int list_subfolders(const std::wstring& folder, std::vector<std::wstring>& out)
 {
-    std::vector<std::string> names;
-    const int rc = list_entries(u8(folder), nullptr, names,
-                                [](const struct stat& st) { return S_ISDIR(st.st_mode); });
+    std::vector<folder_entry> entries;
+    const int rc = list_folder_entries(folder, entries);
     if (rc != 0)
         return rc;
-    for (const auto& name : names)
-        out.push_back(join_path(folder, wide_from_utf8(name)));
+    for (const folder_entry& e : entries)
+        if (e.kind == folder_entry::folder)
+            out.push_back(join_path(folder, wide_from_utf8(e.name)));
     return 0;
 }
 

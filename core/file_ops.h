@@ -22,7 +22,8 @@ int make_directories(const std::wstring& path);
 // the folder is empty and the name is the whole path.
 void split_path(const std::wstring& path, std::wstring& folder, std::wstring& name);
 
-// Turns every run of '\' and '/' into a single '/'.
+// Turns every run of '/' into a single '/'. A '\' is part of a name and
+// stays as it is.
 std::wstring normalise_separators(const std::wstring& path);
 
 // Size by stat(), or the negative errno when stat fails.
@@ -32,8 +33,21 @@ std::int64_t stat_file_size(const std::string& path_utf8);
 // A file that cannot be opened returns 0 and leaves `seconds` unchanged.
 int file_write_time(const std::wstring& path, double& seconds);
 
+// One entry of a folder as lstat() sees it, without following a symbolic
+// link. `name` holds the file system's bytes, which need not be UTF-8.
+struct folder_entry {
+    enum kind_t { folder, link, other };
+    std::string name;
+    kind_t kind = other;
+};
+// Appends every entry of `folder` whose name does not begin with '.',
+// sorted by name (byte order). An entry that vanishes while it is listed is
+// left out.
+int list_folder_entries(const std::wstring& folder, std::vector<folder_entry>& out);
+
 // Appends folder + "/" + name for every sub-folder whose name does not begin
-// with '.', sorted by name (byte order).
+// with '.', sorted by name (byte order). A symbolic link is not a sub-folder,
+// even when it leads to one.
 int list_subfolders(const std::wstring& folder, std::vector<std::wstring>& out);
 // `pattern` is folder + "/" + a shell wildcard. Appends the bare names of the
 // regular files that match and do not begin with '.', sorted by name.

@@ -67,6 +67,12 @@ bool parse_json_bounded(const char* begin, const char* end, Json::Value& root, s
         std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
         if (reader->parse(begin, end, &root, &error))
             return true;
+        // JsonCpp's messages span several lines; a log line is one.
+        for (char& c : error)
+            if (c == '\n' || c == '\r')
+                c = ' ';
+        while (!error.empty() && error.back() == ' ')
+            error.pop_back();
     } catch (const std::exception& e) {
         error = std::string("refused by the JSON parser: ") + e.what();
     } catch (...) {

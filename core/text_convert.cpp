@@ -70,6 +70,48 @@ std::string iconv_convert(const std::string& text, const char* to, const char* f
     return out;
 }
 
+// One UTF-8 sequence at the start of p[0..n). A lead byte that cannot start
+// a sequence, or one cut short, is a sequence of length 1; an overlong form,
+// a surrogate or a value past U+10FFFF keeps its whole length. Only a valid
+// sequence sets `c`.
+struct utf8_sequence {
+    char32_t c = 0;
+    size_t length = 1;
+    bool valid = false;
+};
+
+utf8_sequence decode_utf8(const unsigned char* p, size_t n)
+{
+    utf8_sequence s;
+    const unsigned char b = p[0];
+    if (b < 0x80) {
+        s.c = b;
+        s.valid = true;
+        return s;
+    }
+    size_t extra = 0;
+    char32_t c = 0;
+    char32_t minimum = 0;
+    if ((b & 0xE0) == 0xC0) {
+        extra = 1; c = b & 0x1F; minimum = 0x80;
+    } else if ((b & 0xF0) == 0xE0) {
+        extra = 2; c = b & 0x0F; minimum = 0x800;
+    } else if ((b & 0xF8) == 0xF0) {
+        extra = 3; c = b & 0x07; minimum = 0x10000;
+    } else {
+        return s;
+    }
+    for (size_t k = 1; k <= extra; ++k) {
+        if (k >= n || (p[k] & 0xC0) != 0x80)
+            return s;
+        c = (c << 6) | (p[k] & 0x3F);
+    }
+    s.length = extra + 1;
+    s.valid = c >= minimum && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+    s.c = s.valid ? c : 0;
+    return s;
+}
+
 } // namespace
 
 std::string utf8_from_wide(const std::wstring& text)
@@ -86,46 +128,45 @@ std::wstring wide_from_utf8(const std::string& text)
     std::wstring out;
     out.reserve(text.size());
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t n = text.size();
-    size_t i = 0;
-    while (i < n) {
-        const unsigned char b = p[i];
-        if (b < 0x80) {
-            out += static_cast<wchar_t>(b);
-            ++i;
-            continue;
-        }
-        int extra = 0;
-        char32_t c = 0;
-        char32_t minimum = 0;
-        if ((b & 0xE0) == 0xC0) {
-            extra = 1; c = b & 0x1F; minimum = 0x80;
-        } else if ((b & 0xF0) == 0xE0) {
-            extra = 2; c = b & 0x0F; minimum = 0x800;
-        } else if ((b & 0xF8) == 0xF0) {
-            extra = 3; c = b & 0x07; minimum = 0x10000;
-        } else {
-            out += k_replacement;
-            ++i;
-            continue;
-        }
-        bool valid = true;
-        for (int k = 1; k <= extra; ++k) {
-            if (i + k >= n || (p[i + k] & 0xC0) != 0x80) {
-                valid = false;
-                break;
+    for (size_t i = 0; i < text.size();) {
+        const utf8_sequence s = decode_utf8(p + i, text.size() - i);
+        out += s.valid ? static_cast<wchar_t>(s.c) : k_replacement;
+        i += s.length;
+    }
+    return out;
+}
+
+bool is_valid_utf8(const std::string& text)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    for (size_t i = 0; i < text.size();) {
+        const utf8_sequence s = decode_utf8(p + i, text.size() - i);
+        if (!s.valid)
+            return false;
+        i += s.length;
+    }
+    return true;
+}
+
+std::string escaped_bytes(const std::string& text)
+{
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    for (size_t i = 0; i < text.size();) {
+        const utf8_sequence s = decode_utf8(p + i, text.size() - i);
+        const bool shown = s.valid && s.c >= 0x20 && s.c != 0x7F && s.c != U'\\';
+        for (size_t k = 0; k < s.length; ++k) {
+            if (shown) {
+                out += static_cast<char>(p[i + k]);
+            } else {
+                out += "\\x";
+                out += hex[p[i + k] >> 4];
+                out += hex[p[i + k] & 0xF];
             }
-            c = (c << 6) | (p[i + k] & 0x3F);
         }
-        if (!valid) {
-            out += k_replacement;
-            ++i;
-            continue;
-        }
-        if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            c = k_replacement;
-        out += static_cast<wchar_t>(c);
-        i += extra + 1;
+        i += s.length;
     }
     return out;
 }

@@ -8,6 +8,12 @@
 
 std::string utf8_from_wide(const std::wstring& text);
 std::wstring wide_from_utf8(const std::string& text);
+// True when every byte of `text` belongs to a well-formed UTF-8 sequence
+// (no overlong form, no surrogate, nothing past U+10FFFF).
+bool is_valid_utf8(const std::string& text);
+// `text` for a log line: well-formed printable characters as they are; every
+// byte of a malformed sequence, of a control character and of '\' as \xhh.
+std::string escaped_bytes(const std::string& text);
 // The locale's character set is UTF-8 on every supported desktop; otherwise
 // these go through iconv.
 std::string local_from_utf8(const std::string& text);

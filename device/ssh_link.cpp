@@ -408,10 +408,11 @@ int ssh_write_stream(ssh_link& link, const std::function<std::size_t(char*, std:
     bool at_end = false;
     auto deadline = after_ms(link.deadline_ms);
     for (;;) {
-        // Refilled by half windows: the library cuts each run of new bytes
-        // into requests of its own size, so runs of one read each would
-        // add a short request per read.
-        if (!at_end && end - begin <= window / 2) {
+        // Refilled by quarter windows: the library cuts each run of new
+        // bytes into requests of its own size, so runs of one read each
+        // would add a short request per read, and larger refills let the
+        // pipeline run shallow in between.
+        if (!at_end && end - begin <= window - window / 4) {
             while (!at_end && end - begin < window) {
                 if (end + read_size > buffer.size()) {
                     std::copy(buffer.begin() + static_cast<std::ptrdiff_t>(begin),

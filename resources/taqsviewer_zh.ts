@@ -199,28 +199,8 @@ Trust this key and go on with the upgrade?</source>
         <translation>%2 份报告中有 %1 份未能生成：%3</translation>
     </message>
     <message>
-        <source>Failed to create import directory!</source>
-        <translation>创建导入目录失败！</translation>
-    </message>
-    <message>
-        <source>Failed to create data directory!
-</source>
-        <translation>创建数据目录失败！
-</translation>
-    </message>
-    <message>
-        <source>Failed to download data!
-</source>
-        <translation>下载数据失败！
-</translation>
-    </message>
-    <message>
-        <source>Data import aborted</source>
-        <translation>数据导入已中止</translation>
-    </message>
-    <message>
-        <source>%1 of %2 recordings could not be imported. They are still on the camera.</source>
-        <translation>%2 条记录中有 %1 条未能导入，它们仍保存在相机上。</translation>
+        <source>The catalogue could not be written</source>
+        <translation>无法写入数据库</translation>
     </message>
     <message>
         <source>Failed to read firmware!</source>
@@ -249,6 +229,30 @@ Trust this key and go on with the upgrade?</source>
     <message>
         <source>Upgrade failure,please try again</source>
         <translation>升级失败，请重试</translation>
+    </message>
+    <message>
+        <source>Failed to create import directory!</source>
+        <translation>创建导入目录失败！</translation>
+    </message>
+    <message>
+        <source>Failed to create data directory!
+</source>
+        <translation>创建数据目录失败！
+</translation>
+    </message>
+    <message>
+        <source>Failed to download data!
+</source>
+        <translation>下载数据失败！
+</translation>
+    </message>
+    <message>
+        <source>Data import aborted</source>
+        <translation>数据导入已中止</translation>
+    </message>
+    <message>
+        <source>%1 of %2 recordings could not be imported. They are still on the camera.</source>
+        <translation>%2 条记录中有 %1 条未能导入，它们仍保存在相机上。</translation>
     </message>
 </context>
 <context>

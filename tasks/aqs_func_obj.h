@@ -95,6 +95,10 @@ public slots:
     // copying anything: each data-set folder found becomes a data set whose
     // local_root it is. Each data set is committed in one transaction with
     // its recordings, so an interrupted import leaves whole data sets only.
+    // Symbolic links, names that are not UTF-8 and a folder that overlaps a
+    // catalogued data set are skipped with a log line. The finish is false
+    // when the catalogue could not be opened or written, or when every data
+    // set found overlapped one already catalogued.
     void import_local_data(std::vector<std::wstring> root_vec);
     // Exports the chosen folders `data_list` of the camera at `hostname`
     // into a new data set `data_name` under the configured export root,

@@ -13,10 +13,10 @@
 
 namespace {
 
+// One name of a folder: '\' is an ordinary character of it on Linux.
 bool plain_name(const std::wstring& name)
 {
-    return !name.empty() && name != L"." && name != L".." && name.find(L'/') == std::wstring::npos &&
-           name.find(L'\\') == std::wstring::npos;
+    return !name.empty() && name != L"." && name != L".." && name.find(L'/') == std::wstring::npos;
 }
 
 std::wstring without_trailing_separator(std::wstring path)

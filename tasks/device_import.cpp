@@ -151,10 +151,11 @@ device_import_result aqs_func_obj::run_device_import(const std::string& hostname
         return result;
     }
 
-    std::wstring folder;
-    log_printf("import_device_data mkdir %s num:%zu", utf8_from_wide(join_path(app_config().export_root, data_name)).c_str(),
+    const std::wstring& root = app_config().export_root;
+    log_printf("import_device_data mkdir %s num:%zu", utf8_from_wide(join_path(root, data_name)).c_str(),
                data_list.size());
-    const int mkdir_rc = create_data_set_folder(app_config().export_root, data_name, folder);
+    std::wstring folder;
+    const int mkdir_rc = create_data_set_folder(root, data_name, folder);
     if (mkdir_rc != 0) {
         log_printf("mkdir errno:%d", mkdir_rc);
         result.text = utf8_text(tr("Failed to create import directory!"));

@@ -8,6 +8,7 @@
 #include "core/app_context.h"
 #include "core/file_ops.h"
 #include "core/log.h"
+#include "core/regular_file.h"
 #include "core/text_convert.h"
 #include "device/ssh_link.h"
 #include "recording/data_info.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -53,10 +55,13 @@ void aqs_func_obj::update_device(search_device_info d, std::wstring path, secret
                                  std::string new_host_key)
 {
     update_device_abort_flag = false;
-    const std::int64_t size = stat_file_size(utf8_from_wide(path));
-    const double steps = static_cast<double>(size + 3);
-    std::unique_ptr<FILE, file_closer> file(std::fopen(utf8_from_wide(path).c_str(), "rb"));
-    const int refusal = file ? firmware_refusal(path, file.get(), size) : errno;
+    FILE* opened = nullptr;
+    const int open_err = open_regular_stream(utf8_from_wide(path), opened, "update_device");
+    std::unique_ptr<FILE, file_closer> file(opened);
+    struct stat st {};
+    const std::int64_t size = file && fstat(fileno(file.get()), &st) == 0 ? st.st_size : -1;
+    const double steps = static_cast<double>(std::max<std::int64_t>(size, 0) + 3);
+    const int refusal = file ? firmware_refusal(path, file.get(), size) : open_err;
     if (refusal != 0) {
         log_printf("update_device firmware refused:%d %s", refusal, utf8_from_wide(path).c_str());
         password.wipe();

@@ -1,8 +1,12 @@
 // The local import of aqs_func_obj: folders already on disk become data
-// sets in place. Each data set is written in one transaction on the task's
-// connection — its recordings, then its row — so a crash or a failed write
-// never leaves recordings without their data set, and the rows of a data
-// set cost one disk sync instead of one each.
+// sets in place. The recordings of a data set are read first; then one
+// transaction on the task's connection takes the write lock, checks that no
+// catalogued data set overlaps the folder, chooses the id and stores the
+// recordings and the data-set row. So a crash or a failed write never
+// leaves recordings without their data set, two imports running at once
+// (two processes, or the window and the command line) can neither share an
+// id nor catalogue one folder twice, and the lock is held only for the
+// writes, never while files are read.
 #include "tasks/aqs_func_obj.h"
 
 #include "analysis/recording_load.h"
@@ -14,11 +18,15 @@
 #include "core/log.h"
 #include "core/text_convert.h"
 #include "platform/keep_awake.h"
+#include "recording/data_info.h"
+#include "tasks/folder_guard.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <cerrno>
 #include <cstddef>
+#include <sys/stat.h>
 
 namespace {
 
@@ -26,12 +34,19 @@ namespace {
 struct scanned_data_set {
     std::wstring folder;
     std::wstring name;
-    int number = 0;  // k of the id: its place in collection order
+    int number = 0;        // k of the id: its place in collection order
+    std::size_t root = 0;  // which chosen folder it was found in
     std::vector<std::wstring> recordings;
     // Whether the scan counted each recording folder towards the total:
     // a sub-folder of a chosen folder counts only when it has no
     // sub-folders itself (else it is a data set of its own).
     std::vector<bool> counted;
+};
+
+struct scan_result {
+    std::vector<scanned_data_set> sets;
+    int total = 0;    // units of the progress: counted recordings and refused folders
+    int refused = 0;  // folders the scan would not take, each a skipped unit
 };
 
 std::string utf8_text(const QString& text)
@@ -55,71 +70,186 @@ std::wstring chosen_folder(const std::wstring& path)
     return folder;
 }
 
+bool leads_to_folder(const std::string& path_utf8)
+{
+    struct stat st{};
+    return stat(path_utf8.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The sub-folders of `folder` that may be data sets or recordings. A
+// symbolic link to a folder is refused: followed, it would make a folder
+// outside the chosen one, or the chosen one itself, a second data set. A
+// name that is not UTF-8 is refused too: it has no faithful wide form, so
+// its row would name another folder or share its name with one. Each
+// refusal is logged and counted; links to files and other entries are no
+// folders and are passed over.
+std::vector<std::wstring> child_folders(const std::wstring& folder, int& refused)
+{
+    std::vector<folder_entry> entries;
+    list_folder_entries(folder, entries);
+    const std::string base = utf8_from_wide(folder);
+    std::vector<std::wstring> out;
+    for (const folder_entry& e : entries) {
+        const std::string path = base + "/" + e.name;
+        if (e.kind == folder_entry::link) {
+            if (leads_to_folder(path)) {
+                log_printf("import_local_data skip link %s/%s", base.c_str(), escaped_bytes(e.name).c_str());
+                ++refused;
+            }
+        } else if (e.kind == folder_entry::folder) {
+            if (!is_valid_utf8(e.name)) {
+                log_printf("import_local_data skip name not UTF-8 %s/%s", base.c_str(),
+                           escaped_bytes(e.name).c_str());
+                ++refused;
+            } else {
+                out.push_back(join_path(folder, wide_from_utf8(e.name)));
+            }
+        }
+    }
+    return out;
+}
+
 // Collects, for each chosen folder in order, the folder itself when it has
 // sub-folders, then each sub-folder that has sub-folders of its own as a
-// second-level data set. Returns the number of recordings counted.
-int scan_chosen_folders(const std::vector<std::wstring>& roots, std::vector<scanned_data_set>& sets)
+// second-level data set. A chosen folder whose name is "." or ".." (or that
+// has no name) is refused: it would be catalogued under that name.
+scan_result scan_chosen_folders(const std::vector<std::wstring>& roots)
 {
-    int total = 0;
-    for (const std::wstring& root : roots) {
-        const std::wstring folder = chosen_folder(root);
-        std::vector<std::wstring> subs;
-        list_subfolders(folder, subs);
+    scan_result scan;
+    std::vector<scanned_data_set>& sets = scan.sets;
+    for (std::size_t r = 0; r < roots.size(); ++r) {
+        const std::wstring folder = chosen_folder(roots[r]);
+        const std::wstring name = last_name(folder);
+        if (name.empty() || name == L"." || name == L"..") {
+            log_printf("import_local_data refused name %s", utf8_from_wide(folder).c_str());
+            ++scan.refused;
+            continue;
+        }
+        const std::vector<std::wstring> subs = child_folders(folder, scan.refused);
         if (subs.empty())
             continue;
         const std::size_t first = sets.size();
-        sets.push_back({folder, last_name(folder), static_cast<int>(first), {}, {}});
-        const std::wstring parent_name = sets[first].name;
+        sets.push_back({folder, name, static_cast<int>(first), r, {}, {}});
         for (const std::wstring& sub : subs) {
-            std::vector<std::wstring> recordings;
-            list_subfolders(sub, recordings);
+            std::vector<std::wstring> recordings = child_folders(sub, scan.refused);
             sets[first].recordings.push_back(sub);
             sets[first].counted.push_back(recordings.empty());
             if (recordings.empty()) {
-                ++total;
+                ++scan.total;
                 continue;
             }
             scanned_data_set second;
             second.folder = sub;
-            second.name = last_name(sub) + L"_" + parent_name;
+            second.name = last_name(sub) + L"_" + name;
             second.number = static_cast<int>(sets.size());
+            second.root = r;
             second.counted.assign(recordings.size(), true);
             second.recordings = std::move(recordings);
-            total += static_cast<int>(second.recordings.size());
+            scan.total += static_cast<int>(second.recordings.size());
             sets.push_back(std::move(second));
         }
     }
-    return total;
+    scan.total += scan.refused;
+    return scan;
 }
 
-enum class catalogue_step { stored, skipped, failed };
-
-// Reads one recording folder and inserts its row. A folder without a data
-// file is skipped silently; one whose Data.dat cannot be read or holds no
-// frame is skipped with a log line instead of being stored with empty
-// fields.
-catalogue_step catalogue_recording(sqlite3* db, const std::wstring& folder, const std::string& id,
-                                   std::string& app_name)
+// Reads one recording folder into its row (without the data-set id). A
+// folder without a data file is skipped silently; one whose Data.dat cannot
+// be read or holds no frame is skipped with a log line instead of being
+// stored with empty fields.
+bool read_recording(const std::wstring& folder, data_list_row& row, std::string& app_name)
 {
     data_info record;
     bool first_frame = false;
     const int rc = load_recording_record(folder, record, &first_frame);
     if (rc == ENOENT)
-        return catalogue_step::skipped;
+        return false;
     if (rc != 0) {
         log_printf("import_local_data skip err:%d %s", rc, utf8_from_wide(folder).c_str());
-        return catalogue_step::skipped;
+        return false;
     }
     if (!first_frame) {
         log_printf("import_local_data skip no frame %s", utf8_from_wide(folder).c_str());
-        return catalogue_step::skipped;
+        return false;
     }
-    if (insert_recording(db, make_data_list_row(record, id)) != 0) {
-        log_printf("data_list_db_insert %s", utf8_from_wide(record.dir_name).c_str());
-        return catalogue_step::failed;
-    }
+    row = make_data_list_row(record, std::string());
     app_name = record.app_name;
-    return catalogue_step::stored;
+    return true;
+}
+
+// A data set this import stored, and the chosen folder it came from.
+struct stored_set {
+    std::string id;
+    std::size_t root = 0;
+};
+
+enum class store_outcome { stored, overlap, failed };
+
+// The catalogued data set whose folder is, holds or lies inside `set`'s,
+// other than those this import stored from the same chosen folder (a chosen
+// folder and its second-level data sets overlap by design). Runs inside the
+// write transaction, so no other import can add one meanwhile.
+int find_overlap(sqlite3* db, const scanned_data_set& set, const std::vector<stored_set>& own,
+                 bool& found, std::wstring& other_name)
+{
+    found = false;
+    std::vector<import_data_info> catalogued;
+    const int rc = list_data_sets(db, catalogued);
+    if (rc != 0)
+        return rc;
+    const std::string folder = comparable_path(set.folder);
+    for (const import_data_info& s : catalogued) {
+        bool ours = false;
+        for (const stored_set& o : own)
+            ours = ours || (o.id == s.id && o.root == set.root);
+        if (ours)
+            continue;
+        const std::string other = comparable_path(s.local_root);
+        if (path_is_within(folder, other) || path_is_within(other, folder)) {
+            log_printf("import_local_data overlap:%s %s", utf8_from_wide(set.folder).c_str(),
+                       utf8_from_wide(s.local_root).c_str());
+            found = true;
+            other_name = s.name;
+            return 0;
+        }
+    }
+    return 0;
+}
+
+// One transaction: the write lock, the overlap check, the id, the rows and
+// the data-set row. Anything but `stored` leaves the catalogue as it was.
+store_outcome store_data_set(sqlite3* db, const scanned_data_set& set, std::vector<data_list_row>& rows,
+                             const std::string& app_name, std::vector<stored_set>& own,
+                             std::wstring& overlapped, std::string& id)
+{
+    if (begin_transaction(db) != 0)
+        return store_outcome::failed;
+    store_outcome outcome = store_outcome::stored;
+    bool overlaps = false;
+    if (find_overlap(db, set, own, overlaps, overlapped) != 0) {
+        outcome = store_outcome::failed;
+    } else if (overlaps) {
+        outcome = store_outcome::overlap;
+    } else {
+        id = make_data_set_id(db, "1", set.number);
+        for (data_list_row& row : rows) {
+            row.data_import_id = id;
+            if (insert_recording(db, row) != 0) {
+                log_printf("data_list_db_insert %s", row.dir_name.c_str());
+                outcome = store_outcome::failed;
+                break;
+            }
+        }
+        if (outcome == store_outcome::stored &&
+            (insert_data_set(db, utf8_from_wide(set.folder), utf8_from_wide(set.name), "1", id, app_name) != 0 ||
+             commit_transaction(db) != 0))
+            outcome = store_outcome::failed;
+    }
+    if (outcome != store_outcome::stored)
+        rollback_transaction(db);
+    else
+        own.push_back({id, set.root});
+    return outcome;
 }
 
 } // namespace
@@ -129,13 +259,17 @@ void aqs_func_obj::import_local_data(std::vector<std::wstring> root_vec)
     keep_awake awake("Importing local data");
     import_local_abort_flag = false;
 
-    std::vector<scanned_data_set> sets;
-    const int total = scan_chosen_folders(root_vec, sets);
+    const scan_result scan = scan_chosen_folders(root_vec);
+    const int total = scan.total;
     log_printf("import_local_data total_num:%d", total);
     if (total == 0) {
         emit import_local_data_finish(true, utf8_text(tr("No data found!")));
         return;
     }
+    // Refused folders are finished units from the start.
+    int processed = 0;
+    while (processed < scan.refused)
+        emit update_import_local_progress(static_cast<double>(++processed) / total);
 
     sqlite3* db = open_catalogue();
     if (!db) {
@@ -143,61 +277,58 @@ void aqs_func_obj::import_local_data(std::vector<std::wstring> root_vec)
         return;
     }
 
-    int processed = 0;
     int catalogued_total = 0;
-    for (const scanned_data_set& set : sets) {
+    bool write_failed = false;
+    bool any_overlap = false;
+    std::wstring overlapped;
+    std::vector<stored_set> own;
+    for (const scanned_data_set& set : scan.sets) {
         if (import_local_abort_flag)
             break;
-        if (set.recordings.empty())
-            continue;
-        const std::string id = make_data_set_id(db, "1", set.number);
-        const bool in_transaction = begin_transaction(db) == 0;
-        if (!in_transaction)
-            log_printf("import_local_data begin failed %s", utf8_from_wide(set.folder).c_str());
-
-        int catalogued = 0;
-        bool failed = !in_transaction;
+        std::vector<data_list_row> rows;
         std::string app_name;
         for (std::size_t i = 0; i < set.recordings.size() && !import_local_abort_flag; ++i) {
-            if (!failed) {
-                std::string recording_app;
-                switch (catalogue_recording(db, set.recordings[i], id, recording_app)) {
-                case catalogue_step::stored:
-                    if (catalogued++ == 0)
-                        app_name = recording_app;
-                    break;
-                case catalogue_step::skipped:
-                    break;
-                case catalogue_step::failed:
-                    // The engine may have ended the transaction itself; going
-                    // on would store the rest row by row, outside any data set.
-                    failed = true;
-                    break;
-                }
+            data_list_row row;
+            std::string recording_app;
+            if (read_recording(set.recordings[i], row, recording_app)) {
+                if (rows.empty())
+                    app_name = recording_app;
+                rows.push_back(std::move(row));
             }
             // The units of the progress are the folders the scan counted; a
             // skipped one is a finished unit too, so the progress reaches 1.
             if (set.counted[i])
                 emit update_import_local_progress(static_cast<double>(++processed) / total);
         }
-
-        if (!failed && catalogued > 0 &&
-            insert_data_set(db, utf8_from_wide(set.folder), utf8_from_wide(set.name), "1", id, app_name) != 0)
-            failed = true;
-        if (!failed && catalogued > 0 && commit_transaction(db) != 0)
-            failed = true;
-        if (in_transaction && (failed || catalogued == 0))
-            rollback_transaction(db);
-        if (failed) {
-            log_printf("import_local_data data set not stored %s", utf8_from_wide(set.folder).c_str());
+        if (rows.empty())
             continue;
+
+        std::string id;
+        const store_outcome outcome = store_data_set(db, set, rows, app_name, own, overlapped, id);
+        if (outcome == store_outcome::failed) {
+            // A catalogue that refuses one write refuses the next: a full
+            // disk, a read-only file, a lock held past the busy time-out.
+            log_printf("import_local_data data set not stored %s", utf8_from_wide(set.folder).c_str());
+            write_failed = true;
+            break;
         }
-        if (catalogued > 0)
-            log_printf("import_local_data %s num:%d", id.c_str(), catalogued);
-        catalogued_total += catalogued;
+        any_overlap = any_overlap || outcome == store_outcome::overlap;
+        if (outcome == store_outcome::stored) {
+            log_printf("import_local_data %s num:%d", id.c_str(), static_cast<int>(rows.size()));
+            catalogued_total += static_cast<int>(rows.size());
+        }
     }
     close_catalogue(db);
 
-    emit import_local_data_finish(true, catalogued_total > 0 ? utf8_text(tr("Local data import completed!"))
-                                                             : utf8_text(tr("No data available for import!")));
+    if (write_failed)
+        emit import_local_data_finish(false, utf8_text(tr("The catalogue could not be written")));
+    else if (catalogued_total > 0)
+        emit import_local_data_finish(true, utf8_text(tr("Local data import completed!")));
+    else if (any_overlap)
+        emit import_local_data_finish(
+            false, utf8_text(QCoreApplication::translate(
+                                 "data_list_widget", "The directory overlaps the directory of the existing dataset \"%1\"!")
+                                 .arg(QString::fromStdWString(overlapped))));
+    else
+        emit import_local_data_finish(true, utf8_text(tr("No data available for import!")));
 }

@@ -30,6 +30,13 @@ inline constexpr char k_style_push_button_disableable[] =
     "QPushButton{background:rgb(30,117,217);border:1px solid #FFFFFF;color:white;}"
     "QPushButton:disabled{background:rgb(112,176,239)}";
 
+// The rounded blue progress bar of the progress dialogs and the import wizard.
+inline constexpr char k_style_progress_bar[] =
+    "QProgressBar{height: 28px;border-radius: 14px;text-align: center;font: 16px;color: white;"
+    "background-color: qlineargradient(x1: 0, y1: 0,x2: 0, y2: 1, stop: 0 #858585, stop: 0.5 #CACACA, "
+    "stop: 1.0 #858585);}"
+    "QProgressBar::chunk{ background-color:rgb(71, 120, 199);border-radius: 14px;}";
+
 // The vertical scroll bar of the preview list, also used by the device list.
 inline constexpr char k_style_preview_scroll_bar[] =
     "QScrollBar{ background: white; width:12px ;margin-top:20px;margin-bottom:20px;margin-right:2px;}"
@@ -38,13 +45,6 @@ inline constexpr char k_style_preview_scroll_bar[] =
     "subcontrol-origin:margin;border-image: url(:/TAqsViewer/Resources/up0.png);}"
     "QScrollBar::add-line:vertical{width:12px;height:16px;margin-right:2px;subcontrol-position:bottom;"
     "subcontrol-origin:margin;border-image: url(:/TAqsViewer/Resources/down0.png);}";
-
-// The rounded blue progress bar of the progress dialogs and the import wizard.
-inline constexpr char k_style_progress_bar[] =
-    "QProgressBar{height: 28px;border-radius: 14px;text-align: center;font: 16px;color: white;"
-    "background-color: qlineargradient(x1: 0, y1: 0,x2: 0, y2: 1, stop: 0 #858585, stop: 0.5 #CACACA, "
-    "stop: 1.0 #858585);}"
-    "QProgressBar::chunk{ background-color:rgb(71, 120, 199);border-radius: 14px;}";
 
 // Dialog buttons are 88x33, toolbar buttons 118x33, form buttons 96x40.
 constexpr QSize k_dialog_button_size(88, 33);

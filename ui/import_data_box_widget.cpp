@@ -51,7 +51,9 @@ import_data_box_widget::import_data_box_widget(int row, const QString& address, 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    layout->addStretch();
     layout->addLayout(line);
+    layout->addStretch();
     layout->addWidget(marker_);
 }
 
@@ -123,7 +125,12 @@ void import_data_box_widget::connect_finished(int rc, const std::vector<std::wst
     emit connect_running(row_, false);
     if (rc != 0) {
         log_printf("import_data_box_widget connect %s rtn:%d", address_.toUtf8().constData(), rc);
-        auto* box = new t_aqs_msg_box(window(), tr("Warning"), tr("Device connect fail,please try again!"),
+        // The row sits in the camera list's popup; the box belongs to the
+        // window the popup drops down from.
+        QWidget* owner = window();
+        if (owner->windowType() == Qt::Popup && owner->parentWidget())
+            owner = owner->parentWidget()->window();
+        auto* box = new t_aqs_msg_box(owner, tr("Warning"), tr("Device connect fail,please try again!"),
                                       msg_icon_warning, 1);
         box->setWindowModality(Qt::WindowModal);
         box->show();

@@ -287,6 +287,7 @@ TAqsViewer::~TAqsViewer()
     // is asked to quit only once the task worker's has ended. The workers
     // go with their threads (finished() deletes them there).
     task_worker_->gen_report_abort_flag = true;
+    task_worker_->import_abort_flag = true;
     task_thread_->quit();
     stop_thread(task_thread_);
     detail_thread_->quit();

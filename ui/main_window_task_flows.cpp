@@ -56,9 +56,9 @@ void TAqsViewer::start_import_local_data(std::vector<std::wstring> root_vec)
     emit import_local_data(root_vec);
 }
 
-void TAqsViewer::import_local_data_finish(bool, std::string info)
+void TAqsViewer::import_local_data_finish(bool success, std::string info)
 {
-    show_box(tr("Local data import"), QString::fromStdString(info), msg_icon_info);
+    show_box(tr("Local data import"), QString::fromStdString(info), success ? msg_icon_info : msg_icon_warning);
     data_list_->reload();
 }
 

@@ -6,6 +6,7 @@
 // file with sendfile, so neither side waits on the Python server. At the end
 // the median time of each and their ratio are printed.
 
+#include "bench/bench_support.h"
 #include "device/http_client.h"
 #include "tests/support/fake_camera.h"
 
@@ -14,16 +15,11 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -40,35 +36,16 @@ struct bench_camera {
 
 bench_camera* g_bench = nullptr;
 
-bool write_big_file(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    QByteArray block(1 << 20, '\0');
-    for (int i = 0; i < block.size(); ++i)
-        block[i] = static_cast<char>((i * 2654435761u) >> 24);
-    for (qint64 left = k_file_bytes; left > 0; left -= block.size()) {
-        const qint64 n = std::min<qint64>(left, block.size());
-        if (f.write(block.constData(), n) != n)
-            return false;
-    }
-    return true;
-}
-
 bool set_up()
 {
     g_bench = new bench_camera;
     // TAQS_BENCH_DIR puts both on a disk instead, to see what the flush adds.
-    QString folder = qEnvironmentVariable("TAQS_BENCH_DIR");
-    if (folder.isEmpty())
-        folder = QDir("/dev/shm").exists() ? "/dev/shm" : QDir::tempPath();
-    const QString base = folder + "/taqs-bench-device-XXXXXX";
+    const QString base = bench_folder() + "/taqs-bench-device-XXXXXX";
     g_bench->dir = std::make_unique<QTemporaryDir>(base);
     const QString root = g_bench->dir->path() + "/camera";
     g_bench->out_dir = g_bench->dir->path() + "/out";
     if (!QDir().mkpath(root + "/rec_big") || !QDir().mkpath(g_bench->out_dir)
-        || !write_big_file(root + "/rec_big/big.bin")) {
+        || !write_pattern_file(root + "/rec_big/big.bin", k_file_bytes)) {
         std::fprintf(stderr, "cannot write the 200 MB file under %s\n", qPrintable(root));
         return false;
     }
@@ -117,20 +94,14 @@ void BM_client_download(benchmark::State& state)
 void BM_curl_download(benchmark::State& state)
 {
     const std::string path = (g_bench->out_dir + "/curl.bin").toStdString();
-    std::vector<std::string> args = {"/usr/bin/curl", "--silent", "--show-error", "--fail", "-o", path, g_bench->url};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
+    const std::vector<std::string> args = {"/usr/bin/curl", "--silent", "--show-error", "--fail", "-o", path,
+                                           g_bench->url};
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        pid_t pid = -1;
-        int status = -1;
-        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0)
-            waitpid(pid, &status, 0);
+        const int status = run_program(args);
         g_bench->curl_seconds.push_back(seconds_between(start, std::chrono::steady_clock::now()));
         state.PauseTiming();
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        if (status != 0)
             state.SkipWithError("curl failed");
         check_output(state, QString::fromStdString(path));
         state.ResumeTiming();
@@ -140,14 +111,6 @@ void BM_curl_download(benchmark::State& state)
 
 BENCHMARK(BM_client_download)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
 BENCHMARK(BM_curl_download)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 }  // namespace
 

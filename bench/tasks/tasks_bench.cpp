@@ -5,6 +5,7 @@
 // readers and insert the rows in one transaction. Both report recordings
 // per second; their ratio is the cost of the import beyond reading.
 
+#include "bench/bench_support.h"
 #include "catalogue/catalogue_db.h"
 #include "catalogue/data_set_ops.h"
 #include "catalogue/recording_ops.h"
@@ -52,12 +53,7 @@ void build_tree()
 {
     g_tree = new bench_tree;
     const QString base = g_tree->home.path();
-    qputenv("HOME", base.toUtf8());
-    qputenv("XDG_DATA_HOME", (base + "/.local/share").toUtf8());
-    qputenv("XDG_CONFIG_HOME", (base + "/.config").toUtf8());
-    qputenv("XDG_RUNTIME_DIR", (base + "/run").toUtf8());
-    app_ctx().data_dir = base.toStdWString() + L"/.local/share/TAqsViewer/";
-    make_directories(app_ctx().data_dir + L"config");
+    use_private_home(base);
     catalogue_prepare();
 
     g_tree->root = base.toStdWString() + L"/site";

@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 TEST(file_ops, make_directories_creates_each_missing_level)
 {
@@ -29,9 +31,12 @@ TEST(file_ops, make_directories_creates_each_missing_level)
 TEST(file_ops, separators_and_split)
 {
     struct norm_case { const wchar_t* in; const wchar_t* out; };
+    // '\' is a character of a name on Linux, never a separator.
     const norm_case norms[] = {
-        {L"/data//x\\\\y/z", L"/data/x/y/z"},
-        {L"\\\\server\\share", L"/server/share"},
+        {L"/data//x///y/z", L"/data/x/y/z"},
+        {L"/data/x\\..", L"/data/x\\.."},
+        {L"\\\\server\\share", L"\\\\server\\share"},
+        {L"a\\//\\b//", L"a\\/\\b/"},
         {L"plain", L"plain"},
         {L"", L""},
     };
@@ -75,6 +80,40 @@ TEST(file_ops, listings_are_sorted_and_keep_only_their_kind)
 
     std::vector<std::wstring> none;
     EXPECT_EQ(list_subfolders(r + L"/nope", none), ENOENT);
+}
+
+TEST(file_ops, folder_entries_keep_raw_names_and_do_not_follow_links)
+{
+    test_home home;
+    const std::string root = home.u8path() + "/set";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(root + "/plain")));
+    ASSERT_EQ(mkdir((root + "/r\xff").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((root + "/x\\..").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("..", (root + "/up").c_str()), 0);
+    ASSERT_EQ(symlink(".", (root + "/self").c_str()), 0);
+    ASSERT_TRUE(write_test_file(QString::fromStdString(root + "/file"), "x"));
+
+    using kind_list = std::vector<std::pair<std::string, folder_entry::kind_t>>;
+    std::vector<folder_entry> entries;
+    ASSERT_EQ(list_folder_entries(wide_from_utf8(root), entries), 0);
+    kind_list seen;
+    for (const folder_entry& e : entries)
+        seen.emplace_back(e.name, e.kind);
+    EXPECT_EQ(seen, (kind_list{{"file", folder_entry::other},
+                               {"plain", folder_entry::folder},
+                               {"r\xff", folder_entry::folder},
+                               {"self", folder_entry::link},
+                               {"up", folder_entry::link},
+                               {"x\\..", folder_entry::folder}}));
+
+    // The links lead to folders but are none themselves.
+    std::vector<std::wstring> folders;
+    const std::wstring r = wide_from_utf8(root);
+    ASSERT_EQ(list_subfolders(r, folders), 0);
+    EXPECT_EQ(folders, (std::vector<std::wstring>{r + L"/plain", r + L"/r\uFFFD", r + L"/x\\.."}));
+    EXPECT_EQ(list_folder_entries(r + L"/nope", entries), ENOENT);
+    // Qt's removal of the temporary folder skips names it cannot decode.
+    EXPECT_EQ(rmdir((root + "/r\xff").c_str()), 0);
 }
 
 TEST(file_ops, shell_operations)
@@ -241,4 +280,27 @@ TEST(text, conversions_round_trip_and_survive_bad_bytes)
     EXPECT_EQ(local_from_utf8(u8), u8);
     EXPECT_EQ(utf8_from_local(u8), u8);
     EXPECT_TRUE(utf8_from_wide(L"").empty());
+}
+
+TEST(text, validity_and_escaping_of_names)
+{
+    struct name_case { std::string bytes; bool valid; const char* escaped; };
+    const name_case cases[] = {
+        {"plain", true, "plain"},
+        {"", true, ""},
+        {"r\xef\xbf\xbd", true, "r\xef\xbf\xbd"},  // U+FFFD itself is a character
+        {"\xe6\xb5\x8b", true, "\xe6\xb5\x8b"},
+        {"r\xff", false, "r\\xff"},
+        {"caf\xe9", false, "caf\\xe9"},  // Latin-1
+        {"\xe6\xb5", false, "\\xe6\\xb5"},  // cut short
+        {"\xc0\xaf", false, "\\xc0\\xaf"},  // overlong '/'
+        {"\xed\xa0\x80", false, "\\xed\\xa0\\x80"},  // surrogate
+        {"\xf4\x90\x80\x80", false, "\\xf4\\x90\\x80\\x80"},  // past U+10FFFF
+        {"a\\b\nc", true, "a\\x5cb\\x0ac"},  // shown unambiguously
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.escaped);
+        EXPECT_EQ(is_valid_utf8(c.bytes), c.valid);
+        EXPECT_EQ(escaped_bytes(c.bytes), c.escaped);
+    }
 }

@@ -52,6 +52,7 @@ TEST(json_reader, nesting_size_and_syntax_are_bounded_without_exceptions)
             EXPECT_TRUE(error.empty());
         } else {
             EXPECT_FALSE(error.empty());
+            EXPECT_EQ(error.find('\n'), std::string::npos) << error;
             EXPECT_TRUE(root.isNull());
         }
     }

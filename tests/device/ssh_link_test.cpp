@@ -11,6 +11,13 @@
 #include <gtest/gtest.h>
 #include <libssh2.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <vector>
+
 namespace {
 
 class ssh_link_test : public ::testing::Test {
@@ -177,6 +184,34 @@ TEST_F(ssh_link_test, closed_port_fails_the_connection)
     link = unbound;
     link.local_addr = "192.0.2.1"; // not this computer's: the bind fails, nothing is sent
     EXPECT_EQ(connect_once(link), -2);
+}
+
+// A camera whose accept queue is full never answers the connection: the
+// connect gives up at its 5 s time-out.
+TEST_F(ssh_link_test, unanswered_connection_ends_at_the_connect_time_out)
+{
+    ssh_camera camera; // holds an address of its own for the test
+    ASSERT_TRUE(camera.start()) << camera.error().toStdString();
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    inet_pton(AF_INET, camera.address().c_str(), &address.sin_addr);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 0), 0);
+    socklen_t length = sizeof address;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    // Fill the queue: these are never accepted.
+    std::vector<int> waiting;
+    for (int i = 0; i < 3; ++i) {
+        waiting.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+        ::connect(waiting.back(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+    }
+    ssh_link link = link_to(camera);
+    link.port = ntohs(address.sin_port);
+    EXPECT_EQ(connect_once(link), k_ssh_timed_out);
+    for (int fd : waiting)
+        ::close(fd);
+    ::close(listener);
 }
 
 TEST_F(ssh_link_test, command_accepted_even_when_the_camera_drops_after_it)

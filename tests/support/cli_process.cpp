@@ -9,7 +9,17 @@ cli_run run_cli(const QString& program, const QStringList& args, bool unprivileg
     QProcess plain;
     unprivileged_process lowered;
     QProcess& process = unprivileged ? lowered : plain;
+    start_cli(process, program, args);
+    return finish_cli(process, timeout_ms);
+}
+
+void start_cli(QProcess& process, const QString& program, const QStringList& args)
+{
     process.start(program, args);
+}
+
+cli_run finish_cli(QProcess& process, int timeout_ms)
+{
     cli_run r;
     if (!process.waitForFinished(timeout_ms)) {
         process.kill();

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+class QProcess;
+
 struct cli_run {
     bool timed_out = false;
     bool crashed = false;
@@ -24,3 +26,8 @@ struct cli_run {
 // (tests/support/unprivileged.h).
 cli_run run_cli(const QString& program, const QStringList& args, bool unprivileged = false,
                 int timeout_ms = 120000);
+// The same in two steps, for runs that overlap: start `program` in
+// `process` (an unprivileged_process for a run without root's rights),
+// then wait for it and read what it printed.
+void start_cli(QProcess& process, const QString& program, const QStringList& args);
+cli_run finish_cli(QProcess& process, int timeout_ms = 120000);

@@ -143,6 +143,7 @@ TEST_F(camera_cli_test, wrong_password_and_no_keyring_fail_with_status_1)
     r = taqs(upgrade(camera, {"--password-stdin", "--remember", "--accept-new-host-key"}), "camera-root\n");
     EXPECT_EQ(r.exit_code, 0) << r.error.toStdString();
     EXPECT_TRUE(r.error.contains("could not be kept in the keyring")) << r.error.toStdString();
+    EXPECT_EQ(taqs({"camera", "forget-password", QString::fromStdString(camera.address())}).exit_code, 1);
 }
 
 TEST_F(camera_cli_test, keyring_keeps_a_password_only_after_its_login_succeeded)
@@ -164,6 +165,12 @@ TEST_F(camera_cli_test, keyring_keeps_a_password_only_after_its_login_succeeded)
     EXPECT_EQ(r.exit_code, 0) << r.error.toStdString();
     EXPECT_EQ(r.json.value("rebooted"), true);
     EXPECT_EQ(log_text().find("camera-root"), std::string::npos) << "the password reached the log";
+
+    r = taqs({"camera", "forget-password", QString::fromStdString(camera.address())});
+    EXPECT_EQ(r.exit_code, 0) << r.error.toStdString();
+    r = taqs(upgrade(camera));
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(r.error.contains("holds no password")) << r.error.toStdString();
 }
 
 TEST_F(camera_cli_test, bad_arguments_exit_with_status_2)
@@ -178,6 +185,7 @@ TEST_F(camera_cli_test, bad_arguments_exit_with_status_2)
         {"camera", "upgrade", "127.0.0.10", "fw.dat", "--remember"},
         {"camera", "forget-host"},
         {"camera", "forget-host", "not-an-address"},
+        {"camera", "forget-password"},
     };
     for (const QStringList& args : cases) {
         SCOPED_TRACE(args.join(' ').toStdString());

@@ -238,8 +238,9 @@ TEST_F(device_import_test, a_folder_leaves_the_camera_only_when_it_is_stored_her
         const device_import_result r = run(name, k_three, true);
         EXPECT_EQ(r.success, c.run_succeeds);
         EXPECT_EQ(r.removed, c.removed);
-        if (!c.run_succeeds)
+        if (!c.run_succeeds) {
             EXPECT_EQ(r.text, "1 of 3 recordings could not be imported. They are still on the camera.");
+        }
         EXPECT_EQ(progress.back(), 1.0);
         const std::optional<import_data_info> set = data_set_named(name);
         ASSERT_TRUE(set);
@@ -361,8 +362,9 @@ TEST_F(device_import_test, unusable_and_repeated_folder_names_count_as_failed)
     EXPECT_EQ(r.failed, 4);
     EXPECT_EQ(progress.size(), 6u);
     for (const std::string& s : requests_seen())
-        if (s.rfind("file ", 0) == 0)
+        if (s.rfind("file ", 0) == 0) {
             EXPECT_TRUE(s.rfind("file rec_00/", 0) == 0 || s.rfind("file rec_02/", 0) == 0) << s;
+        }
     EXPECT_EQ(removed_folders(), (std::set<std::string>{"rec_00", "rec_02"}));
 }
 

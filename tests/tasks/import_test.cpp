@@ -17,41 +17,12 @@
 
 namespace {
 
-std::vector<std::string> dir_names(const std::vector<data_info>& records)
-{
-    std::vector<std::string> out;
-    for (const data_info& r : records)
-        out.push_back(utf8_from_wide(r.dir_name));
-    return out;
-}
-
 bool id_has_number(const std::string& id, int k)
 {
     return QRegularExpression(QString("^1_\\d+_-?\\d+_%1$").arg(k)).match(QString::fromStdString(id)).hasMatch();
 }
 
 } // namespace
-
-class import_test : public task_test {
-protected:
-    // Imports `roots` on a worker thread; returns the finish.
-    task_event import(const std::vector<std::wstring>& roots)
-    {
-        emit worker.requests.import_local_data(roots);
-        EXPECT_TRUE(worker.wait_for(1));
-        EXPECT_EQ(worker.finish_count(), 1);
-        return worker.events.empty() ? task_event::of(task_event::import_finish) : worker.events.back();
-    }
-
-    // Recordings whose data set is not catalogued.
-    int orphan_recordings() const
-    {
-        return std::stoi(raw_column("select count(*) from data_list where data_import_id not in "
-                                    "(select id from data_import)")[0]);
-    }
-
-    worker_thread worker;
-};
 
 TEST_F(import_test, data_set_folder_of_three_recordings)
 {

@@ -118,8 +118,28 @@ TEST_F(local_dir_check_test, names_and_folders_of_catalogued_data_sets_are_refus
         EXPECT_EQ(check(folder(c.folder), root), c.reason);
         EXPECT_EQ(root.empty(), !c.reason.isEmpty());
     }
-    // Through a symbolic link the same folder is still recognised.
+    // Through a symbolic link the same folder is still recognised: a link
+    // on the way, a chosen folder that is itself a link, and a data set
+    // catalogued through a link while its real folder is chosen.
     ASSERT_TRUE(QFile::link(home.path() + "/sets/plant", home.path() + "/link"));
-    std::wstring root;
-    EXPECT_EQ(check(folder("link/east"), root), overlap);
+    ASSERT_TRUE(QFile::link(home.path() + "/sets/plant/east", home.path() + "/east_alias"));
+    ASSERT_TRUE(QFile::link(home.path() + "/sets", home.path() + "/sets_alias"));
+    sqlite3* db = open_catalogue();
+    ASSERT_NE(db, nullptr);
+    ASSERT_EQ(insert_data_set(db, utf8_from_wide(path(L"sets_alias/hall")), "hall_sets", "1", "1_5_5_2", ""), 0);
+    close_catalogue(db);
+    const QString hall_overlap = "The directory overlaps the directory of the existing dataset \"hall_sets\"!";
+    const overlap_case linked[] = {
+        {"link/east", overlap},
+        {"east_alias", overlap},
+        {"east_alias/rec", overlap},
+        {"sets/hall", hall_overlap},
+        {"link/west", QString()},
+    };
+    for (const overlap_case& c : linked) {
+        SCOPED_TRACE(c.folder);
+        std::wstring root;
+        EXPECT_EQ(check(folder(c.folder), root), c.reason);
+        EXPECT_EQ(root.empty(), !c.reason.isEmpty());
+    }
 }

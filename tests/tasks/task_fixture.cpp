@@ -15,6 +15,7 @@
 #include <QDeadlineTimer>
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace {
 // Only guards against a worker that never answers; no test waits this long.
@@ -78,6 +79,14 @@ std::vector<double> worker_thread::progress(task_event::kind_t kind) const
     for (const task_event& e : events)
         if (e.kind == kind)
             out.push_back(e.value);
+    return out;
+}
+
+std::vector<std::string> dir_names(const std::vector<data_info>& records)
+{
+    std::vector<std::string> out;
+    for (const data_info& r : records)
+        out.push_back(utf8_from_wide(r.dir_name));
     return out;
 }
 
@@ -190,4 +199,39 @@ void task_test::expect_catalogue_agrees_with_disk() const
 std::string task_test::log_text() const
 {
     return read_test_file(QString::fromStdWString(log_path)).toStdString();
+}
+
+task_event import_test::import(const std::vector<std::wstring>& roots)
+{
+    const int before = worker.finish_count();
+    emit worker.requests.import_local_data(roots);
+    EXPECT_TRUE(worker.wait_for(before + 1));
+    EXPECT_EQ(worker.finish_count(), before + 1);
+    return worker.events.empty() ? task_event::of(task_event::import_finish) : worker.events.back();
+}
+
+int import_test::orphan_recordings() const
+{
+    return std::stoi(raw_column("select count(*) from data_list where data_import_id not in "
+                                "(select id from data_import)")[0]);
+}
+
+std::string import_test::catalogue_against_disk() const
+{
+    const std::vector<std::string> integrity = raw_column("PRAGMA integrity_check");
+    if (integrity != std::vector<std::string>{"ok"})
+        return "integrity_check: " + (integrity.empty() ? std::string() : integrity[0]);
+    if (const int orphans = orphan_recordings(); orphans != 0)
+        return std::to_string(orphans) + " recordings without their data set";
+    auto real_folder = [](const std::string& path) {
+        struct stat st{};
+        return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    };
+    for (const std::string& folder :
+         raw_column("select local_root from data_import union all "
+                    "select i.local_root || '/' || l.dir_name from data_list l "
+                    "join data_import i on i.id = l.data_import_id"))
+        if (!real_folder(folder))
+            return "no folder " + folder;
+    return {};
 }

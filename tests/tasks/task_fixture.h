@@ -104,4 +104,22 @@ protected:
     std::wstring log_path;
 };
 
+// The local import on a worker thread of the test's own.
+class import_test : public task_test {
+protected:
+    // Imports `roots`; returns the finish, which must be the only signal
+    // of its kind that the request brought.
+    task_event import(const std::vector<std::wstring>& roots);
+    // Recordings whose data set is not catalogued.
+    int orphan_recordings() const;
+    // Empty when the catalogue passes its integrity check, holds no
+    // recording without its data set, and every data set's folder and every
+    // recording's folder is a real folder on disk (not a link); otherwise
+    // the first thing found wrong.
+    std::string catalogue_against_disk() const;
+
+    worker_thread worker;
+};
+
+std::vector<std::string> dir_names(const std::vector<data_info>& records);
 sample_spec small_spec(int family, int index);

@@ -36,6 +36,7 @@ struct upgrade_run {
     std::string fingerprint;
     std::string known_fingerprint;
     bool logged_in = false;
+    bool password_wiped = false; // the caller's copy of the secret, after the task
 };
 
 class upgrade_test : public task_test {
@@ -100,10 +101,9 @@ protected:
         thread.start();
         search_device_info d;
         d.ip = camera.address();
-        const std::string secret = password;
+        const secret_text secret(password.data(), password.size());
         QMetaObject::invokeMethod(worker, "update_device", Qt::QueuedConnection, Q_ARG(search_device_info, d),
-                                  Q_ARG(std::wstring, file.toStdWString()),
-                                  Q_ARG(secret_text, secret_text(secret.data(), secret.size())),
+                                  Q_ARG(std::wstring, file.toStdWString()), Q_ARG(secret_text, secret),
                                   Q_ARG(std::string, new_host_key));
         // A bound for a worker that never finishes, far above the deadline.
         QTimer::singleShot(120000, &loop, &QEventLoop::quit);
@@ -112,6 +112,7 @@ protected:
         thread.wait();
         delete worker;
         QCoreApplication::processEvents();
+        r.password_wiped = secret.empty();
         return r;
     }
 };
@@ -134,6 +135,7 @@ TEST_F(upgrade_test, two_chunks_arrive_whole_with_progress_and_reboot)
     EXPECT_EQ(r.bytes_sent, 64000);
     EXPECT_TRUE(r.rebooted);
     EXPECT_TRUE(r.logged_in);
+    EXPECT_TRUE(r.password_wiped);
 
     const auto closes = camera.events("close");
     ASSERT_EQ(closes.size(), 1u);

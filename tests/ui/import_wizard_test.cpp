@@ -93,7 +93,6 @@ protected:
     static msg_box_record next_answered(QWidget* w)
     {
         t_aqs_msg_box::set_next_answer(msg_answer::ok);
-        const msg_box_record before = t_aqs_msg_box::last_answered();
         QTest::mouseClick(button(w, "next_btn"), Qt::LeftButton);
         const bool asked = t_aqs_msg_box::next_answer() == msg_answer::none;
         t_aqs_msg_box::set_next_answer(msg_answer::none);
@@ -286,25 +285,25 @@ TEST_F(import_wizard_test, connect_leaves_the_window_responsive_and_its_failures
     QTest::mouseClick(button(w, "cancel_btn"), Qt::LeftButton);
     run_deferred_deletes();
     EXPECT_FALSE(guard);
-    const msg_box_record before = t_aqs_msg_box::last_answered();
     t_aqs_msg_box::set_next_answer(msg_answer::ok);
     ASSERT_TRUE(wait_until([] { return import_data_box_widget::requests_running() == 0; }));
     EXPECT_EQ(t_aqs_msg_box::next_answer(), msg_answer::ok);  // no box opened
     t_aqs_msg_box::set_next_answer(msg_answer::none);
 
-    // A camera that refuses the connection is told, and Next stays off.
+    // A camera that refuses the connection, chosen in the opened camera
+    // list, is told, and Next stays off.
     auto* again = new import_operate_widget({device_of(silent), device_of(refusing)});
     again->show();
+    child<QComboBox>(again, "device_box")->showPopup();
     t_aqs_msg_box::set_next_answer(msg_answer::ok);
     connect_row(again, 1);
     EXPECT_EQ(t_aqs_msg_box::last_answered().text, "Device connect fail,please try again!");
+    child<QComboBox>(again, "device_box")->hidePopup();
     EXPECT_FALSE(again->connected());
     EXPECT_FALSE(button(again, "next_btn")->isEnabled());
     EXPECT_TRUE(child<QComboBox>(again, "device_box")->isEnabled());
-    const msg_box_record prompt = next_answered(again);
-    EXPECT_EQ(prompt.title, "");  // Next is disabled: nothing happens
+    EXPECT_EQ(next_answered(again).title, "");  // Next is disabled: nothing happens
     again->close();
-    (void)before;
 }
 
 TEST_F(import_wizard_test, the_remove_choice_is_stored_at_once_and_preset_next_time)
@@ -435,7 +434,7 @@ TEST_F(import_wizard_test, screenshots_of_each_step)
     ASSERT_TRUE(QDir().mkpath(TAQS_SCREENSHOT_DIR));
     QTranslator zh;
     ASSERT_TRUE(zh.load(":/TAqsViewer/taqsviewer_zh.qm"));
-    for (const QString suffix : {QString(), QStringLiteral("_zh")}) {
+    for (const QString& suffix : {QString(), QStringLiteral("_zh")}) {
         if (!suffix.isEmpty())
             QCoreApplication::installTranslator(&zh);
         search_device_info a, b;
@@ -449,9 +448,16 @@ TEST_F(import_wizard_test, screenshots_of_each_step)
             ASSERT_FALSE(image.isNull());
             EXPECT_TRUE(image.save(QStringLiteral(TAQS_SCREENSHOT_DIR "/import_wizard_") + name + suffix + ".png"));
         };
+        save("step0");
+        // The camera list opened, its first row under the pointer.
+        child<QComboBox>(w, "device_box")->showPopup();
         QEvent enter(QEvent::Enter);
         QApplication::sendEvent(row(w, 0), &enter);
-        save("step0");
+        QApplication::processEvents();
+        auto* list = child<QListWidget>(w, "device_list");
+        const QImage rows = list->window()->grab().toImage();
+        EXPECT_TRUE(rows.save(QStringLiteral(TAQS_SCREENSHOT_DIR "/import_wizard_step0_list") + suffix + ".png"));
+        child<QComboBox>(w, "device_box")->hidePopup();
         w->connect_device_index(0, {L"rec_2", L"rec_1", L"rec_0"});
         QTest::mouseClick(button(w, "next_btn"), Qt::LeftButton);
         w->update_device_data_name(L"rec_2", L"Compressor 2 flange");

@@ -362,10 +362,11 @@ TEST_F(main_window_test, local_import_runs_from_the_import_button_to_the_finish_
     answer_chooser(home.path() + "/survey");
     t_aqs_msg_box::set_next_answer(msg_answer::ok);
     click_button(w->data_list()->findChild<QPushButton*>());
-    // The camera build's Import button opens the import wizard, whose
-    // "Local Data" leads to the same folder dialog.
+    // The camera build opens the import wizard first; its "Local Data"
+    // leads to the same folder dialog.
     if (k_branding != 0) {
         ASSERT_NE(w->import_wizard(), nullptr);
+        EXPECT_EQ(chooser_calls, 0);
         click_button(w->import_wizard()->local_data_button());
     }
     EXPECT_EQ(chooser_calls, 1);
@@ -379,6 +380,22 @@ TEST_F(main_window_test, local_import_runs_from_the_import_button_to_the_finish_
     EXPECT_EQ(data_sets().size(), 2u);
     EXPECT_EQ(w->data_list()->list_widget()->count(), 2);
     EXPECT_NE(log_text().find("TAqsViewer::on_import_operate_local_data"), std::string::npos);
+}
+
+TEST_F(main_window_test, an_import_refused_by_its_own_overlap_check_warns)
+{
+    // Started past the folder check, as when another import catalogued the
+    // folder meanwhile: the import's own check refuses it.
+    const import_data_info site = add_data_set(L"site", 2);
+    TAqsViewer* w = open();
+    t_aqs_msg_box::set_next_answer(msg_answer::ok);
+    w->start_import_local_data({site.local_root});
+    ASSERT_TRUE(wait_until([] { return t_aqs_msg_box::next_answer() == msg_answer::none; }));
+    const msg_box_record box = t_aqs_msg_box::last_answered();
+    EXPECT_EQ(box.title, "Local data import");
+    EXPECT_EQ(box.icon, msg_icon_warning);
+    EXPECT_EQ(box.text, "The directory overlaps the directory of the existing dataset \"site\"!");
+    EXPECT_EQ(data_sets().size(), 1u);
 }
 
 TEST_F(main_window_test, the_progress_close_button_asks_before_aborting_an_import)
