@@ -290,6 +290,9 @@ private:
     search_device_info current_device_;
     search_device_info has_data_device_;
     std::vector<std::wstring> has_data_names_;
+    // Set until the first discovery report or the Import button: only then
+    // is a camera found alone asked about unexported data.
+    bool first_discovery_ = true;
     import_operate_widget* import_wizard_ = nullptr;
     // Discovery and the status monitor (QThreads, children of the window),
     // the status bar of the camera build and the statuses of the last poll.
