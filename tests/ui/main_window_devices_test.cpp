@@ -9,13 +9,16 @@
 #include "core/log.h"
 #include "device/device_status.h"
 #include "device/device_search.h"
+#include "platform/camera_password_store.h"
 #include "tasks/aqs_func_obj.h"
 #include "tests/support/fake_camera.h"
+#include "tests/support/private_keyring.h"
 #include "tests/ui/window_fixture.h"
 #include "tests/ui/window_helpers.h"
 #include "ui/dev_search_box.h"
 #include "ui/dev_sync_time_box.h"
 #include "ui/folder_chooser.h"
+#include "ui/import_operate_widget.h"
 #include "ui/main_window.h"
 #include "ui/password_box.h"
 #include "ui/path_setting_forms.h"
@@ -31,6 +34,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcessEnvironment>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -323,6 +327,16 @@ TEST_F(devices_window_test, unexported_data_is_asked_about_on_the_first_discover
     quiet->update_search_device_vector({a});
     EXPECT_EQ(asked_quiet.size(), 0);
     EXPECT_EQ(quiet->current_device().ip, "127.0.0.251");
+
+    // The Import button ends the first discovery too.
+    TAqsViewer* imported = open();
+    QSignalSpy asked_imported(imported, &TAqsViewer::check_device_has_data);
+    imported->on_import_data_btn_clicked();
+    ASSERT_NE(imported->import_wizard(), nullptr);
+    imported->import_wizard()->close();
+    run_deferred_deletes();
+    imported->update_search_device_vector({a});
+    EXPECT_EQ(asked_imported.size(), 0);
 }
 
 TEST_F(devices_window_test, teardown_while_a_search_runs)
@@ -566,4 +580,60 @@ TEST_F(devices_window_test, screenshots_of_the_camera_flows)
         if (!suffix.isEmpty())
             QCoreApplication::removeTranslator(&zh);
     }
+}
+
+TEST_F(devices_window_test, remembered_password_is_kept_in_the_keyring_only_after_its_login)
+{
+    CAMERA_BUILD_ONLY();
+    private_keyring keyring;
+    QProcessEnvironment environment;
+    if (!keyring.start(environment))
+        GTEST_SKIP() << "no dbus-daemon or gnome-keyring-daemon here";
+    qputenv("DBUS_SESSION_BUS_ADDRESS", keyring.address().toUtf8());
+    secret_text probe;
+    if (read_camera_password("127.0.0.1", probe) != k_password_not_stored)
+        GTEST_SKIP() << "this process reached the session bus before the keyring started";
+
+    fake_camera camera;
+    start(camera, {}, "1.0.0.0", true);
+    TAqsViewer* w = open_on(camera);
+    const QString firmware = write_firmware("AQS_V1.2.0.0.dat", 40000);
+    answer_files({firmware, firmware, firmware});
+    auto upgrade = [&](const char* password, bool host_key_question) {
+        t_aqs_msg_box::set_next_answer(msg_answer::ok);
+        w->update_device(w->devices()[0]);
+        EXPECT_EQ(t_aqs_msg_box::last_answered().title, "Device upgrade");
+        if (password) {
+            camera_password_box* box = shown_form<camera_password_box>(w);
+            EXPECT_NE(box, nullptr);
+            if (!box)
+                return QString();
+            child<QLineEdit>(box, "password_edit")->setText(password);
+            child<QCheckBox>(box, "remember_box")->setChecked(true);
+            if (host_key_question)
+                t_aqs_msg_box::set_next_answer(msg_answer::ok);
+            QTest::mouseClick(child<QPushButton>(box, "ok_btn"), Qt::LeftButton);
+        } else {
+            EXPECT_EQ(shown_form<camera_password_box>(w), nullptr);
+        }
+        EXPECT_TRUE(wait_until([w] { return shown_box(w, "Device upgrade") != nullptr; }));
+        QWidget* finish = shown_box(w, "Device upgrade");
+        const QString text = finish ? box_text(finish) : QString();
+        if (finish)
+            QTest::mouseClick(child<QPushButton>(finish, "ok_btn"), Qt::LeftButton);
+        run_deferred_deletes();
+        return text;
+    };
+
+    // A login that failed keeps nothing, though "Remember" was ticked.
+    EXPECT_EQ(upgrade("wrong", true), "Failed to connect device,please try again");
+    secret_text kept;
+    EXPECT_EQ(read_camera_password(camera.address(), kept), k_password_not_stored);
+
+    // One that succeeded is kept, and the next upgrade asks for nothing.
+    EXPECT_EQ(upgrade(k_password, false), "Firmware upload finish,wait device reboot and check the firmware version");
+    ASSERT_EQ(read_camera_password(camera.address(), kept), 0);
+    EXPECT_EQ(std::string(kept.data(), kept.size()), k_password);
+    EXPECT_EQ(upgrade(nullptr, false), "Firmware upload finish,wait device reboot and check the firmware version");
+    forget_camera_password(camera.address());
 }
