@@ -17,14 +17,16 @@ packages=(
     qttools5-dev qttools5-dev-tools
     libsqlite3-dev sqlite3 libjsoncpp-dev libssh2-1-dev libzip-dev libpugixml-dev zip
     qtkeychain-qt5-dev libsecret-1-0
-    libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libfftw3-dev
+    libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libfftw3-dev libsoxr-dev
+    qtmultimedia5-dev libqt5multimedia5-plugins
     fonts-dejavu-core fonts-noto-cjk
 )
 if [ "$mode" = test ]; then
     packages+=(
         libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev libomp-dev
-        ffmpeg python3 python3-numpy python3-docx dbus-daemon curl util-linux
+        ffmpeg python3 python3-numpy python3-scipy python3-docx dbus-daemon curl util-linux sox
         python3-paramiko openssh-client gnome-keyring dbus
+        libreoffice-writer-nogui poppler-utils
     )
 fi
 

@@ -37,6 +37,12 @@ void data_detail_func_obj::set_display_size(int width, int height)
     display_height_ = height;
 }
 
+void data_detail_func_obj::set_stft_span(double span_db)
+{
+    QMutexLocker lock(&mutex_);
+    stft_span_db_ = span_db;
+}
+
 void data_detail_func_obj::data_detail_close()
 {
     close_detail_video(*work_);
@@ -49,6 +55,7 @@ void data_detail_func_obj::update_data(int func)
 
     data_info request;
     int display_height = 0;
+    double stft_span_db = 0;
     {
         QMutexLocker lock(&mutex_);
         if (queue_.empty()) {
@@ -60,6 +67,7 @@ void data_detail_func_obj::update_data(int func)
             queue_.clear();
         }
         display_height = display_height_;
+        stft_span_db = stft_span_db_;
     }
 
     std::vector<data_frame> frames;
@@ -67,6 +75,7 @@ void data_detail_func_obj::update_data(int func)
     if (!detail_load(request, display_height, frames, context))
         return;
     context.func = func;
+    context.stft_span_db = stft_span_db;
 
     detail_work& w = *work_;
     // Each section writes only its own members of `w`; the frames are shared
@@ -109,6 +118,7 @@ void data_detail_func_obj::update_data(int func)
             emit update_stft_clear();
             log_printf("emit update_stft_clear");
         } else {
+            emit update_stft_levels(w.stft_scale.low_db, w.stft_scale.high_db, w.stft_scale.above_floor);
             emit update_stft(w.stft_image, w.stft_out.width, w.stft_out.height, context.t0, t1,
                              context.range_start_hz, context.range_end_hz);
             log_printf("emit update_stft");

@@ -36,6 +36,10 @@ public:
     // Any thread: the spectrogram view's size in pixels; the height is the
     // row count the image is reduced to (0 keeps the native rows).
     void set_display_size(int width, int height);
+    // Any thread: paint the spectrogram over span_db from its noise floor,
+    // so that recordings compare; 0 (the default) paints each over its own
+    // range.
+    void set_stft_span(double span_db);
 
 public slots:
     // func 0: waveform, spectrum, spectrogram, discharge pattern, pictures;
@@ -57,6 +61,10 @@ signals:
     // RGB888 image of width columns and height rows (null when either is
     // 0); time t0 … t1 s, frequency f0 … f1 Hz.
     void update_stft(QImage image, int width, int height, double t0, double t1, double f0, double f1);
+    // The spectrogram's colour scale in dB, sent just before update_stft:
+    // its own range (ten times the log10 power of the sample values), or
+    // 0 … span above its noise floor.
+    void update_stft_levels(double low_db, double high_db, bool above_floor);
     // Fewer than two frames: no spectrogram.
     void update_stft_clear();
     // Picture index (0-based), the picture (may be null), true for index 0.
@@ -66,6 +74,7 @@ private:
     QMutex mutex_;                    // guards queue_ and the display size
     std::vector<data_info> queue_;
     int display_width_ = 0;
+    double stft_span_db_ = 0;
     int display_height_ = 0;
     std::unique_ptr<detail_work> work_;
 };

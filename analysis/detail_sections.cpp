@@ -165,6 +165,11 @@ void close_detail_video(detail_work& w)
     w.video_path.clear();
 }
 
+bool detail_wave_in_pascals(int family)
+{
+    return family != 0;
+}
+
 float detail_pressure_scale(int family, const data_info& header, double distance)
 {
     if (family == 0) {
@@ -270,8 +275,7 @@ void run_wave_section(detail_work& w, const detail_context& c)
         total += f.samples.size();
     w.wave.resize(int(total));
     QPointF* out = w.wave.data();
-    // Family-0 samples are plotted as stored; the others in Pa.
-    const bool scaled = c.family != 0;
+    const bool scaled = detail_wave_in_pascals(c.family);
     const float scale = c.scale;
     const float step = 1.0f / float(c.fs);
     float x = float(c.t0);
@@ -341,6 +345,7 @@ void run_stft_section(detail_work& w, const detail_context& c)
     }
     stft_compute(frames, int(frames.size()), c.fs, c.range_start_hz, c.range_end_hz,
                  c.display_height, w.stft, w.stft_out);
+    w.stft_scale = stft_apply_span(w.stft, w.stft_out, c.stft_span_db);
     if (w.stft_out.width > 0 && w.stft_out.height > 0) {
         // The buffer is reused by the next request, so the signal carries a copy.
         const QImage view(w.stft.image.data(), w.stft_out.width, w.stft_out.height,

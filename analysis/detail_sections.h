@@ -32,6 +32,7 @@ struct detail_context {
     double duration = 0;       // s
     double phase_step = 1.875; // degrees per phase bin
     int display_height = 0;    // spectrogram rows wanted (0: native)
+    double stft_span_db = 0;   // spectrogram colour span above its noise floor (0: own range)
     int start_used = 0;        // first frame read
     int start_requested = 0;   // dd_start_frame_idx of the request
     int picture_count = 0;
@@ -68,6 +69,7 @@ struct detail_work {
     stft_result stft_out;
     bool stft_cleared = false;
     QImage stft_image;
+    stft_levels stft_scale;
 
     // Discharge pattern.
     prpd_state prpd;
@@ -90,6 +92,10 @@ struct detail_work {
 
 // Monotonic seconds, for the section times.
 double detail_clock();
+
+// Whether the waveform of a family is in pascals: family 0 plots its
+// samples as stored (raw values), the others scaled to Pa.
+bool detail_wave_in_pascals(int family);
 
 // Pa per sample unit of a recording of `family` whose header is `header`;
 // `distance` (m) corrects family 0 when the header enables it.

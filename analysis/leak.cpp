@@ -150,10 +150,10 @@ void leak_estimate(data_info& r, double* flow_out, double* cost_out, double* lev
 
     if (r.leak_pressure_unit == 1) {
         r.leak_pressure_display = r.leak_pressure / 100000.0;
-        r.leak_pressure_display_unit = QCoreApplication::translate("leak", "bar").toStdWString();
+        r.leak_pressure_display_unit = QCoreApplication::translate("leak", "bar abs").toStdWString();
     } else {
         r.leak_pressure_display = r.leak_pressure / 1000000.0;
-        r.leak_pressure_display_unit = QCoreApplication::translate("leak", "MPa").toStdWString();
+        r.leak_pressure_display_unit = QCoreApplication::translate("leak", "MPa abs").toStdWString();
     }
     const double celsius = r.leak_temperature - 273.15;
     if (r.leak_temperature_unit == 1) {
@@ -165,10 +165,10 @@ void leak_estimate(data_info& r, double* flow_out, double* cost_out, double* lev
     }
     if (cfm) {
         r.leak_power_flow_display = r.leak_power_flow_ratio * 3.048 * 3.048 * 3.048;
-        r.leak_power_flow_display_unit = QCoreApplication::translate("leak", "kw for Each CFM").toStdWString();
+        r.leak_power_flow_display_unit = QCoreApplication::translate("leak", "kW per CFM").toStdWString();
     } else {
         r.leak_power_flow_display = r.leak_power_flow_ratio * 100.0;
-        r.leak_power_flow_display_unit = QCoreApplication::translate("leak", "kw for Each 100 l/min").toStdWString();
+        r.leak_power_flow_display_unit = QCoreApplication::translate("leak", "kW per 100 L/min").toStdWString();
     }
     r.leak_hours_text = QCoreApplication::translate("leak", "Hour").toStdWString() + L"/" + year;
 

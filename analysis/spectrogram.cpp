@@ -478,3 +478,35 @@ int stft_compute(const std::vector<data_frame>& frames, int frame_count, int fs,
     result.max = vmax;
     return 0;
 }
+
+float stft_noise_floor(const float* values, int count)
+{
+    std::vector<float> finite;
+    finite.reserve(std::size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i)
+        if (std::isfinite(values[i]))
+            finite.push_back(values[i]);
+    if (finite.empty())
+        return 0.0f;
+    const std::size_t at = finite.size() / 20;
+    std::nth_element(finite.begin(), finite.begin() + std::ptrdiff_t(at), finite.end());
+    return finite[at];
+}
+
+stft_levels stft_apply_span(stft_work& work, const stft_result& result, double span_db)
+{
+    stft_levels levels;
+    levels.low_db = 10.0 * result.min;
+    levels.high_db = 10.0 * result.max;
+    const int cells = result.width * result.height;
+    if (!(span_db > 0) || cells <= 0 || work.values.size() < std::size_t(cells) ||
+        work.image.size() < std::size_t(cells) * 3)
+        return levels;
+    const float floor = stft_noise_floor(work.values.data(), cells);
+    stft_paint(work.values.data(), result.height, result.width, floor, floor + float(span_db / 10.0),
+               work.image.data());
+    levels.low_db = 0;
+    levels.high_db = span_db;
+    levels.above_floor = true;
+    return levels;
+}

@@ -72,5 +72,22 @@ int stft_reduce_rows(float* values, int rows, int columns, int target);
 void stft_paint(const float* values, int rows, int columns, float min, float max,
                 unsigned char* rgb);
 
+// The noise floor of a spectrogram: the 5th percentile of the finite
+// values (the quietest cells, not the single quietest one); 0 when there
+// are none. `values` is left as it was.
+float stft_noise_floor(const float* values, int count);
+
+// The colour scale of a painted spectrogram in dB (ten times the log10
+// power values): the image's own range, or `span_db` from its noise floor.
+struct stft_levels {
+    double low_db = 0;
+    double high_db = 0;
+    bool above_floor = false;  // a fixed span from the noise floor
+};
+
+// With span_db > 0 repaints the image of `result` over noise floor …
+// noise floor + span_db; returns the levels the image was painted with.
+stft_levels stft_apply_span(stft_work& work, const stft_result& result, double span_db);
+
 // The colour map, 256 entries of R, G, B (violet to red).
 const unsigned char* stft_colormap();

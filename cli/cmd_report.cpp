@@ -1,8 +1,10 @@
 // `taqs report <data set id> --out <report root> [--select <dir_name>,…]
-// [--lang en|zh]`: writes one report per recording of the data set (the
-// selected ones, or all) into a new folder under the report root. The
-// report root and the language apply to this run only; the other report
-// settings come from the configuration.
+// [--lang en|zh] [--pdf] [--summary-only]`: writes one report per
+// recording of the data set (the selected ones, or all) and the survey
+// summary into a new folder under the report root, with --summary-only the
+// summary alone, and with --pdf a PDF beside each document. The report
+// root, the language and the two flags apply to this run only; the other
+// report settings come from the configuration.
 #include "cli/cmd_report.h"
 
 #include "analysis/data_detail_func_obj.h"
@@ -29,7 +31,7 @@ namespace {
 
 QString usage_text()
 {
-    return "usage: taqs report <data set id> --out <report root> [--select <dir_name>,...] [--lang en|zh]";
+    return "usage: taqs report <data set id> --out <report root> [--select <dir_name>,...] [--lang en|zh] [--pdf] [--summary-only]";
 }
 
 } // namespace
@@ -40,6 +42,8 @@ int run_report(const QStringList& args)
         return fail(usage_text(), 2);
     QString out, lang;
     QStringList selection;
+    bool pdf = false;
+    bool summary_only = false;
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == "--out" && i + 1 < args.size()) {
             out = args[++i];
@@ -49,6 +53,10 @@ int run_report(const QStringList& args)
                 return fail("--select takes a comma-separated list of recording folder names", 2);
         } else if (args[i] == "--lang" && i + 1 < args.size() && (args[i + 1] == "en" || args[i + 1] == "zh")) {
             lang = args[++i];
+        } else if (args[i] == "--pdf") {
+            pdf = true;
+        } else if (args[i] == "--summary-only") {
+            summary_only = true;
         } else {
             return fail(QString("unknown argument '%1'\n").arg(args[i]) + usage_text(), 2);
         }
@@ -65,6 +73,7 @@ int run_report(const QStringList& args)
 
     app_cfg& cfg = app_config();
     cfg.report_root = out.toStdWString();
+    cfg.report_pdf = pdf;
     if (!lang.isEmpty())
         cfg.lang_id = lang == "zh" ? 1 : 0;
     QTranslator translator;
@@ -74,6 +83,7 @@ int run_report(const QStringList& args)
     register_task_meta_types();
     worker_thread<data_detail_func_obj> detail(new data_detail_func_obj);
     worker_thread<aqs_func_obj> task(new aqs_func_obj(k_cli_page_size, detail.get()));
+    task.get()->gen_report_summary_only = summary_only;
     report_plot_obj plot;
     report_chart_handshake handshake(&plot, &task.get()->report_charts);
     QEventLoop loop;

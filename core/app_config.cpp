@@ -44,8 +44,9 @@ bool types_acceptable(const Json::Value& root)
     for (const char* key : k_int_keys)
         if (root.isMember(key) && !is_integer_like(root[key]))
             return false;
-    if (root.isMember("export_remove_device_data") && !is_flag(root["export_remove_device_data"]))
-        return false;
+    for (const char* key : {"export_remove_device_data", "report_pdf"})
+        if (root.isMember(key) && !is_flag(root[key]))
+            return false;
     return true;
 }
 
@@ -59,6 +60,14 @@ void take_double(const Json::Value& root, const char* key, double& field)
 {
     if (root.isMember(key))
         field = root[key].asDouble();
+}
+
+void take_flag(const Json::Value& root, const char* key, bool& field)
+{
+    if (root.isMember(key)) {
+        const Json::Value& v = root[key];
+        field = v.isBool() ? v.asBool() : v.asDouble() != 0.0;
+    }
 }
 
 void take_int(const Json::Value& root, const char* key, int& field)
@@ -90,6 +99,7 @@ std::string config_json_text(const app_cfg& cfg)
     root["report_test_result"] = utf8_from_wide(cfg.report_test_result);
     root["report_test_advice"] = utf8_from_wide(cfg.report_test_advice);
     root["export_remove_device_data"] = cfg.export_remove_device_data;
+    root["report_pdf"] = cfg.report_pdf;
     root["lang_id"] = cfg.lang_id;
     root["install_time"] = cfg.install_time;
 
@@ -143,11 +153,9 @@ int read_config_file(const std::wstring& path, app_cfg& cfg)
     log_printf("report_test_result:%s", utf8_from_wide(cfg.report_test_result).c_str());
     take_text(root, "report_test_advice", cfg.report_test_advice);
     log_printf("report_test_advice:%s", utf8_from_wide(cfg.report_test_advice).c_str());
-    if (root.isMember("export_remove_device_data")) {
-        const Json::Value& v = root["export_remove_device_data"];
-        cfg.export_remove_device_data = v.isBool() ? v.asBool() : v.asDouble() != 0.0;
-    }
+    take_flag(root, "export_remove_device_data", cfg.export_remove_device_data);
     log_printf("export_remove_device_data:%d", cfg.export_remove_device_data ? 1 : 0);
+    take_flag(root, "report_pdf", cfg.report_pdf);
 
     // These two are reset when missing instead of keeping their value: a
     // file without them has never taken the installer's language over.

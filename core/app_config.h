@@ -19,6 +19,7 @@ struct app_cfg {
     std::wstring report_test_result;
     std::wstring report_test_advice;
     bool export_remove_device_data = false;
+    bool report_pdf = false;  // reports also saved as PDF (needs LibreOffice)
     int lang_id = -1;
     double install_time = 0.0;
 };

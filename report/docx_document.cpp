@@ -185,6 +185,7 @@ int docx_document::impl::load(const std::string& zip_bytes)
                 stack.push_back(c);
     }
     next_media = 1;
+    media_by_file.clear();
     const std::string media_prefix = main_dir + "media/image";
     for (const docx_part& p : package.parts)
         if (p.name.compare(0, media_prefix.size(), media_prefix) == 0)

@@ -59,6 +59,14 @@ public:
     // width); with a size it gets exactly width × height points.
     int add_picture(const std::wstring& path, double width_pt = 0, double height_pt = 0);
 
+    // `rows` empty copies of the cursor's table row below it (cell and
+    // paragraph properties kept, text, pictures and shading not); the
+    // cursor stays in its row. Fails outside a table.
+    int insert_rows_below(int rows);
+    // The background of the cursor's cell, `fill` as six hex digits
+    // ("C6EFCE"). Fails outside a cell.
+    int shade_cell(const std::string& fill);
+
     docx_cursor cursor() const;
     int line_count() const;
     const std::string& last_error() const;

@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 extern const char k_ns_main[];
@@ -57,6 +58,17 @@ struct docx_document::impl {
     long text_width = 9638;  // twips between the page margins
     unsigned next_drawing_id = 1;
     unsigned next_media = 1;
+    // Media parts already written for a picture file: a file that fills
+    // two cells is stored once. Key: the file's path; value: its
+    // relationship id and the part's number and extension.
+    struct media_part {
+        std::string rel_id;
+        unsigned number = 0;
+        std::string extension;
+        int width = 0;  // upright pixels of the file the part was made of
+        int height = 0;
+    };
+    std::vector<std::pair<std::wstring, media_part>> media_by_file;
     std::string error;
     pugi::xml_document scratch;  // holds copied run properties while a cell is cleared
 

@@ -6,7 +6,14 @@
 #include "core/text_convert.h"
 #include "report/picture_size.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <cmath>
 #include <cstring>
 #include <strings.h>
@@ -19,6 +26,14 @@ constexpr long long k_emu_per_pixel = 9525;
 constexpr long long k_emu_per_twip = 635;
 // A picture larger than this is not a report picture.
 constexpr std::size_t k_picture_file_limit = 64u << 20;
+// Photos are stored at this resolution for the size they print at: more
+// pixels only make the report larger (a 12 MP photo is 4000 px across a
+// 240 pt cell, 1200 dpi).
+constexpr double k_photo_dpi = 220;
+constexpr int k_photo_quality = 88;
+// Vertical room a picture paragraph of the templates takes besides the
+// picture itself (its spacing before and after).
+constexpr long k_picture_paragraph_twips = 120;
 
 struct name_space {
     const char* prefix;
@@ -74,6 +89,48 @@ pugi::xml_node child(pugi::xml_node parent, const char* name,
     return n;
 }
 
+// A photo as it is to be stored: turned upright by its EXIF orientation
+// (cameras store portraits lying on their side with a tag saying so) and
+// scaled down to k_photo_dpi at the size it prints at in max_cx × max_cy.
+// `bytes` and `info` are replaced only when the picture changes (in its own
+// format); a picture Qt cannot decode stays as it is. `w` × `h` receive the
+// upright size in the file's own pixels, which the extent is made of.
+void prepare_photo(std::string& bytes, picture_info& info, long long max_cx, long long max_cy, int& w, int& h)
+{
+    QByteArray data = QByteArray::fromRawData(bytes.data(), int(bytes.size()));
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const bool turned = (reader.transformation() & QImageIOHandler::TransformationRotate90) != 0;
+    const bool upright = reader.transformation() == QImageIOHandler::TransformationNone;
+    w = turned ? info.height : info.width;
+    h = turned ? info.width : info.height;
+    // The size it prints at: its 96 dpi size, shrunk into the room.
+    double cx = double(w) * k_emu_per_pixel, cy = double(h) * k_emu_per_pixel;
+    const double fit = std::min({1.0, double(max_cx) / cx, double(max_cy) / cy});
+    const int want_w = std::max(1, int(std::lround(cx * fit / k_emu_per_point * k_photo_dpi / 72.0)));
+    if (upright && w <= want_w * 21 / 20)
+        return;
+    QImage image = reader.read();
+    if (image.isNull())
+        return;
+    if (image.width() > want_w)
+        image = image.scaledToWidth(want_w, Qt::SmoothTransformation);
+    QByteArray out;
+    QBuffer sink(&out);
+    sink.open(QIODevice::WriteOnly);
+    const bool png = std::strcmp(info.extension, "png") == 0;
+    QImageWriter writer(&sink, png ? QByteArrayLiteral("png") : QByteArrayLiteral("jpeg"));
+    writer.setQuality(k_photo_quality);
+    if (!writer.write(png ? image : image.convertToFormat(QImage::Format_RGB32)))
+        return;
+    picture_info written;
+    if (!read_picture_info(reinterpret_cast<const unsigned char*>(out.constData()), std::size_t(out.size()), written))
+        return;
+    bytes.assign(out.constData(), std::size_t(out.size()));
+    info = written;
+}
+
 } // namespace
 
 int docx_document::add_picture(const std::wstring& path, double width_pt, double height_pt)
@@ -97,32 +154,68 @@ int docx_document::add_picture(const std::wstring& path, double width_pt, double
         cx = std::llround(width_pt * k_emu_per_point);
         cy = std::llround(height_pt * k_emu_per_point);
     } else {
-        cx = info.width * k_emu_per_pixel;
-        cy = info.height * k_emu_per_pixel;
+        // The room: the cell's width inside its margins (the page's text
+        // width outside a table), and in a row of a set height that height
+        // less the picture paragraph's spacing, so that a portrait photo
+        // does not stretch its row down the page.
         long room = m.text_width;
+        long long max_cy = std::numeric_limits<long long>::max();
         if (m.caret.cell >= 0) {
-            const docx_cell& cell = m.lines[std::size_t(m.caret.line)].cells[std::size_t(m.caret.cell)];
+            const docx_line& line = m.lines[std::size_t(m.caret.line)];
+            const docx_cell& cell = line.cells[std::size_t(m.caret.cell)];
             room = std::max(1L, cell.x_right - cell.x_left - 2 * k_cell_margin_twips);
+            const pugi::xml_node row_height = line.node.child("w:trPr").child("w:trHeight");
+            const long height = row_height.attribute("w:val").as_int(0);
+            if (height > k_picture_paragraph_twips)
+                max_cy = (height - k_picture_paragraph_twips) * k_emu_per_twip;
         }
         const long long max_cx = room * k_emu_per_twip;
-        if (cx > max_cx) {
-            cy = std::max(1LL, std::llround(double(cy) * double(max_cx) / double(cx)));
-            cx = max_cx;
-        }
+        int w = info.width, h = info.height;
+        bool known = false;
+        for (const auto& k : m.media_by_file)
+            if (k.first == path) {
+                w = k.second.width;
+                h = k.second.height;
+                known = true;
+            }
+        if (!known)
+            prepare_photo(bytes, info, max_cx, max_cy, w, h);
+        info.width = w;
+        info.height = h;
+        cx = w * k_emu_per_pixel;
+        cy = h * k_emu_per_pixel;
+        const double fit = std::min({1.0, double(max_cx) / double(cx), double(max_cy) / double(cy)});
+        cx = std::max(1LL, std::llround(double(cx) * fit));
+        cy = std::max(1LL, std::llround(double(cy) * fit));
     }
 
     const pugi::xml_node props = m.begin_insertion();
 
-    const unsigned number = m.next_media++;
-    const std::string media = "media/image" + std::to_string(number) + "." + info.extension;
-    m.package.parts.push_back({m.main_dir + media, std::move(bytes)});
-    ensure_default_type(m.types.child("Types"), info.extension, info.content_type);
-    pugi::xml_node rels = m.rels.child("Relationships");
-    const std::string rel_id = new_relationship_id(rels);
-    pugi::xml_node rel = rels.append_child("Relationship");
-    rel.append_attribute("Id") = rel_id.c_str();
-    rel.append_attribute("Type") = k_rel_image;
-    rel.append_attribute("Target") = media.c_str();
+    // A file placed before at its own size (a photo) shares that part.
+    impl::media_part part;
+    const bool own_size = !(width_pt > 0 && height_pt > 0);
+    for (const auto& known : m.media_by_file)
+        if (own_size && known.first == path)
+            part = known.second;
+    if (part.rel_id.empty()) {
+        part.number = m.next_media++;
+        part.extension = info.extension;
+        const std::string media = "media/image" + std::to_string(part.number) + "." + part.extension;
+        m.package.parts.push_back({m.main_dir + media, std::move(bytes)});
+        ensure_default_type(m.types.child("Types"), info.extension, info.content_type);
+        pugi::xml_node rels = m.rels.child("Relationships");
+        part.rel_id = new_relationship_id(rels);
+        pugi::xml_node rel = rels.append_child("Relationship");
+        rel.append_attribute("Id") = part.rel_id.c_str();
+        rel.append_attribute("Type") = k_rel_image;
+        rel.append_attribute("Target") = media.c_str();
+        part.width = info.width;
+        part.height = info.height;
+        if (own_size)
+            m.media_by_file.push_back({path, part});
+    }
+    const unsigned number = part.number;
+    const std::string& rel_id = part.rel_id;
 
     const unsigned id = m.next_drawing_id++;
     const std::string sx = std::to_string(cx), sy = std::to_string(cy), sid = std::to_string(id);
@@ -145,7 +238,7 @@ int docx_document::add_picture(const std::wstring& path, double width_pt, double
     pugi::xml_node data = child(child(inline_, "a:graphic"), "a:graphicData", {{"uri", k_ns_pic}});
     pugi::xml_node pic = child(data, "pic:pic");
     pugi::xml_node nv = child(pic, "pic:nvPicPr");
-    child(nv, "pic:cNvPr", {{"id", sid}, {"name", "image" + std::to_string(number) + "." + info.extension}});
+    child(nv, "pic:cNvPr", {{"id", sid}, {"name", "image" + std::to_string(number) + "." + part.extension}});
     child(nv, "pic:cNvPicPr");
     pugi::xml_node fill = child(pic, "pic:blipFill");
     child(fill, "a:blip", {{"r:embed", rel_id}});

@@ -10,12 +10,14 @@ report_chart_handshake::report_chart_handshake(report_plot_obj* plot, report_cha
     connect(plot, &report_plot_obj::update_one_plot, this, &report_chart_handshake::report_update_one_plot);
     connect(plot, &report_plot_obj::save_report_plot_finish, this, &report_chart_handshake::save_report_plot_finish);
     connect(this, &report_chart_handshake::save_report_plot, plot, &report_plot_obj::save_report_plot);
+    connect(this, &report_chart_handshake::begin_recording, plot, &report_plot_obj::begin_recording);
 }
 
 void report_chart_handshake::report_one_new_data(data_info d)
 {
     record_ = std::move(d);
     plot_count_ = 0;
+    emit begin_recording(record_.freq_select == 1);
 }
 
 void report_chart_handshake::report_update_one_plot()

@@ -27,7 +27,8 @@ public:
     int plot_count() const { return plot_count_; }
 
 public slots:
-    // The recording being charted: remembered, and the chart count zeroed.
+    // The recording being charted: remembered, the chart count zeroed and
+    // the renderer's charts started afresh for its report kind.
     void report_one_new_data(data_info d);
     // One chart updated; from the second on, the pictures are saved.
     void report_update_one_plot();
@@ -37,6 +38,8 @@ public slots:
 signals:
     // The stored record's folder.
     void save_report_plot(std::wstring folder);
+    // A new recording; `leak` for a leak recording (freq_select 1).
+    void begin_recording(bool leak);
 
 private:
     report_chart_exchange* const exchange_;

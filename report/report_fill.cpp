@@ -2,6 +2,7 @@
 
 #include "core/file_ops.h"
 #include "recording/data_info.h"
+#include "report/report_chart_cells.h"
 #include "report/report_record.h"
 #include "report/report_values.h"
 #include "report/word_automation.h"
@@ -12,11 +13,6 @@
 
 namespace {
 
-// Chart sizes in points: the discharge report shows two charts, the leak
-// report one taller spectrum.
-constexpr double k_chart_width = 380;
-constexpr double k_discharge_chart_height = 80;
-constexpr double k_leak_chart_height = 100;
 
 void type(word_connection* c, const std::wstring& text)
 {
@@ -45,7 +41,7 @@ void picture(word_connection* c, const std::wstring& file)
 void chart(word_connection* c, const std::wstring& file, double height)
 {
     if (path_exists(file))
-        word_add_picture(c, file, k_chart_width, height);
+        word_add_picture(c, file, k_report_chart_width_pt, height);
 }
 
 // The first picture row, entered at its row start: acoustic image, then
@@ -99,9 +95,9 @@ void discharge_word(word_connection* c, const data_info& record, const discharge
     word_home_row(c);
     row_pictures(c, record);
     word_move_down(c, 2);
-    chart(c, report_prpd_picture(record), k_discharge_chart_height);
+    chart(c, report_prpd_picture(record), k_discharge_chart_height_pt);
     word_move_down(c, 2);
-    chart(c, report_spectrum_picture(record), k_discharge_chart_height);
+    chart(c, report_spectrum_picture(record), k_discharge_chart_height_pt);
 }
 
 void discharge_compatible(word_connection* c, const data_info& record, const discharge_report_values& v)
@@ -144,9 +140,9 @@ void discharge_compatible(word_connection* c, const data_info& record, const dis
     word_move_down(c, 2);
     row_pictures(c, record);
     word_move_down(c, 2);
-    chart(c, report_prpd_picture(record), k_discharge_chart_height);
+    chart(c, report_prpd_picture(record), k_discharge_chart_height_pt);
     word_move_down(c, 2);
-    chart(c, report_spectrum_picture(record), k_discharge_chart_height);
+    chart(c, report_spectrum_picture(record), k_discharge_chart_height_pt);
 }
 
 // Table 2 of the leak report, row by row: left value, right value (none
@@ -197,7 +193,7 @@ void leak_word(word_connection* c, const data_info& record, const leak_report_va
     word_home_row(c);
     row_pictures(c, record);
     word_move_down(c, 2);
-    chart(c, report_spectrum_picture(record), k_leak_chart_height);
+    chart(c, report_spectrum_picture(record), k_leak_chart_height_pt);
 }
 
 void leak_compatible(word_connection* c, const data_info& record, const leak_report_values& v)
@@ -237,7 +233,7 @@ void leak_compatible(word_connection* c, const data_info& record, const leak_rep
     word_move_left_cells(c, 1);
     row_pictures(c, record);
     word_move_down(c, 2);
-    chart(c, report_spectrum_picture(record), k_leak_chart_height);
+    chart(c, report_spectrum_picture(record), k_leak_chart_height_pt);
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 #include "report/report_plot_obj.h"
 
+#include "analysis/axis_ticks.h"
 #include "core/file_ops.h"
 #include "core/log.h"
 #include "core/text_convert.h"
+#include "report/report_chart_cells.h"
 
 #include <QCoreApplication>
+#include <QGraphicsSimpleTextItem>
 #include <QImage>
 #include <QPainter>
 #include <QtCharts/QChart>
@@ -13,79 +16,164 @@
 #include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
 
+#include <cmath>
+
 QT_CHARTS_USE_NAMESPACE
 
 namespace {
 
-constexpr int k_chart_width = 800;
-constexpr int k_chart_height = 400;
+// The scene is laid out in the picture's own pixels: Qt Charts keeps its
+// paddings and minimum sizes in scene units, and a scene in points scaled
+// up afterwards elides every label. Texts print at these sizes.
+constexpr double k_label_points = 8;
+constexpr double k_title_points = 7;
+constexpr double k_spectrum_x0 = 5000;
+constexpr double k_spectrum_x1 = 96000;
+constexpr double k_spectrum_y0 = 0;
+constexpr double k_spectrum_y1 = 5;
+// Labels about 30 pt wide under a 380 pt axis, 8 pt high beside a plot
+// about 55 pt (discharge) or 75 pt (leak) high: at most this many each.
+constexpr int k_x_ticks = 6;
+constexpr int k_discharge_y_ticks = 4;
+constexpr int k_leak_y_ticks = 5;
 const QColor k_series_colour(5, 94, 162);
 const QColor k_grid_colour(204, 204, 204);
+const QColor k_note_colour(96, 96, 96);
 
-QFont text_font()
+// Scene pixels of a length in points.
+double px(double points)
+{
+    return points * k_report_chart_dpi / 72.0;
+}
+
+QFont text_font(double points)
 {
     QFont font;
-    font.setPixelSize(12);
+    font.setPixelSize(qRound(px(points)));
     return font;
 }
 
-QChartView* make_view(QChart* chart)
+struct chart_view {
+    QChart* chart = new QChart;
+    std::unique_ptr<QChartView> view;
+    QGraphicsSimpleTextItem* no_signal = nullptr;
+    QSizeF points;
+};
+
+void make_view(chart_view& v, QSizeF points)
 {
+    QChart* chart = v.chart;
     chart->legend()->hide();
-    chart->setMargins(QMargins(0, 0, 0, 0));
+    chart->setMargins(QMargins(qRound(px(2)), qRound(px(2)), qRound(px(10)), qRound(px(1))));
     chart->setContentsMargins(0, 0, 0, 0);
     chart->setBackgroundRoundness(0);
-    auto* view = new QChartView(chart);
-    view->setMinimumSize(k_chart_width, k_chart_height);
-    view->setMaximumSize(k_chart_width, k_chart_height);
-    view->resize(k_chart_width, k_chart_height);
-    view->setStyleSheet("border:none;background:white;");
-    view->setRenderHint(QPainter::Antialiasing);
+    v.view.reset(new QChartView(chart));
+    v.view->setStyleSheet("border:none;background:white;");
+    v.view->setRenderHint(QPainter::Antialiasing);
+    v.no_signal = new QGraphicsSimpleTextItem(QCoreApplication::translate("report_plot_obj", "No signal"), chart);
+    v.no_signal->setFont(text_font(k_label_points));
+    v.no_signal->setBrush(QBrush(k_note_colour));
+    v.no_signal->setZValue(10);
+    v.points = points;
+}
+
+void resize(chart_view& v, QSizeF points)
+{
+    v.points = points;
+    const QSize size(report_chart_pixels(points.width()), report_chart_pixels(points.height()));
+    v.view->setMinimumSize(size);
+    v.view->setMaximumSize(size);
+    v.view->resize(size);
     // The view is never shown, and a hidden chart view leaves its chart at
     // the minimum size: the chart gets the view's whole area here.
-    chart->resize(k_chart_width, k_chart_height);
-    view->setSceneRect(0, 0, k_chart_width, k_chart_height);
-    return view;
+    v.chart->resize(size);
+    v.view->setSceneRect(QRectF(QPointF(0, 0), QSizeF(size)));
 }
 
 void style_axis(QValueAxis* axis, const QString& title)
 {
     axis->setTitleText(title);
-    axis->setTitleFont(text_font());
+    axis->setTitleFont(text_font(k_title_points));
     axis->setTitleBrush(QBrush(Qt::black));
-    axis->setLabelsFont(text_font());
+    axis->setLabelsFont(text_font(k_label_points));
     axis->setLabelsBrush(QBrush(Qt::black));
     axis->setLabelFormat("%.0f");
 }
 
-QImage render(QChartView* view)
+// Round ticks inside lo … hi (1-2-5 steps), labelled with the decimals of
+// the step. A range that is empty or not finite becomes the ticks' own.
+// `clear_floor`: the vertical axis, whose lowest label must not sit on the
+// corner where the first label of the horizontal axis is: a tick closer
+// to the bottom than 0.4 steps lowers the bottom to 0.4 steps below it.
+void set_round_ticks(QValueAxis* axis, double lo, double hi, int max_ticks, bool clear_floor = false)
+{
+    const axis_ticks ticks = nice_ticks(lo, hi, max_ticks);
+    if (!std::isfinite(lo) || !std::isfinite(hi) || !(hi > lo)) {
+        lo = ticks.first;
+        hi = ticks.last;
+    }
+    if (clear_floor && !ticks.values.empty() && ticks.values.front() - lo < 0.4 * ticks.step)
+        lo = ticks.values.front() - 0.4 * ticks.step;
+    // Each change lays the axis out again at once (a few milliseconds at
+    // print size): only what differs is set.
+    if (axis->min() != lo || axis->max() != hi)
+        axis->setRange(lo, hi);
+    if (axis->tickType() != QValueAxis::TicksDynamic)
+        axis->setTickType(QValueAxis::TicksDynamic);
+    const double anchor = ticks.values.empty() ? ticks.first : ticks.values.front();
+    if (axis->tickAnchor() != anchor)
+        axis->setTickAnchor(anchor);
+    if (axis->tickInterval() != ticks.step)
+        axis->setTickInterval(ticks.step);
+    const QString format = QStringLiteral("%.%1f").arg(ticks.decimals);
+    if (axis->labelFormat() != format)
+        axis->setLabelFormat(format);
+}
+
+QImage render(const chart_view& v)
 {
     // Axis and series changes post a layout request; the picture must show
     // the layout of the data just received, without running the event loop.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QImage image(k_chart_width, k_chart_height, QImage::Format_RGB32);
+    if (v.no_signal->isVisible()) {
+        const QRectF area = v.chart->plotArea();
+        const QRectF box = v.no_signal->boundingRect();
+        v.no_signal->setPos(area.center() - box.center());
+    }
+    const QSize pixels = v.view->size();
+    QImage image(pixels, QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(k_report_chart_dpi / 0.0254));
+    image.setDotsPerMeterY(qRound(k_report_chart_dpi / 0.0254));
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    view->render(&painter, QRectF(0, 0, k_chart_width, k_chart_height), QRect(0, 0, k_chart_width, k_chart_height));
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    v.view->render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)), QRect(QPoint(0, 0), pixels));
     painter.end();
     return image;
+}
+
+bool any_finite(const QVector<QPointF>& points)
+{
+    for (const QPointF& p : points)
+        if (std::isfinite(p.x()) && std::isfinite(p.y()))
+            return true;
+    return false;
 }
 
 } // namespace
 
 struct report_plot_obj::charts {
-    QChart* spectrum = new QChart;
+    chart_view spectrum;
     QLineSeries* line = new QLineSeries;
     QValueAxis* frequency = new QValueAxis;
     QValueAxis* amplitude = new QValueAxis;
-    std::unique_ptr<QChartView> spectrum_view;
+    int amplitude_ticks = k_discharge_y_ticks;
 
-    QChart* prpd = new QChart;
+    chart_view prpd;
     QScatterSeries* scatter = new QScatterSeries;
     QValueAxis* phase = new QValueAxis;
     QValueAxis* level = new QValueAxis;
-    std::unique_ptr<QChartView> prpd_view;
 };
 
 report_plot_obj::report_plot_obj(QObject* parent) : QObject(parent), charts_(new charts)
@@ -93,41 +181,44 @@ report_plot_obj::report_plot_obj(QObject* parent) : QObject(parent), charts_(new
     log_printf("report_plot_obj::report_plot_obj");
     charts& c = *charts_;
 
-    QPen line_pen(k_series_colour, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    QPen line_pen(k_series_colour, px(0.6), Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
     c.line->setPen(line_pen);
-    c.spectrum->addSeries(c.line);
+    c.spectrum.chart->addSeries(c.line);
     style_axis(c.frequency, tr("Frequency (Hz)"));
-    c.frequency->setRange(5000, 96000);
-    style_axis(c.amplitude, tr("Amplitude (dB)"));
-    c.amplitude->setRange(0, 5);
-    c.frequency->setGridLinePen(QPen(k_grid_colour));
-    c.amplitude->setGridLinePen(QPen(k_grid_colour));
-    c.spectrum->addAxis(c.frequency, Qt::AlignBottom);
-    c.spectrum->addAxis(c.amplitude, Qt::AlignLeft);
+    style_axis(c.amplitude, QString());
+    c.frequency->setGridLinePen(QPen(k_grid_colour, px(0.4)));
+    c.amplitude->setGridLinePen(QPen(k_grid_colour, px(0.4)));
+    c.spectrum.chart->addAxis(c.frequency, Qt::AlignBottom);
+    c.spectrum.chart->addAxis(c.amplitude, Qt::AlignLeft);
     c.line->attachAxis(c.frequency);
     c.line->attachAxis(c.amplitude);
-    c.spectrum_view.reset(make_view(c.spectrum));
+    set_round_ticks(c.frequency, k_spectrum_x0, k_spectrum_x1, k_x_ticks);
+    set_round_ticks(c.amplitude, k_spectrum_y0, k_spectrum_y1, k_discharge_y_ticks, true);
+    make_view(c.spectrum, QSizeF(k_report_chart_width_pt, k_discharge_chart_height_pt));
 
-    c.scatter->setMarkerSize(4);
-    c.scatter->setPen(QPen(k_series_colour, 2));
-    c.scatter->setBrush(QBrush(k_series_colour));
-    // A point below the plot area until the first data, so that the series
-    // has a range and the axes are drawn.
+    // A point below the plot area, so that the series has a range and the
+    // axes are drawn before the first data.
     c.scatter->append(0, -1);
-    c.prpd->addSeries(c.scatter);
+    c.scatter->setMarkerSize(px(1.5));
+    c.scatter->setPen(QPen(k_series_colour, px(0.3)));
+    c.scatter->setBrush(QBrush(k_series_colour));
+    c.prpd.chart->addSeries(c.scatter);
     style_axis(c.phase, tr("Phase"));
     c.phase->setRange(0, 360);
     c.phase->setTickCount(5);
     c.phase->setGridLineVisible(false);
     c.level->setRange(0, 1.05);
     c.level->setVisible(false);
-    c.prpd->addAxis(c.phase, Qt::AlignBottom);
-    c.prpd->addAxis(c.level, Qt::AlignLeft);
+    c.prpd.chart->addAxis(c.phase, Qt::AlignBottom);
+    c.prpd.chart->addAxis(c.level, Qt::AlignLeft);
     c.scatter->attachAxis(c.phase);
     c.scatter->attachAxis(c.level);
-    c.prpd->setPlotAreaBackgroundVisible(true);
-    c.prpd->setPlotAreaBackgroundPen(QPen(Qt::black, 1));
-    c.prpd_view.reset(make_view(c.prpd));
+    c.prpd.chart->setPlotAreaBackgroundVisible(true);
+    c.prpd.chart->setPlotAreaBackgroundPen(QPen(Qt::black, px(0.5)));
+    make_view(c.prpd, QSizeF(k_report_chart_width_pt, k_discharge_chart_height_pt));
+    resize(c.prpd, c.prpd.points);
+
+    begin_recording(false);
 }
 
 report_plot_obj::~report_plot_obj()
@@ -137,20 +228,50 @@ report_plot_obj::~report_plot_obj()
 
 QImage report_plot_obj::spectrum_image() const
 {
-    return render(charts_->spectrum_view.get());
+    return render(charts_->spectrum);
 }
 
 QImage report_plot_obj::prpd_image() const
 {
-    return render(charts_->prpd_view.get());
+    return render(charts_->prpd);
+}
+
+void report_plot_obj::begin_recording(bool leak)
+{
+    charts& c = *charts_;
+    c.amplitude_ticks = leak ? k_leak_y_ticks : k_discharge_y_ticks;
+    resize(c.spectrum, QSizeF(k_report_chart_width_pt, leak ? k_leak_chart_height_pt : k_discharge_chart_height_pt));
+    // The series are hidden rather than emptied: Qt Charts keeps one item
+    // per scatter point, and emptying them would rebuild every item for
+    // each recording. Hidden, the last recording's points show nowhere;
+    // the axes need no reset, as each spectrum sets both of them (an empty
+    // level range included) before its picture is saved.
+    c.line->setVisible(false);
+    // "Amplitude (dB)" is longer at 7 pt than the discharge cell's plot is
+    // high; there the unit alone names the axis.
+    c.amplitude->setTitleText(leak ? tr("Amplitude (dB)") : tr("dB"));
+    c.spectrum.no_signal->show();
+    c.scatter->setVisible(false);
+    c.prpd.no_signal->show();
+    discharge_type_ = 0;
+    discharge_malfunction_grade_ = 0;
+    discharge_acceptance_ = 0;
 }
 
 void report_plot_obj::update_wave_fft(QVector<QPointF> points, double x0, double x1, double y0, double y1)
 {
     log_printf("report_plot_obj::update_wave_fft %.f ~ %.f, %f ~ %f", x0, x1, y0, y1);
-    charts_->frequency->setRange(x0, x1);
-    charts_->amplitude->setRange(y0, y1);
-    charts_->line->replace(points);
+    charts& c = *charts_;
+    set_round_ticks(c.frequency, x0, x1, k_x_ticks);
+    set_round_ticks(c.amplitude, y0, y1, c.amplitude_ticks, true);
+    // A silent recording comes as a flat line at the processor's floor with
+    // an empty level range: no level to show, and a line at 0 dB would
+    // read as a measured one.
+    const bool silent = !any_finite(points) || !(y1 > y0);
+    c.spectrum.no_signal->setVisible(silent);
+    if (!silent)
+        c.line->replace(points);
+    c.line->setVisible(!silent);
     emit update_one_plot();
 }
 
@@ -161,7 +282,12 @@ void report_plot_obj::update_wave_prpd(QVector<QPointF> points, double, double, 
     discharge_type_ = discharge_type;
     discharge_malfunction_grade_ = discharge_malfunction_grade;
     discharge_acceptance_ = discharge_acceptance;
-    charts_->scatter->replace(points);
+    charts& c = *charts_;
+    const bool empty = !any_finite(points);
+    c.prpd.no_signal->setVisible(empty);
+    if (!empty)
+        c.scatter->replace(points);
+    c.scatter->setVisible(!empty);
     emit update_one_plot();
 }
 

@@ -1,5 +1,6 @@
 // The two report charts of one recording, the averaged spectrum and the
-// phase-resolved discharge scatter, drawn 800 × 400 and saved as JPEG
+// phase-resolved discharge scatter, drawn at their report cell's aspect
+// ratio and print resolution (report_chart_cells.h) and saved as JPEG
 // pictures into the recording's folder for the report task. A QObject of
 // the GUI thread (its chart views are widgets; they are never shown and
 // draw with the raster engine). Series arrive by queued connections from
@@ -21,16 +22,25 @@ public:
     explicit report_plot_obj(QObject* parent = nullptr);
     ~report_plot_obj() override;
 
-    // The two charts as they would be saved now (800 × 400).
+    // The two charts as they would be saved now: the scatter at the
+    // discharge cell's size, the spectrum at the cell of the report kind
+    // given to begin_recording.
     QImage spectrum_image() const;
     QImage prpd_image() const;
 
 public slots:
+    // A new recording: both charts back to their empty state (no points
+    // shown, "No signal"), so that nothing of the previous recording shows;
+    // `leak` picks the leak report's taller spectrum.
+    void begin_recording(bool leak);
     // Ranges and points of the spectrum (Hz, dB), as the detail
-    // processor's signal of the same name sends them.
+    // processor's signal of the same name sends them. The axes get round
+    // ticks inside the ranges; the amplitude range is widened to its outer
+    // ticks. No finite point or an empty level range (a silent recording):
+    // no line, "No signal".
     void update_wave_fft(QVector<QPointF> points, double x0, double x1, double y0, double y1);
     // The scatter (degrees, 0 … 1) and the discharge classification; the
-    // four ranges are not used: the axes stay fixed.
+    // four ranges are not used: the axes stay fixed. No point: "No signal".
     void update_wave_prpd(QVector<QPointF> points, double x0, double x1, double y0, double y1,
                           int discharge_type, int discharge_malfunction_grade, double discharge_acceptance);
     // Saves folder/report_spectrum.jpg and folder/report_prpd.jpg.

@@ -1,7 +1,9 @@
 // The texts typed into a report's tables, computed from the report's
 // record (after its discharge texts or leak figures are filled) and the
-// report settings. Pure functions, safe from any thread. Numbers use the
-// report's fixed formats; every text is cut to 255 characters.
+// report settings. Pure functions, safe from any thread. Numbers go through
+// format_measure and its kin ("—" for a figure that is not finite, a space
+// before each unit); the comment is kept whole, other texts are cut to 255
+// characters.
 #pragma once
 
 #include <string>
@@ -24,11 +26,11 @@ struct report_common_values {
     std::wstring worker;
     std::wstring name;
     std::wstring test_time;    // the record's time up to its first '.'
-    std::wstring distance;     // "%.1fm"
-    std::wstring spl;          // "%.1fdB"
+    std::wstring distance;     // "%.1f m"
+    std::wstring spl;          // "%.1f dB"
     std::wstring location;
     std::wstring instrument;   // "AQS-S501" for family 0, else the model name
-    std::wstring temperature;  // "%.1f°C"
+    std::wstring temperature;  // "%.1f °C"
 };
 
 struct discharge_report_values {
@@ -40,17 +42,17 @@ struct discharge_report_values {
 struct leak_report_values {
     report_common_values common;  // distance is the leak distance
     std::wstring level;           // "%.0f"
-    std::wstring flow;            // "%.2f %s" flow and its unit
+    std::wstring flow;            // format_rate: "0.0042 L/min", "12.35 L/min"
     std::wstring cost;            // "%.0f %s" cost and its unit
-    std::wstring pressure;        // "%.1f%s"
+    std::wstring pressure;        // "%.1f %s", the absolute pressure
     std::wstring geometry;
     std::wstring gas;
-    std::wstring spl_offset;      // "%.1fdB"
-    std::wstring gas_temperature; // "%.0f%s"
-    std::wstring hours;           // "%.0f%s"
-    std::wstring gas_cost;        // "%.0f"
-    std::wstring power_flow;      // "%.0f%s"
-    std::wstring electricity_cost;// "%.0f"
+    std::wstring spl_offset;      // "%.1f dB"
+    std::wstring gas_temperature; // "%.0f %s"
+    std::wstring hours;           // "%.0f %s"
+    std::wstring gas_cost;        // up to 3 decimals, currency per litre
+    std::wstring power_flow;      // "%.2f %s"
+    std::wstring electricity_cost;// up to 3 decimals, currency per kWh
     std::wstring currency;
 };
 

@@ -27,7 +27,8 @@ std::atomic<int> g_msword{0};
 // The members this layer calls, in a fixed order: a member's place here
 // (from 1) stands in for the dispatch id that the failure line carries.
 const char* const k_members[] = {"Open",    "SaveAs2",  "Save",     "HomeKey",  "EndKey",
-                                 "MoveDown", "MoveRight", "MoveLeft", "TypeText", "AddPicture"};
+                                 "MoveDown", "MoveRight", "MoveLeft", "TypeText", "AddPicture",
+                                 "InsertRowsBelow", "Shading"};
 
 unsigned long member_id(const char* member)
 {
@@ -213,6 +214,16 @@ int word_type_text_local(word_connection* c, const char* text)
     if (value.size() > 2047)
         value.resize(2047);
     return word_type_text(c, value.c_str());
+}
+
+int word_insert_rows_below(word_connection* c, int rows)
+{
+    return present(c) ? checked(c, "InsertRowsBelow", c->document.insert_rows_below(rows)) : 1;
+}
+
+int word_shade_cell(word_connection* c, const std::string& fill)
+{
+    return present(c) ? checked(c, "Shading", c->document.shade_cell(fill)) : 1;
 }
 
 int word_add_picture(word_connection* c, const std::wstring& file)

@@ -61,6 +61,11 @@ int word_type_text(word_connection* connection, const wchar_t* text);
 int word_type_text(word_connection* connection, std::wstring&& text);
 int word_type_text_local(word_connection* connection, const char* text);
 
+// Selection.InsertRowsBelow: empty copies of the cursor's table row.
+int word_insert_rows_below(word_connection* connection, int rows);
+// Selection.Cells.Shading.BackgroundPatternColor, as six hex digits.
+int word_shade_cell(word_connection* connection, const std::string& fill);
+
 // InlineShapes.AddPicture at the cursor: at the picture's own size, or
 // then given Width and Height in points.
 int word_add_picture(word_connection* connection, const std::wstring& file);

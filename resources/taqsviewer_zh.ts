@@ -100,6 +100,30 @@
         <translation>AQS 数据导出与管理</translation>
     </message>
     <message>
+        <source>No recording is checked.</source>
+        <translation>未选择任何录音。</translation>
+    </message>
+    <message>
+        <source>Export sound (WAV)</source>
+        <translation>导出声音 (WAV)</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>导出</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n recording(s) written to %1.</source>
+        <translation>
+            <numerusform>已将 %n 条录音写入 %1。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n recording(s) could not be written; the first was %1.</source>
+        <translation>
+            <numerusform>%n 条录音未能写入，第一个是 %1。</numerusform>
+        </translation>
+    </message>
+    <message>
         <source>Data import</source>
         <translation>数据导入</translation>
     </message>
@@ -199,6 +223,18 @@ Trust this key and go on with the upgrade?</source>
         <translation>%2 份报告中有 %1 份未能生成：%3</translation>
     </message>
     <message>
+        <source>LibreOffice (soffice) was not found, so no PDF copies were made; the Word reports are complete.</source>
+        <translation>未找到 LibreOffice（soffice），因此未生成 PDF 副本；Word 报告已全部完成。</translation>
+    </message>
+    <message>
+        <source>%1 of %2 PDF copies could not be made</source>
+        <translation>%2 份 PDF 副本中有 %1 份未能生成</translation>
+    </message>
+    <message>
+        <source>The survey summary could not be written.</source>
+        <translation>无法写入巡检汇总。</translation>
+    </message>
+    <message>
         <source>The catalogue could not be written</source>
         <translation>无法写入数据库</translation>
     </message>
@@ -287,6 +323,14 @@ Trust this key and go on with the upgrade?</source>
     <message>
         <source>Frequency (Hz)</source>
         <translation>频率 (Hz)</translation>
+    </message>
+    <message>
+        <source>Colour scale: 0 to %1 dB above the noise floor</source>
+        <translation>色标：噪声底之上 0 至 %1 dB</translation>
+    </message>
+    <message>
+        <source>Colour scale: %1 to %2 dB</source>
+        <translation>色标：%1 至 %2 dB</translation>
     </message>
 </context>
 <context>
@@ -437,6 +481,150 @@ Trust this key and go on with the upgrade?</source>
     <message>
         <source>Phase</source>
         <translation>相位</translation>
+    </message>
+    <message>
+        <source>Listen</source>
+        <translation>收听</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Heterodyne</source>
+        <translation>外差</translation>
+    </message>
+    <message>
+        <source>Time expansion</source>
+        <translation>时间扩展</translation>
+    </message>
+    <message>
+        <source> kHz</source>
+        <translation> kHz</translation>
+    </message>
+    <message>
+        <source>The lowest frequency heard: a band of 4 kHz from it is shifted down to 0 to 4 kHz</source>
+        <translation>收听的最低频率：从该频率起 4 kHz 宽的频带移至 0 到 4 kHz</translation>
+    </message>
+    <message>
+        <source>%1 times slower</source>
+        <translation>放慢 %1 倍</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>导出</translation>
+    </message>
+    <message>
+        <source>Sound (WAV)</source>
+        <translation>声音 (WAV)</translation>
+    </message>
+    <message>
+        <source>Audible sound (WAV)</source>
+        <translation>可听声音 (WAV)</translation>
+    </message>
+    <message>
+        <source>Data (CSV)</source>
+        <translation>数据 (CSV)</translation>
+    </message>
+    <message>
+        <source>The sound output stopped working. Playback has stopped.</source>
+        <translation>声音输出设备已停止工作，播放已停止。</translation>
+    </message>
+    <message>
+        <source>No sound output is available on this computer, so the recording cannot be played.</source>
+        <translation>此计算机没有可用的声音输出设备，无法播放该录音。</translation>
+    </message>
+    <message>
+        <source>This recording cannot be heard at that frequency.</source>
+        <translation>该录音无法在此频率下收听。</translation>
+    </message>
+    <message>
+        <source>The sound of this recording cannot be read.</source>
+        <translation>无法读取该录音的声音。</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>暂停</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>继续</translation>
+    </message>
+    <message>
+        <source>Export sound</source>
+        <translation>导出声音</translation>
+    </message>
+    <message>
+        <source>Failed to write %1.</source>
+        <translation>写入 %1 失败。</translation>
+    </message>
+    <message>
+        <source>The sound was written to %1.</source>
+        <translation>声音已写入 %1。</translation>
+    </message>
+    <message>
+        <source>Export data</source>
+        <translation>导出数据</translation>
+    </message>
+    <message>
+        <source>Failed to write the tables into %1.</source>
+        <translation>无法将表格写入 %1。</translation>
+    </message>
+    <message>
+        <source>The tables were written to %1.</source>
+        <translation>表格已写入 %1。</translation>
+    </message>
+    <message>
+        <source>Classified:</source>
+        <translation>分类：</translation>
+    </message>
+    <message>
+        <source>Analysis</source>
+        <translation>分析结果</translation>
+    </message>
+    <message>
+        <source>Amplitude</source>
+        <translation>幅值</translation>
+    </message>
+    <message>
+        <source>Attention</source>
+        <translation>注意</translation>
+    </message>
+    <message>
+        <source>No changes to save.</source>
+        <translation>没有需要保存的更改。</translation>
+    </message>
+    <message>
+        <source>Changes saved.</source>
+        <translation>更改已保存。</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Save changes to %1?</source>
+        <translation>是否保存对 %1 的更改？</translation>
+    </message>
+    <message>
+        <source>Spectrogram 0–%1 dB above noise</source>
+        <translation>时频图固定为噪声底之上 0–%1 dB</translation>
+    </message>
+    <message>
+        <source>s</source>
+        <translation>秒</translation>
+    </message>
+    <message>
+        <source>Pa</source>
+        <translation>Pa</translation>
+    </message>
+    <message>
+        <source>Hz</source>
+        <translation>Hz</translation>
+    </message>
+    <message>
+        <source>dB</source>
+        <translation>dB</translation>
     </message>
 </context>
 <context>
@@ -986,14 +1174,6 @@ Trust this key and go on with the upgrade?</source>
         <translation>L/min</translation>
     </message>
     <message>
-        <source>bar</source>
-        <translation>bar</translation>
-    </message>
-    <message>
-        <source>MPa</source>
-        <translation>MPa</translation>
-    </message>
-    <message>
         <source>°F</source>
         <translation>°F</translation>
     </message>
@@ -1002,16 +1182,24 @@ Trust this key and go on with the upgrade?</source>
         <translation>°C</translation>
     </message>
     <message>
-        <source>kw for Each CFM</source>
+        <source>Hour</source>
+        <translation>小时</translation>
+    </message>
+    <message>
+        <source>bar abs</source>
+        <translation>bar（绝压）</translation>
+    </message>
+    <message>
+        <source>MPa abs</source>
+        <translation>MPa（绝压）</translation>
+    </message>
+    <message>
+        <source>kW per CFM</source>
         <translation>千瓦（每 CFM）</translation>
     </message>
     <message>
-        <source>kw for Each 100 l/min</source>
+        <source>kW per 100 L/min</source>
         <translation>千瓦（每 100 L/min）</translation>
-    </message>
-    <message>
-        <source>Hour</source>
-        <translation>小时</translation>
     </message>
 </context>
 <context>
@@ -1026,6 +1214,26 @@ Trust this key and go on with the upgrade?</source>
     <message>
         <source>Open folder location</source>
         <translation>打开文件夹位置</translation>
+    </message>
+    <message>
+        <source>Export sound of the checked recordings</source>
+        <translation>导出所选录音的声音</translation>
+    </message>
+    <message>
+        <source>Listen</source>
+        <translation>收听</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>No sound output is available on this computer, so the recording cannot be played.</source>
+        <translation>此计算机没有可用的声音输出设备，无法播放该录音。</translation>
+    </message>
+    <message>
+        <source>The sound of this recording cannot be read.</source>
+        <translation>无法读取该录音的声音。</translation>
     </message>
 </context>
 <context>
@@ -1078,6 +1286,14 @@ Trust this key and go on with the upgrade?</source>
         <source>Cancel</source>
         <translation>取消</translation>
     </message>
+    <message>
+        <source>Also save as PDF</source>
+        <translation>同时保存为 PDF</translation>
+    </message>
+    <message>
+        <source>A PDF beside each report, made by LibreOffice when it is installed</source>
+        <translation>在每份报告旁生成 PDF（需已安装 LibreOffice）</translation>
+    </message>
 </context>
 <context>
     <name>report_plot_obj</name>
@@ -1093,6 +1309,14 @@ Trust this key and go on with the upgrade?</source>
         <source>Phase</source>
         <translation>相位</translation>
     </message>
+    <message>
+        <source>No signal</source>
+        <translation>无信号</translation>
+    </message>
+    <message>
+        <source>dB</source>
+        <translation>dB</translation>
+    </message>
 </context>
 <context>
     <name>report_progress_widget</name>
@@ -1107,6 +1331,33 @@ Trust this key and go on with the upgrade?</source>
     <message>
         <source>Confirm termination of report generation?</source>
         <translation>确定要终止生成报告吗？</translation>
+    </message>
+</context>
+<context>
+    <name>report_summary</name>
+    <message>
+        <source>Normal</source>
+        <translation>正常</translation>
+    </message>
+    <message>
+        <source>Attention</source>
+        <translation>注意</translation>
+    </message>
+    <message>
+        <source>General Defect</source>
+        <translation>一般缺陷</translation>
+    </message>
+    <message>
+        <source>Severe Defect</source>
+        <translation>严重缺陷</translation>
+    </message>
+    <message>
+        <source>Critical Defects</source>
+        <translation>危急缺陷</translation>
+    </message>
+    <message>
+        <source>Level %1</source>
+        <translation>%1 级</translation>
     </message>
 </context>
 <context>
@@ -1179,6 +1430,14 @@ Trust this key and go on with the upgrade?</source>
     <message>
         <source>Cancel</source>
         <translation>取消</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>放弃</translation>
     </message>
 </context>
 <context>

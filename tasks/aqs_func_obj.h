@@ -22,6 +22,7 @@
 
 class data_detail_func_obj;
 struct report_staging;
+struct summary_row;
 
 class aqs_func_obj : public QObject {
     Q_OBJECT
@@ -40,14 +41,18 @@ public:
     std::atomic<bool> gen_report_abort_flag{false};
     std::atomic<bool> import_abort_flag{false};
     std::atomic<bool> update_device_abort_flag{false};
+    // Set before gen_report is invoked: the run writes the survey summary
+    // only, no report per recording.
+    std::atomic<bool> gen_report_summary_only{false};
     // SSH port of the firmware upgrade; cameras listen on 22, tests move it.
     std::uint16_t ssh_port = 22;
     // Written by the GUI thread's chart hand-shake while a report runs.
     report_chart_exchange report_charts;
 
 signals:
-    // Report finished: the report folder, success, and the text to show on
-    // failure (empty on success; the count and the first failed recordings).
+    // Report finished: the report folder, success, and the text to show: on
+    // failure the count and the first failed recordings; on success empty,
+    // or the note that PDF copies were asked for and LibreOffice is missing.
     void gen_report_finish(std::wstring, bool, std::wstring);
     void gen_report_progress(double);
     // Report: asks the detail processor (its update_data) for the charts of
@@ -119,8 +124,10 @@ public slots:
     void read_local_data(int total_num, int page_num);
     // Writes one report per listed record (the indexes of `gen_list`, all
     // records when it is empty) into a new folder under the configured
-    // report root named after the data set. The vectors belong to the
-    // caller, who keeps them unchanged until the finish arrives.
+    // report root named after the data set, then the survey summary
+    // (Summary.docx and Summary.csv), with a PDF beside each document when
+    // report_pdf is set. The vectors belong to the caller, who keeps
+    // them unchanged until the finish arrives.
     void gen_report(std::vector<data_info>* data_info_vector, std::vector<int>* gen_list,
                     import_data_info import_data);
     // Copies the firmware file at `path` to camera `d` over SFTP and
@@ -133,10 +140,18 @@ public slots:
 private:
     device_import_result run_device_import(const std::string& hostname, const std::wstring& data_name,
                                            const std::vector<std::wstring>& data_list, bool remove);
-    // One report of a run: charts, reload, template copy and filling.
-    // False when the file could not be written or filled (logged); such a
-    // file is removed.
-    bool write_one_report(const data_info& listed, const std::wstring& folder, const report_staging& staging);
+    // One report of a run: charts, reload, template copy and filling (the
+    // last two only with `write_docx`); `record` receives the reloaded
+    // record with its results. False when the file could not be written or
+    // filled (logged); such a file is removed.
+    bool write_one_report(const data_info& listed, const std::wstring& folder, const report_staging& staging,
+                          bool write_docx, data_info& record);
+    // Summary.docx and Summary.csv of the run's rows in the report folder
+    // (Summary_1 … when a report took the name); the .docx joins
+    // `documents` for the PDF copies. Returns 0 or the first error; a
+    // summary that could not be filled is removed.
+    int write_summary(const std::wstring& folder, const std::wstring& data_set_name, const report_staging& staging,
+                      const std::vector<summary_row>& rows, std::vector<std::wstring>& documents);
 
     const int page_size_;
     data_detail_func_obj* const detail_;

@@ -5,7 +5,8 @@
 // the discharge or leak template is filled through the word-processor
 // layer. A report that cannot be written or filled completely is removed
 // and makes the run fail with a count and the names of the first failed
-// recordings; the folder is reported either way.
+// recordings; the folder is reported either way. PDF copies, when asked
+// for, are made after the last report by LibreOffice (report/pdf_export).
 #include "tasks/aqs_func_obj.h"
 
 #include "analysis/data_detail_func_obj.h"
@@ -20,15 +21,19 @@
 #include "core/time_text.h"
 #include "platform/app_folders.h"
 #include "platform/keep_awake.h"
+#include "report/pdf_export.h"
 #include "report/report_fill.h"
 #include "report/report_record.h"
+#include "report/report_summary.h"
 #include "report/report_templates.h"
 #include "report/report_values.h"
 #include "report/word_automation.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -40,6 +45,15 @@ constexpr int k_chart_poll_ms = 10;
 constexpr int k_chart_polls = 6000;
 // Failed recordings named in the finish text; the rest are counted.
 constexpr std::size_t k_failed_names_shown = 3;
+// The report pass's share of the progress when PDF copies follow it.
+constexpr double k_pdf_progress_from = 0.9;
+
+// soffice processes converting at once: a few, for a machine whose other
+// cores keep working meanwhile.
+int pdf_processes()
+{
+    return std::max(1, std::min(4, QThread::idealThreadCount() / 2));
+}
 
 // "2 of 9 reports could not be written: Pump 1, Pump 2", with
 // "… and 4 more" past the first few names.
@@ -76,7 +90,8 @@ struct report_staging {
         }
         discharge_ = join_path(dir_->path().toStdWString(), L".t.docx");
         leak_ = join_path(dir_->path().toStdWString(), L".t_leak.docx");
-        if (stage_report_templates(chinese, discharge_, leak_) != 0)
+        summary_ = join_path(dir_->path().toStdWString(), L".summary.docx");
+        if (stage_report_templates(chinese, discharge_, leak_) != 0 || stage_summary_template(chinese, summary_) != 0)
             return;
         std::ifstream in(utf8_from_wide(discharge_), std::ios::binary);
         discharge_bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -87,12 +102,15 @@ struct report_staging {
             delete_file(discharge_);
         if (!leak_.empty())
             delete_file(leak_);
+        if (!summary_.empty())
+            delete_file(summary_);
     }
     report_staging(const report_staging&) = delete;
     report_staging& operator=(const report_staging&) = delete;
 
     const std::wstring& discharge() const { return discharge_; }
     const std::wstring& leak() const { return leak_; }
+    const std::wstring& summary() const { return summary_; }
     const std::string& discharge_bytes() const { return discharge_bytes_; }
 
     const report_settings settings;
@@ -100,9 +118,33 @@ struct report_staging {
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
-    std::wstring discharge_, leak_;
+    std::wstring discharge_, leak_, summary_;
     std::string discharge_bytes_;
 };
+
+int aqs_func_obj::write_summary(const std::wstring& folder, const std::wstring& data_set_name,
+                                const report_staging& staging, const std::vector<summary_row>& rows,
+                                std::vector<std::wstring>& documents)
+{
+    // A recording folder named "Summary" has its report under that name
+    // already: the summary then takes the next free name.
+    std::wstring base = L"Summary";
+    for (int n = 1; path_exists(join_path(folder, base + L".docx")); ++n)
+        base = L"Summary_" + std::to_wstring(n);
+    const std::wstring docx = join_path(folder, base + L".docx");
+    const std::wstring title =
+        data_set_name + L"  " + QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm").toStdWString();
+    int ret = write_summary_csv(join_path(folder, base + L".csv"), rows);
+    const int written = write_summary_docx(staging.summary(), docx, title, rows);
+    if (written == 0) {
+        documents.push_back(docx);
+    } else {
+        if (path_exists(docx))
+            delete_file(docx);
+        ret = ret != 0 ? ret : written;
+    }
+    return ret;
+}
 
 void aqs_func_obj::gen_report(std::vector<data_info>* data_info_vector, std::vector<int>* gen_list,
                               import_data_info import_data)
@@ -131,6 +173,10 @@ void aqs_func_obj::gen_report(std::vector<data_info>* data_info_vector, std::vec
             const std::size_t count = selection.empty() ? records.size() : selection.size();
             std::size_t done = 0, written = 0;
             std::vector<std::wstring> failed;
+            std::vector<std::wstring> reports;
+            std::vector<summary_row> rows;
+            const bool summary_only = gen_report_summary_only.load();
+            const double share = cfg.report_pdf ? k_pdf_progress_from : 1.0;
 
             for (std::size_t i = 0; i < count && !gen_report_abort_flag; ++i) {
                 report_charts.charts_saved.exchange(false);
@@ -150,14 +196,43 @@ void aqs_func_obj::gen_report(std::vector<data_info>* data_info_vector, std::vec
                     continue;
                 }
                 ++written;
-                if (!write_one_report(listed, folder, staging))
+                data_info record;
+                if (write_one_report(listed, folder, staging, !summary_only, record)) {
+                    if (!summary_only)
+                        reports.push_back(report_file_path(folder, record.dir_name));
+                    rows.push_back(summary_row_of(record));
+                } else {
                     failed.push_back(listed.data_name.empty() ? listed.dir_name : listed.data_name);
+                }
                 ++done;
-                emit gen_report_progress(static_cast<double>(done) / static_cast<double>(count));
+                emit gen_report_progress(share * static_cast<double>(done) / static_cast<double>(count));
             }
             if (!failed.empty()) {
                 success = false;
                 text = failed_reports_text(written, failed).toStdWString();
+            }
+            if (!gen_report_abort_flag && !rows.empty()) {
+                if (write_summary(folder, import_data.name, staging, rows, reports) != 0) {
+                    success = false;
+                    const QString summary_text = tr("The survey summary could not be written.");
+                    text = text.empty() ? summary_text.toStdWString() : text + L"\n" + summary_text.toStdWString();
+                }
+            }
+            if (cfg.report_pdf && !reports.empty() && !gen_report_abort_flag) {
+                const pdf_export_result pdf = export_pdfs(reports, pdf_processes(), gen_report_abort_flag);
+                if (pdf.soffice_missing) {
+                    if (success)
+                        text = tr("LibreOffice (soffice) was not found, so no PDF copies were made; "
+                                  "the Word reports are complete.")
+                                   .toStdWString();
+                } else if (!pdf.aborted && !pdf.failed.empty()) {
+                    success = false;
+                    const QString pdf_text =
+                        tr("%1 of %2 PDF copies could not be made").arg(pdf.failed.size()).arg(reports.size());
+                    text = text.empty() ? pdf_text.toStdWString() : text + L"\n" + pdf_text.toStdWString();
+                }
+                if (!pdf.aborted)
+                    emit gen_report_progress(1.0);
             }
         }
     }
@@ -166,12 +241,12 @@ void aqs_func_obj::gen_report(std::vector<data_info>* data_info_vector, std::vec
 }
 
 bool aqs_func_obj::write_one_report(const data_info& listed, const std::wstring& folder,
-                                    const report_staging& staging)
+                                    const report_staging& staging, bool write_docx, data_info& record)
 {
     // The header is read before the charts are asked for: the processor
     // needs the recording's family, rate and frequency range, which a
     // catalogue row does not carry.
-    data_info record;
+    record = data_info();
     reload_report_record(listed, record);
     emit report_one_new_data(record);
     if (detail_) {
@@ -188,6 +263,17 @@ bool aqs_func_obj::write_one_report(const data_info& listed, const std::wstring&
     if (!report_charts.charts_saved.load())
         log_printf("report_plot timeout");
 
+    record.discharge_type = report_charts.discharge_type;
+    record.discharge_malfunction_grade = report_charts.discharge_malfunction_grade;
+    record.discharge_acceptance = report_charts.discharge_acceptance;
+    const bool leak = record.freq_select == 1;
+    if (leak)
+        leak_estimate(record, nullptr, nullptr, nullptr, nullptr, nullptr);
+    else
+        discharge_result_texts(record);
+    if (!write_docx)
+        return true;
+
     const std::wstring file = report_file_path(folder, record.dir_name);
     bool ok = !staging.discharge_bytes().empty();
     if (ok) {
@@ -198,15 +284,6 @@ bool aqs_func_obj::write_one_report(const data_info& listed, const std::wstring&
             ok = false;
         }
     }
-
-    record.discharge_type = report_charts.discharge_type;
-    record.discharge_malfunction_grade = report_charts.discharge_malfunction_grade;
-    record.discharge_acceptance = report_charts.discharge_acceptance;
-    const bool leak = record.freq_select == 1;
-    if (leak)
-        leak_estimate(record, nullptr, nullptr, nullptr, nullptr, nullptr);
-    else
-        discharge_result_texts(record);
 
     word_connection* connection = nullptr;
     if (ok && word_connection_open(&connection, 0, leak ? staging.leak() : staging.discharge(), file) == 0) {

@@ -2,13 +2,16 @@
 
 #include "analysis/data_detail_func_obj.h"
 #include "analysis/detail_defaults.h"
+#include "analysis/detail_sections.h"
 #include "analysis/leak.h"
+#include "catalogue/recording_filter.h"
 #include "core/log.h"
 #include "core/text_convert.h"
 #include "recording/recording_files.h"
 #include "ui/colormap_label.h"
 #include "ui/data_detail_widget_charts.h"
 #include "ui/data_detail_widget_record.h"
+#include "ui/elided_line_edit.h"
 #include "ui/frame_parts.h"
 #include "ui/previw_label.h"
 
@@ -23,10 +26,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QTimer>
+#include <QValueAxis>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -55,6 +62,8 @@ constexpr char k_style_field_editors[] =
 constexpr char k_style_maximum_button[] =
     "QPushButton{border-image:url(:/TAqsViewer/Resources/maximize.png) 0 0 0 0 stretch stretch;outline:none}";
 constexpr int k_switch_interval_ms = 100;
+// The spectrogram's fixed colour span above the noise floor, in dB.
+constexpr int k_compare_span_db = 80;
 constexpr double k_picture_height_share = 0.6;
 
 // One label-and-editor row of the field panel. A QFrame, not a plain
@@ -75,6 +84,18 @@ QFrame* field_row(QWidget* panel, const QString& text, QWidget* editor, bool wra
     layout->addWidget(label, 0, top ? Qt::AlignTop : Qt::Alignment());
     layout->addWidget(editor);
     return row;
+}
+
+// A read-only box that may show "—" in place of a value that is not finite.
+void show_value(QDoubleSpinBox* box, double value)
+{
+    if (std::isfinite(value)) {
+        box->setSpecialValueText(QString());
+        box->setValue(value);
+    } else {
+        box->setSpecialValueText(QStringLiteral("\u2014"));
+        box->setValue(box->minimum());
+    }
 }
 
 template <typename T>
@@ -143,9 +164,13 @@ data_detail_widget::data_detail_widget(QWidget* parent, std::vector<data_info>* 
     page->addWidget(build_button_row());
     page->addSpacing(10);
 
+    clear_status_on_edits();
     switch_timer_ = new QTimer(this);
     switch_timer_->setInterval(k_switch_interval_ms);
     connect_processor();
+    // The processor outlives the window: each window starts with every
+    // spectrogram over its own range.
+    processor_->set_stft_span(0);
 
     picture_->set_strip_visible(record_.data_type == 0);
     show_record();
@@ -189,11 +214,13 @@ QWidget* data_detail_widget::build_field_panel()
     column->setSpacing(2);
     column->setContentsMargins(4, 4, 4, 4);
 
-    name_edit_ = named(new QLineEdit, "input_data_name");
+    name_edit_ = named(new elided_line_edit, "input_data_name");
+    stored_class_edit_ = named(new QLineEdit, "input_stored_class");
+    stored_class_edit_->setReadOnly(true);
     time_edit_ = named(new QDateTimeEdit, "input_data_time");
     time_edit_->setDisplayFormat(QString::fromLatin1(k_shown_time_format));
     spl_box_ = named(new QDoubleSpinBox, "input_data_spl");
-    spl_box_->setRange(-500, 500);
+    spl_box_->setRange(k_spl_min, k_spl_max);
     spl_box_->setSuffix(QStringLiteral(" dB"));
     spl_box_->setDecimals(1);
     distance_box_ = named(new QSpinBox, "input_data_distance");
@@ -226,10 +253,17 @@ QWidget* data_detail_widget::build_field_panel()
     leak_rows_[0] = field_row(panel, tr("Leak Rate:"), leak_rate_box_);
     leak_rows_[1] = field_row(panel, tr("Leak Level:"), leak_level_box_);
     leak_rows_[2] = field_row(panel, tr("Engery Cost:"), energy_cost_box_);
+    // What the recording is stored as (the grid's filters use it) and what
+    // the analysis of its frames says are told apart.
+    stored_class_row_ = field_row(panel, tr("Classified:"), stored_class_edit_);
+    analysis_heading_ = named(new QLabel(tr("Analysis"), panel), "analysis_heading");
+    analysis_heading_->setStyleSheet(QStringLiteral("QLabel{font:bold 14px;border:none;}"));
     discharge_rows_[0] = field_row(panel, tr("Type of Discharge:"), discharge_type_edit_, true);
     discharge_rows_[1] = field_row(panel, tr("Severity:"), severity_edit_);
     for (QWidget* row : leak_rows_)
         column->addWidget(row);
+    column->addWidget(stored_class_row_);
+    column->addWidget(analysis_heading_);
     for (QWidget* row : discharge_rows_)
         column->addWidget(row);
     column->addWidget(field_row(panel, tr("Notes:"), notes_edit_, false, true), 1);
@@ -244,6 +278,8 @@ QWidget* data_detail_widget::build_button_row()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     row->addSpacing(10);
+    classified_label_ = named(new QLabel(tr("Classified:"), bar), "classified_label");
+    row->addWidget(classified_label_);
     const char* names[] = {"normal_box", "check_box", "general_defect_box", "severe_defect_box",
                            "critical_defects_box"};
     const QString texts[] = {tr("Normal"), tr("check"), tr("General Defect"), tr("Severe Defect"),
@@ -257,6 +293,21 @@ QWidget* data_detail_widget::build_button_row()
     }
     favorite_box_ = named(new QCheckBox(tr("Favorite"), bar), "favorite_box");
     row->addWidget(favorite_box_);
+    // One colour scale for every recording shown, so that two compare.
+    fixed_scale_box_ = named(new QCheckBox(tr("Spectrogram 0–%1 dB above noise").arg(k_compare_span_db), bar),
+                             "stft_fixed_scale_box");
+    row->addWidget(fixed_scale_box_);
+    connect(fixed_scale_box_, &QCheckBox::toggled, this, [this](bool on) {
+        processor_->set_stft_span(on ? k_compare_span_db : 0);
+        queue_request(frame_index_);
+        switch_timer_->start();
+    });
+    row->addSpacing(12);
+    row->addWidget(build_listen_controls(bar));
+    row->addSpacing(12);
+    status_label_ = named(new QLabel(bar), "status_label");
+    status_label_->setStyleSheet(QStringLiteral("QLabel{font:14px;color:#2E7D32;border:none;}"));
+    row->addWidget(status_label_);
     row->addStretch();
     previous_btn_ = named(make_push_button(bar, tr("Previous")), "previous_btn");
     next_btn_ = named(make_push_button(bar, tr("Next")), "next_btn");
@@ -268,7 +319,28 @@ QWidget* data_detail_widget::build_button_row()
     connect(previous_btn_, &QPushButton::clicked, this, &data_detail_widget::on_previous_next_clicked);
     connect(next_btn_, &QPushButton::clicked, this, &data_detail_widget::on_previous_next_clicked);
     connect(apply_btn_, &QPushButton::clicked, this, &data_detail_widget::on_apply_clicked);
+    // Escape and Ctrl+S reach the window from any of its editors; the
+    // arrows and page keys only when the focused editor does not use them
+    // (keyPressEvent).
+    auto* save = new QShortcut(QKeySequence::Save, this);
+    connect(save, &QShortcut::activated, this, &data_detail_widget::on_apply_clicked);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] { close(); });
     return bar;
+}
+
+void data_detail_widget::clear_status_on_edits()
+{
+    // "Changes saved." holds only until the next edit.
+    const auto clear = [this] { status_label_->clear(); };
+    connect(name_edit_, &QLineEdit::textEdited, this, clear);
+    connect(notes_edit_, &QTextEdit::textChanged, this, clear);
+    connect(time_edit_, &QDateTimeEdit::dateTimeChanged, this, clear);
+    connect(spl_box_, qOverload<double>(&QDoubleSpinBox::valueChanged), this, clear);
+    connect(distance_box_, qOverload<int>(&QSpinBox::valueChanged), this, clear);
+    for (QCheckBox* box : class_boxes_)
+        connect(box, &QCheckBox::toggled, this, clear);
+    connect(favorite_box_, &QCheckBox::toggled, this, clear);
 }
 
 void data_detail_widget::connect_processor()
@@ -280,6 +352,7 @@ void data_detail_widget::connect_processor()
     connect(processor_, &proc::update_wave_prpd, this, &data_detail_widget::update_wave_prpd);
     connect(processor_, &proc::update_stft, this, &data_detail_widget::update_stft);
     connect(processor_, &proc::update_stft_clear, this, &data_detail_widget::update_stft_clear);
+    connect(processor_, &proc::update_stft_levels, stft_, &colormap_label::set_levels);
     connect(processor_, &proc::update_pic, this, &data_detail_widget::update_pic);
     connect(this, &data_detail_widget::exit, processor_, &proc::data_detail_close);
     connect(picture_, &previw_label::move_frame_offset, this, &data_detail_widget::move_frame_offset);
@@ -288,14 +361,17 @@ void data_detail_widget::connect_processor()
 
 void data_detail_widget::show_record()
 {
+    status_label_->clear();
     name_edit_->setText(QString::fromStdWString(record_.data_name));
     const QDateTime time = parse_stored_time(record_.time);
     if (time.isValid())
         time_edit_->setDateTime(time);
     time_text_at_show_ = time_edit_->text();
     notes_edit_->setPlainText(QString::fromStdWString(record_.data_note));
-    spl_box_->setValue(record_.spl);
-    shown_spl_ = record_.spl;
+    show_spl(record_.spl);
+    const bool pascals = detail_wave_in_pascals(record_.device_family);
+    wave_->y_axis()->setTitleText(pascals ? tr("Amplitude (Pa)") : tr("Amplitude"));
+    wave_->set_value_units(tr("s"), pascals ? tr("Pa") : QString());
 
     if (record_.data_type == 1) {
         std::string bytes;
@@ -316,6 +392,7 @@ void data_detail_widget::show_record()
     const bool discharge = box_family_ == 2;
     for (QWidget* row : discharge_rows_)
         row->setVisible(discharge);
+    analysis_heading_->setVisible(discharge);
     const bool leak = is_leak_recording(record_);
     for (QWidget* row : leak_rows_)
         row->setVisible(leak);
@@ -339,6 +416,21 @@ void data_detail_widget::show_classification()
         class_boxes_[i]->setVisible(boxes && i < 2);
     favorite_box_->setVisible(boxes);
     class_boxes_[1]->setText(boxes ? tr("Check") : tr("check"));
+    classified_label_->setVisible(boxes);
+    // Where no box shows the stored class, a read-only row does: the
+    // discharge class for the family listed by it, else the valid type.
+    stored_class_row_->setVisible(!boxes);
+    const QString discharge_classes[] = {tr("Normal"), tr("Attention"), tr("General Defect"),
+                                         tr("Severe Defect"), tr("Critical Defects")};
+    const QString valid_types[] = {tr("Normal"), tr("Check")};
+    QString stored;
+    if (lists_by_discharge(box_family_))
+        stored = record_.discharge >= 0 && record_.discharge < 5 ? discharge_classes[record_.discharge]
+                                                                  : QString::number(record_.discharge);
+    else
+        stored = record_.valid_type == 0 || record_.valid_type == 1 ? valid_types[record_.valid_type]
+                                                                     : QString::number(record_.valid_type);
+    stored_class_edit_->setText(stored);
 
     if (box_family_ == 2) {
         if (record_.discharge >= 0 && record_.discharge < 5)
@@ -358,13 +450,13 @@ void data_detail_widget::update_leak(data_info* record)
     std::wstring flow_unit, cost_unit;
     leak_estimate(*record, &flow, &cost, &level, &flow_unit, &cost_unit);
     leak_rate_box_->setSuffix(QStringLiteral(" ") + QString::fromStdWString(flow_unit));
-    leak_rate_box_->setValue(flow);
+    show_value(leak_rate_box_, flow);
     energy_cost_box_->setSuffix(QStringLiteral(" ") + QString::fromStdWString(cost_unit));
-    energy_cost_box_->setValue(cost);
+    show_value(energy_cost_box_, cost);
     // Long currency names do not fit the box: the whole text on hover.
     energy_cost_box_->setToolTip(energy_cost_box_->text());
     leak_rate_box_->setToolTip(leak_rate_box_->text());
-    leak_level_box_->setValue(level);
+    show_value(leak_level_box_, level);
 }
 
 void data_detail_widget::queue_request(int frame)
@@ -374,28 +466,6 @@ void data_detail_widget::queue_request(int frame)
     request.analysis_frame_count = k_detail_frame_count;
     request.picture_count = k_detail_picture_count;
     processor_->data_detail_handle_add(request);
-}
-
-void data_detail_widget::on_previous_next_clicked()
-{
-    const bool next = sender() == next_btn_;
-    const int target = next ? index_ + 1 : index_ - 1;
-    if (target < 0 || target >= int(records_->size()))
-        return;
-    log_printf("switch_data %d %d", target, next ? 1 : 0);
-    index_ = target;
-    record_ = records_->at(std::size_t(index_));
-    box_family_ = record_.device_family;
-    frame_index_ = record_.dd_start_frame_idx;
-    load_record_files(record_);
-    // The previous recording's pictures must not pass for this one's while
-    // the processor works on the new request.
-    picture_->clear_pictures();
-    picture_->set_strip_visible(record_.data_type == 0);
-    show_record();
-    log_printf("switch_data data_detail_handle_add");
-    queue_request(frame_index_);
-    switch_timer_->start();
 }
 
 void data_detail_widget::move_frame_offset(int n)
@@ -430,7 +500,15 @@ void data_detail_widget::update_pic(int index, QImage image, bool is_preview)
 
 void data_detail_widget::update_spl(double spl, double, double)
 {
-    spl_box_->setValue(spl);
+    show_spl(spl);
+}
+
+void data_detail_widget::show_spl(double spl)
+{
+    const spl_range range = spl_editor_range(spl);
+    spl_box_->setRange(range.low, range.high);
+    spl_box_->setSpecialValueText(range.missing ? QStringLiteral("\u2014") : QString());
+    spl_box_->setValue(shown_spl(spl));
     shown_spl_ = spl;
 }
 

@@ -4,8 +4,12 @@
 // distance, notes and classification, stepping through the list with
 // Previous / Next. All signal processing belongs to the detail processor:
 // the window queues requests with it (coalesced by a 100 ms timer) and draws
-// what it sends back. Apply saves the edits to the side files first and the
-// catalogue last, all or nothing; a failure is shown in a warning box.
+// what it sends back. Apply (or Ctrl+S) saves the edits to the side files
+// first and the catalogue last, all or nothing, and says so in the window's
+// status text; a failure is shown in a warning box. Moving to another record
+// (Previous / Next, Left / Right, Page Up / Page Down) or closing (the close
+// button, Escape) with unsaved edits first asks "Save changes to …?" with
+// Save / Discard / Cancel.
 // Frameless, deleted on close, GUI thread only. The record list and the
 // processor belong to the opener and must outlive the window.
 #pragma once
@@ -18,11 +22,14 @@
 #include <QString>
 #include <QSize>
 #include <QVector>
+#include <functional>
 #include <string>
 #include <vector>
 
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
+class QGraphicsLineItem;
 class QDateTimeEdit;
 class QDoubleSpinBox;
 class QLabel;
@@ -31,8 +38,10 @@ class QPushButton;
 class QSpinBox;
 class QTextEdit;
 class QTimer;
+class audio_player;
 class colormap_label;
 class data_detail_func_obj;
+struct audible_settings;
 class previw_label;
 class detail_chart;
 
@@ -50,6 +59,10 @@ public:
     int current_index() const { return index_; }
     int frame_index() const { return frame_index_; }
     const data_info& current_record() const { return record_; }
+    audio_player* player() const { return player_; }
+    // Whether the editors differ from what the shown recording has stored:
+    // what Apply would save.
+    bool has_unsaved_edits() const;
 
 signals:
     void update_data(int func);
@@ -81,6 +94,8 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void build_title_bar();
@@ -88,12 +103,35 @@ private:
     void build_charts();
     QWidget* build_button_row();
     void connect_processor();
+    void clear_status_on_edits();
+
+    // Leaving (data_detail_widget_leaving.cpp): `proceed` runs at once
+    // without unsaved edits, else after the question was answered Save (and
+    // the save succeeded) or Discard; Cancel keeps the window as it is.
+    void leave_record(const std::function<void()>& proceed);
+    void step_record(int step);
+    void switch_to(int target);
+    // Saves as Apply does; false when the save was refused or failed.
+    bool save_edits();
 
     void show_record();
     void show_classification();
+    // The level box: the stored level, widened past its range or "—".
+    void show_spl(double spl);
     void queue_request(int frame);
     void set_aspect_from(const QImage& image);
     void fix_picture_size();
+
+    // Listening and export (data_detail_widget_listen.cpp).
+    QWidget* build_listen_controls(QWidget* bar);
+    audible_settings listen_settings() const;
+    void on_listen_clicked();
+    void show_play_failure(int code);
+    void stop_listening();
+    void show_listen_state();
+    void move_play_cursor(double seconds);
+    void export_sound(bool audible);
+    void export_data();
 
     // Apply's steps (data_detail_widget_apply.cpp).
     struct edit_state;
@@ -118,6 +156,8 @@ private:
     QSize normal_size_{1320, 729};
     QTimer* switch_timer_ = nullptr;
     bool opened_from_search_ = false;
+    // Set once the user chose to close without saving (or saved).
+    bool close_confirmed_ = false;
     // The family the main window stored in the record: it chooses the
     // classification boxes (the header's own family may differ).
     int box_family_ = 0;
@@ -132,6 +172,11 @@ private:
     detail_chart* prpd_ = nullptr;
 
     QLineEdit* name_edit_ = nullptr;
+    QLineEdit* stored_class_edit_ = nullptr;
+    QWidget* stored_class_row_ = nullptr;
+    QLabel* analysis_heading_ = nullptr;
+    QLabel* classified_label_ = nullptr;
+    QLabel* status_label_ = nullptr;
     QDateTimeEdit* time_edit_ = nullptr;
     QDoubleSpinBox* spl_box_ = nullptr;
     QSpinBox* distance_box_ = nullptr;
@@ -146,10 +191,20 @@ private:
 
     QCheckBox* class_boxes_[5] = {};
     QCheckBox* favorite_box_ = nullptr;
+    QCheckBox* fixed_scale_box_ = nullptr;
     QButtonGroup* class_group_ = nullptr;
     QPushButton* previous_btn_ = nullptr;
     QPushButton* next_btn_ = nullptr;
     QPushButton* apply_btn_ = nullptr;
+
+    audio_player* player_ = nullptr;
+    QPushButton* listen_btn_ = nullptr;
+    QPushButton* stop_btn_ = nullptr;
+    QComboBox* mode_box_ = nullptr;
+    QSpinBox* lo_box_ = nullptr;
+    QComboBox* factor_box_ = nullptr;
+    QPushButton* export_btn_ = nullptr;
+    QGraphicsLineItem* wave_cursor_ = nullptr;
 };
 
 // Opens the detail window on records[index] the way the preview grid and the

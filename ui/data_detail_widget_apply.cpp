@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTextEdit>
@@ -90,6 +91,11 @@ data_detail_widget::edit_state data_detail_widget::compare_editors(const data_in
     return e;
 }
 
+bool data_detail_widget::has_unsaved_edits() const
+{
+    return compare_editors(record_).any();
+}
+
 bool data_detail_widget::frame_picture_jpeg(const data_info& stored, std::string& jpeg) const
 {
     // Only a frame the data file really holds gets its picture saved.
@@ -125,6 +131,11 @@ data_info* data_detail_widget::list_entry() const
 
 void data_detail_widget::on_apply_clicked()
 {
+    save_edits();
+}
+
+bool data_detail_widget::save_edits()
+{
     log_printf("data_detail_widget::on_apply_clicked %d %d", index_, int(records_->size()));
     data_info stored = record_;
     load_record_files(stored);
@@ -134,18 +145,20 @@ void data_detail_widget::on_apply_clicked()
         const QString refusal = data_name_refusal(name_edit_->text());
         if (!refusal.isEmpty()) {
             show_form_warning(this, tr("Warning"), refusal);
-            return;
+            return false;
         }
     }
     if (e.name && recording_name_exists(stored.data_import_id, local_from_utf8(utf8_from_wide(e.new_name)))) {
         show_form_warning(this, tr("Warning"), tr("Data name already exists! Please modify the data name."));
-        return;
+        return false;
     }
 
     std::string jpeg;
     const bool save_picture = e.frame && frame_picture_jpeg(stored, jpeg);
-    if (!e.any())
-        return;
+    if (!e.any()) {
+        status_label_->setText(tr("No changes to save."));
+        return true;
+    }
 
     data_info edited = stored;
     edited.dd_start_frame_idx = frame_index_;
@@ -170,7 +183,8 @@ void data_detail_widget::on_apply_clicked()
             result.catalogue_failed ? tr("the catalogue") : QString::fromStdWString(result.failed_file);
         log_printf("data_detail_widget::on_apply_clicked failed %s", failed.toUtf8().constData());
         show_form_warning(this, tr("Warning"), tr("Failed to write %1. The changes were not saved.").arg(failed));
-        return;
+        status_label_->clear();
+        return false;
     }
 
     const data_info& saved = result.saved;
@@ -188,5 +202,7 @@ void data_detail_widget::on_apply_clicked()
         emit select_filter_state_changed();
     if (is_leak_recording(saved) && (e.level || e.distance))
         update_leak(&record_);
+    status_label_->setText(tr("Changes saved."));
     log_printf("data_detail_widget::on_apply_clicked %d %d db", index_, int(records_->size()));
+    return true;
 }

@@ -10,6 +10,7 @@
 #include <QLineSeries>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QPainter>
 #include <QScatterSeries>
 #include <QValueAxis>
 
@@ -131,7 +132,13 @@ detail_chart::detail_chart(QWidget* parent, kind k, bool use_opengl) : QChartVie
     chart->addSeries(series_);
     setChart(chart);
     setStyleSheet(QString::fromLatin1(k_style_chart_view));
+    // The window's keys step through the records, not the view.
+    setFocusPolicy(Qt::NoFocus);
     connect(chart, &QChart::plotAreaChanged, this, [this](const QRectF&) {
+        if (kind_ == line_chart && x_axis_) {
+            apply_round_ticks(x_axis_);
+            apply_round_ticks(y_axis_);
+        }
         if (kind_ == line_chart && envelope_ && plot_pixels() != drawn_pixels_)
             redraw();
     });
@@ -145,12 +152,25 @@ void detail_chart::set_axes(QValueAxis* x, QValueAxis* y)
     chart()->addAxis(y, Qt::AlignLeft);
     series_->attachAxis(x);
     series_->attachAxis(y);
+    if (kind_ != line_chart)
+        return;
+    for (QValueAxis* axis : {x, y}) {
+        apply_round_ticks(axis);
+        connect(axis, &QValueAxis::rangeChanged, this, [this, axis] { apply_round_ticks(axis); });
+    }
+    // A zoom by the rubber band moves the x range: the envelope follows.
+    connect(x, &QValueAxis::rangeChanged, this, [this] {
+        if (envelope_)
+            redraw();
+    });
 }
 
 void detail_chart::set_ranges(double x0, double x1, double y0, double y1)
 {
-    x_axis_->setRange(x0, x1);
-    y_axis_->setRange(y0, y1);
+    full_x0_ = x0;
+    full_x1_ = x1;
+    set_axis_range(x_axis_, x0, x1);
+    set_axis_range(y_axis_, y0, y1);
     if (kind_ == line_chart && envelope_)
         redraw();
 }
@@ -163,7 +183,7 @@ void detail_chart::set_points(const QVector<QPointF>& points)
 
 int detail_chart::drawn_point_count() const
 {
-    return series_->count();
+    return kind_ == scatter_chart ? points_.size() : series_->count();
 }
 
 void detail_chart::set_envelope_enabled(bool on)
@@ -181,16 +201,108 @@ QRectF detail_chart::plot_pixels() const
     return QRectF(area.left() * ratio, area.top() * ratio, area.width() * ratio, area.height() * ratio);
 }
 
+namespace {
+
+// Marker images per sub-pixel phase: the rasteriser draws an aliased
+// ellipse differently at each fraction of a pixel, so one image per
+// eighth of a pixel in x and y reproduces the series' own markers, and a
+// marker is then one image copy instead of a stroked path.
+constexpr int k_marker_phases = 8;
+
+} // namespace
+
+const QImage& detail_chart::marker(int phase_x, int phase_y)
+{
+    auto* scatter = static_cast<QScatterSeries*>(series_);
+    const qreal ratio = devicePixelRatioF();
+    const double size = scatter->markerSize();
+    const int side = int(std::ceil(size + scatter->pen().widthF())) + 4;
+    if (markers_.size() != k_marker_phases * k_marker_phases || marker_ratio_ != ratio) {
+        markers_.assign(k_marker_phases * k_marker_phases, QImage());
+        marker_ratio_ = ratio;
+    }
+    QImage& image = markers_[std::size_t(phase_y * k_marker_phases + phase_x)];
+    if (image.isNull()) {
+        image = QImage(int(side * ratio), int(side * ratio), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHints(renderHints());
+        painter.setPen(scatter->pen());
+        painter.setBrush(scatter->brush());
+        // The point sits at (side / 2 + phase) in the image.
+        const double cx = side / 2 + double(phase_x) / k_marker_phases / ratio;
+        const double cy = side / 2 + double(phase_y) / k_marker_phases / ratio;
+        painter.drawEllipse(QRectF(cx - size / 2 - marker_shift(), cy - size / 2 - marker_shift(), size, size));
+    }
+    return image;
+}
+
+double detail_chart::marker_shift() const
+{
+    // The series draws its marker half a pen width up and to the left of
+    // the point (measured against its own drawing: the test compares them).
+    return static_cast<QScatterSeries*>(series_)->pen().widthF() / 2;
+}
+
+void detail_chart::drawForeground(QPainter* painter, const QRectF& rect)
+{
+    QChartView::drawForeground(painter, rect);
+    if (kind_ != scatter_chart || points_.isEmpty() || !x_axis_)
+        return;
+    const QRectF area = chart()->mapRectToScene(chart()->plotArea());
+    const double x0 = x_axis_->min(), x1 = x_axis_->max(), y0 = y_axis_->min(), y1 = y_axis_->max();
+    if (!(x1 > x0) || !(y1 > y0) || area.isEmpty())
+        return;
+    const qreal ratio = devicePixelRatioF();
+    const double sx = area.width() / (x1 - x0), sy = area.height() / (y1 - y0);
+    auto* scatter = static_cast<QScatterSeries*>(series_);
+    const int side = int(std::ceil(scatter->markerSize() + scatter->pen().widthF())) + 4;
+    painter->save();
+    // Clipped to the plot area, as the series clips its markers.
+    painter->setClipRect(area);
+    for (const QPointF& p : points_) {
+        // In device pixels: the whole pixel places the image, the fraction
+        // chooses it.
+        const double x = (area.left() + (p.x() - x0) * sx) * ratio;
+        const double y = (area.bottom() - (p.y() - y0) * sy) * ratio;
+        const double fx = std::floor(x), fy = std::floor(y);
+        const int px = std::min(k_marker_phases - 1, int((x - fx) * k_marker_phases));
+        const int py = std::min(k_marker_phases - 1, int((y - fy) * k_marker_phases));
+        painter->drawImage(QPointF(fx / ratio - side / 2, fy / ratio - side / 2), marker(px, py));
+    }
+    painter->restore();
+}
+
 void detail_chart::redraw()
 {
+    if (kind_ == scatter_chart) {
+        // Drawn in drawForeground; the series only carries the look.
+        viewport()->update();
+        return;
+    }
     if (kind_ != line_chart || !envelope_ || !x_axis_) {
         drawn_pixels_ = QRectF();
         series_->replace(points_);
         return;
     }
     drawn_pixels_ = plot_pixels();
-    series_->replace(wave_envelope(points_, x_axis_->min(), x_axis_->max(), drawn_pixels_.left(),
-                                   drawn_pixels_.width()));
+    // Only the points in view and one neighbour either side: points beyond
+    // them would fold into the edge columns and draw false extremes there.
+    const double x0 = x_axis_->min(), x1 = x_axis_->max();
+    const auto by_x = [](const QPointF& p, double x) { return p.x() < x; };
+    auto first = std::lower_bound(points_.cbegin(), points_.cend(), x0, by_x);
+    auto last = std::lower_bound(first, points_.cend(), x1, by_x);
+    if (first != points_.cbegin())
+        --first;
+    if (last != points_.cend())
+        ++last;
+    QVector<QPointF> shown;
+    if (first == points_.cbegin() && last == points_.cend())
+        shown = points_;
+    else
+        shown = QVector<QPointF>(first, last);
+    series_->replace(wave_envelope(shown, x0, x1, drawn_pixels_.left(), drawn_pixels_.width()));
 }
 
 void data_detail_widget::build_charts()
@@ -205,6 +317,8 @@ void data_detail_widget::build_charts()
     fft_->setObjectName(QStringLiteral("fft_chart_view"));
     fft_->set_axes(make_axis(tr("Frequency (Hz)"), "%.0f", 0, 5000), make_axis(tr("Amplitude (dB)"), nullptr, 0, 5));
     fft_->chart()->setMargins(QMargins(0, 0, 0, 0));
+    wave_->set_value_units(tr("s"), QString());
+    fft_->set_value_units(tr("Hz"), tr("dB"));
 
     prpd_ = new detail_chart(this, detail_chart::scatter_chart, false);
     prpd_->setObjectName(QStringLiteral("prpd_chart_view"));

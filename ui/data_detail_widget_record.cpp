@@ -58,11 +58,37 @@ QDateTime parse_stored_time(const std::string& time)
     return parsed;
 }
 
+namespace {
+
+constexpr double k_spl_step = 0.1;
+
+// QDoubleSpinBox keeps its value rounded to its decimals.
+double rounded_spl(double spl)
+{
+    return QString::number(spl, 'f', 1).toDouble();
+}
+
+} // namespace
+
+spl_range spl_editor_range(double spl)
+{
+    spl_range r;
+    if (!std::isfinite(spl)) {
+        r.low = k_spl_min - k_spl_step;
+        r.missing = true;
+        return r;
+    }
+    const double shown = rounded_spl(spl);
+    r.low = std::min(k_spl_min, shown);
+    r.high = std::max(k_spl_max, shown);
+    return r;
+}
+
 double shown_spl(double spl)
 {
-    // QDoubleSpinBox keeps its value rounded to its decimals.
-    const double rounded = QString::number(spl, 'f', 1).toDouble();
-    return std::clamp(rounded, k_spl_min, k_spl_max);
+    if (!std::isfinite(spl))
+        return spl_editor_range(spl).low;
+    return rounded_spl(spl);
 }
 
 int shown_distance(double distance)

@@ -38,8 +38,19 @@ double stored_distance(const data_info& record);
 // A stored time "yyyy-MM-dd HH:mm:ss" with or without ".zzz"; invalid when
 // it is neither.
 QDateTime parse_stored_time(const std::string& time);
-// The value as its editor shows it: the level with one decimal, the
-// distance in whole metres, both within the editor's range.
+// The level box's range for a stored level: -500 … 500 dB widened to take
+// a finite level beyond it, so the box shows the stored value and not its
+// bound; for a level that is not finite one step below -500 dB, the place
+// where the box shows "—" (its special value).
+struct spl_range {
+    double low = k_spl_min;
+    double high = k_spl_max;
+    bool missing = false;
+};
+spl_range spl_editor_range(double spl);
+// The value as its editor shows it: the level with one decimal (a level
+// that is not finite as the range's "—" place), the distance in whole
+// metres within the editor's range.
 double shown_spl(double spl);
 int shown_distance(double distance);
 // The note as the notes editor gives it back: plain-text editing turns line

@@ -208,6 +208,9 @@ private slots:
     // in with the password it was given.
     void update_device_host_key(std::string ip, std::string fingerprint, std::string known_fingerprint);
     void update_device_logged_in(std::string ip);
+    // A preview item's "Export sound of the checked recordings": the folder
+    // is asked for and the files are written off the GUI thread.
+    void on_export_sound_requested();
 
 private:
     void build_navigation_bar(QWidget* central);
@@ -263,6 +266,7 @@ private:
     // Data-set and paging state.
     import_data_info current_data_set_;
     std::vector<data_info> records_;
+    bool sound_export_running_ = false;
     std::vector<data_info>* search_result_ = nullptr;
     int total_num_ = 0;
     int page_num_ = 0;

@@ -160,6 +160,7 @@ void TAqsViewer::read_one_data_finish(int idx)
     connect(widget, &preview_item_widget::data_time_change, this, &TAqsViewer::data_detail_data_time_change);
     connect(widget, &preview_item_widget::select_filter_state_changed, this,
             &TAqsViewer::select_filter_state_changed);
+    connect(widget, &preview_item_widget::export_sound_requested, this, &TAqsViewer::on_export_sound_requested);
 
     const double aspect = widget->aspect_ratio() > 0 ? widget->aspect_ratio() : 1.0;
     const QSize size(k_item_width, static_cast<int>(k_item_width / aspect) + k_item_extra_height);

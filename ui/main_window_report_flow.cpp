@@ -119,10 +119,12 @@ void TAqsViewer::gen_report_finish(std::wstring target_root, bool success, std::
 {
     if (success) {
         report_folder_ = target_root;
-        auto* box = new t_aqs_msg_box(
-            this, tr("Report generation"),
-            tr("Report generation is complete! Click \"Confirm\" to open the report table of contents"),
-            msg_icon_info, 2);
+        // A note of the run (PDF copies asked for without LibreOffice)
+        // goes under the completion text.
+        QString done = tr("Report generation is complete! Click \"Confirm\" to open the report table of contents");
+        if (!info.empty())
+            done += QStringLiteral("\n") + QString::fromStdWString(info);
+        auto* box = new t_aqs_msg_box(this, tr("Report generation"), done, msg_icon_info, 2);
         box->setWindowModality(Qt::WindowModal);
         connect(box, &t_aqs_msg_box::msg_ok, this, &TAqsViewer::explorer_report_root);
         box->show();

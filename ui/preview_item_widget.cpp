@@ -7,6 +7,7 @@
 #include "recording/data_frame.h"
 #include "recording/data_reader.h"
 #include "recording/recording_files.h"
+#include "tasks/audio_player.h"
 #include "ui/data_detail_widget.h"
 #include "ui/mywidget.h"
 
@@ -110,6 +111,9 @@ preview_item_widget::preview_item_widget(QWidget* parent, std::vector<data_info>
     QAction* open_folder_action = menu_->addAction(tr("Open folder location"));
     open_folder_action->setObjectName(QStringLiteral("explorer_action"));
     connect(open_folder_action, &QAction::triggered, this, &preview_item_widget::exporer_folder_action_triggered);
+    QAction* export_action = menu_->addAction(tr("Export sound of the checked recordings"));
+    export_action->setObjectName(QStringLiteral("export_sound_action"));
+    connect(export_action, &QAction::triggered, this, &preview_item_widget::export_sound_requested);
 
     if (record_.data_type == 0) {
         play_mark_ = new QLabel(this);
@@ -118,8 +122,11 @@ preview_item_widget::preview_item_widget(QWidget* parent, std::vector<data_info>
         play_mark_->setStyleSheet(QStringLiteral(
             "border:none;border-image:url(:/TAqsViewer/Resources/preview_play.png) 0 0 0 0 stretch "
             "stretch;background:transparent;"));
-        // The mark only shows; clicks and the context menu go to the item.
-        play_mark_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // A click on the mark plays or stops; the context menu and double
+        // clicks go to the item.
+        play_mark_->setCursor(Qt::PointingHandCursor);
+        play_mark_->setToolTip(tr("Listen"));
+        play_mark_->installEventFilter(this);
         play_mark_->raise();
     }
 }
@@ -170,6 +177,16 @@ bool preview_item_widget::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == picture_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         place_play_mark();
+    if (watched == play_mark_ && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+        play_mark_->rect().contains(static_cast<QMouseEvent*>(event)->pos())) {
+        toggle_playback();
+        return true;
+    }
+    if (watched == play_mark_ && (event->type() == QEvent::ContextMenu || event->type() == QEvent::MouseButtonDblClick)) {
+        QCoreApplication::sendEvent(this, event);
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -187,6 +204,9 @@ void preview_item_widget::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     }
     event->accept();
+    // The detail window has its own player; one sound at a time.
+    if (play_mark_)
+        grid_player()->stop();
     data_detail_widget* window = open_data_detail_window(this, records_, index_, detail_);
     connect(window, &data_detail_widget::data_name_change, this, &preview_item_widget::data_detail_data_name_change);
     connect(window, &data_detail_widget::data_time_change, this, &preview_item_widget::data_detail_data_time_change);

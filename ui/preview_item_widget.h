@@ -17,6 +17,7 @@
 class QCheckBox;
 class QLabel;
 class QMenu;
+class audio_player;
 class data_detail_func_obj;
 class mywidget;
 
@@ -30,6 +31,8 @@ public:
     // pages). `detail` stays the caller's.
     preview_item_widget(QWidget* parent, std::vector<data_info>* records, int index,
                         data_detail_func_obj* detail);
+    // Stops the grid's playback when it plays this item's recording.
+    ~preview_item_widget() override;
 
     int index() const { return index_; }
     // Its check state is the item's selection; the window sets its text
@@ -41,11 +44,19 @@ public:
     double aspect_ratio() const { return aspect_ratio_; }
     bool has_play_mark() const { return play_mark_ != nullptr; }
     QMenu* context_menu() const { return menu_; }
+    // The player of the grid's play marks, one for all items (created with
+    // the first click, owned by the application).
+    static audio_player* grid_player();
+    // Plays this item's recording in the default mode, or stops it when it
+    // plays; a missing sound output is told in a warning box.
+    void toggle_playback();
 
 signals:
     void data_name_change(int, std::wstring);
     void data_time_change(int, std::string);
     void select_filter_state_changed();
+    // "Export sound of the checked recordings" in the context menu.
+    void export_sound_requested();
 
 public slots:
     // Passed on unchanged from the detail window opened on this item.
@@ -64,6 +75,7 @@ protected:
 private:
     void load_picture();
     void place_play_mark();
+    void show_play_state();
 
     std::vector<data_info>* records_;
     int index_;

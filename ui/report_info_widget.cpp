@@ -5,6 +5,7 @@
 #include "ui/frame_parts.h"
 #include "ui/settings_form_parts.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
@@ -103,8 +104,13 @@ report_info_widget::report_info_widget(QWidget* parent)
     test_result_->setPlainText(QString::fromStdWString(cfg.report_test_result));
     test_result_->document()->setMaximumBlockCount(k_test_result_blocks);
     test_advice_ = line_edit(this, "test_advice_edit", cfg.report_test_advice, false);
+    pdf_ = new QCheckBox(tr("Also save as PDF"), this);
+    pdf_->setObjectName(QStringLiteral("pdf_check"));
+    pdf_->setStyleSheet(QStringLiteral("QCheckBox{font-size: 16px;}"));
+    pdf_->setToolTip(tr("A PDF beside each report, made by LibreOffice when it is installed"));
+    pdf_->setChecked(cfg.report_pdf);
 
-    QHBoxLayout* rows[6];
+    QHBoxLayout* rows[7];
     for (QHBoxLayout*& row : rows)
         row = new_row();
     rows[0]->addWidget(field_label(this, tr("Inspection purpose:")));
@@ -134,6 +140,8 @@ report_info_widget::report_info_widget(QWidget* parent)
     rows[5]->addWidget(field_label(this, tr("Recommendation:")));
     rows[5]->addWidget(test_advice_);
     rows[5]->addSpacing(30);
+    rows[6]->addWidget(pdf_);
+    rows[6]->addStretch();
 
     auto* ok = make_push_button(this, tr("Confirm"), k_form_button_size);
     connect(ok, &QPushButton::clicked, this, &report_info_widget::on_ok_clicked);
@@ -146,7 +154,7 @@ report_info_widget::report_info_widget(QWidget* parent)
     page->setSpacing(0);
     page->addWidget(bar.bar);
     page->addSpacing(30);
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 7; ++i) {
         if (i > 0)
             page->addSpacing(10);
         page->addLayout(rows[i]);
@@ -168,6 +176,7 @@ void report_info_widget::on_ok_clicked()
     cfg.report_weather = weather_->text().toStdWString();
     cfg.report_test_result = test_result_->toPlainText().toStdWString();
     cfg.report_test_advice = test_advice_->text().toStdWString();
+    cfg.report_pdf = pdf_->isChecked();
     // The report goes on with the values in memory even when the file
     // cannot be written.
     write_config();

@@ -8,6 +8,7 @@
 
 #include "ui/t_aqs_widget.h"
 
+class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLineEdit;
@@ -27,6 +28,7 @@ public slots:
     void on_close_clicked();
 
 private:
+    QCheckBox* pdf_;
     QComboBox* purpose_;
     QLineEdit* location_;
     QDoubleSpinBox* temperature_;

@@ -73,10 +73,18 @@ t_aqs_msg_box::t_aqs_msg_box(QWidget* parent, const QString& title, const QStrin
     auto* button_row = new QHBoxLayout;
     button_row->setSpacing(0);
     button_row->addStretch();
-    auto* ok = make_push_button(this, tr("Confirm"));
+    const bool save_form = buttons == k_msg_save_discard_cancel;
+    auto* ok = make_push_button(this, save_form ? tr("Save") : tr("Confirm"));
     ok->setObjectName(QStringLiteral("ok_btn"));
     connect(ok, &QPushButton::clicked, this, &t_aqs_msg_box::on_ok_clicked);
     button_row->addWidget(ok);
+    if (save_form) {
+        button_row->addSpacing(12);
+        auto* discard = make_push_button(this, tr("Discard"));
+        discard->setObjectName(QStringLiteral("discard_btn"));
+        connect(discard, &QPushButton::clicked, this, &t_aqs_msg_box::on_discard_clicked);
+        button_row->addWidget(discard);
+    }
     if (buttons != 1) {
         button_row->addSpacing(12);
         auto* cancel = make_push_button(this, tr("Cancel"));
@@ -125,6 +133,9 @@ void t_aqs_msg_box::setVisible(bool visible)
     case msg_answer::ok:
         on_ok_clicked();
         break;
+    case msg_answer::discard:
+        on_discard_clicked();
+        break;
     case msg_answer::cancle:
         on_cancle_clicked();
         break;
@@ -137,6 +148,12 @@ void t_aqs_msg_box::setVisible(bool visible)
 void t_aqs_msg_box::on_ok_clicked()
 {
     emit msg_ok();
+    close();
+}
+
+void t_aqs_msg_box::on_discard_clicked()
+{
+    emit msg_discard();
     close();
 }
 

@@ -1,6 +1,7 @@
 // The program's one message box: title bar, one of four icons, the text and
-// "Confirm" or "Confirm" and "Cancel". It never blocks: the caller sets the
-// modality, connects msg_ok / msg_cancle / msg_close and shows it; the box
+// "Confirm", "Confirm" and "Cancel", or "Save", "Discard" and "Cancel". It
+// never blocks: the caller sets the modality, connects msg_ok / msg_discard /
+// msg_cancle / msg_close and shows it; the box
 // deletes itself when it closes. Closing by the title-bar button (or Escape)
 // emits only msg_close(). GUI thread only.
 //
@@ -24,7 +25,10 @@ enum msg_icon {
     msg_icon_critical = 3,
 };
 
-enum class msg_answer { none, ok, cancle, close };
+enum class msg_answer { none, ok, discard, cancle, close };
+
+// The three-button form: "Save" (msg_ok), "Discard" (msg_discard), "Cancel".
+constexpr int k_msg_save_discard_cancel = 3;
 
 struct msg_box_record {
     QString title;
@@ -38,7 +42,8 @@ class t_aqs_msg_box : public t_aqs_widget {
     Q_OBJECT
 public:
     // `icon`: a msg_icon value (no icon for others). `buttons`: 1 for
-    // "Confirm" only, any other value for "Confirm" and "Cancel".
+    // "Confirm" only, k_msg_save_discard_cancel for "Save", "Discard" and
+    // "Cancel", any other value for "Confirm" and "Cancel".
     t_aqs_msg_box(QWidget* parent, const QString& title, const QString& text, int icon, int buttons);
 
     static void set_next_answer(msg_answer answer);
@@ -49,11 +54,13 @@ public:
 
 signals:
     void msg_ok();
+    void msg_discard();
     void msg_cancle();
     void msg_close();
 
 public slots:
     void on_ok_clicked();
+    void on_discard_clicked();
     void on_cancle_clicked();
     void on_close_clicked();
 

@@ -8,7 +8,8 @@
 // the 10 ms poll that notices the flag, reload, template copy, filling,
 // save). The document engine is also timed alone on the same 50 reports,
 // and against it the floor for the file work: copying the template to 50
-// report files.
+// report files. With PDF copies, a run is set against the same run without
+// them followed by one soffice call converting every document it wrote.
 
 #include "analysis/data_detail_func_obj.h"
 #include "analysis/leak.h"
@@ -34,7 +35,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QThread>
 #include <benchmark/benchmark.h>
 
@@ -209,6 +213,67 @@ void BM_gen_report_50(benchmark::State& state)
     per_report(state, "report_ms", r.total_ns);
 }
 
+// The newest report folder of the run just made.
+QString last_report_folder()
+{
+    QDir root(QString::fromStdWString(app_config().report_root));
+    const QStringList folders = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Time);
+    return folders.isEmpty() ? QString() : root.filePath(folders.first());
+}
+
+// One soffice call over every .docx of `folder`, with a fresh profile as
+// the run's own conversions have.
+bool convert_folder_once(const QString& folder)
+{
+    QTemporaryDir profile;
+    QDir dir(folder);
+    QStringList args{"-env:UserInstallation=" + QUrl::fromLocalFile(profile.path()).toString(), "--headless",
+                     "--norestore", "--convert-to", "pdf", "--outdir", folder};
+    for (const QString& f : dir.entryList({"*.docx"}, QDir::Files))
+        args << dir.filePath(f);
+    QProcess soffice;
+    soffice.start(QStringLiteral("soffice"), args);
+    return soffice.waitForFinished(-1) && soffice.exitCode() == 0
+        && dir.entryList({"*.pdf"}, QDir::Files).size() == dir.entryList({"*.docx"}, QDir::Files).size();
+}
+
+// 50 reports and the summary with PDF copies (ours) against the same run
+// without them plus one soffice call over its documents (reference), in
+// turns within each iteration so that both see the same machine.
+void BM_gen_report_50_pdf(benchmark::State& state)
+{
+    if (QStandardPaths::findExecutable("soffice").isEmpty()) {
+        state.SkipWithError("soffice is not on the PATH");
+        return;
+    }
+    report_run r;
+    QElapsedTimer clock;
+    double ours_ns = 0, reference_ns = 0;
+    for (auto _ : state) {
+        app_config().report_pdf = true;
+        clock.start();
+        r.run();
+        ours_ns += double(clock.nsecsElapsed());
+        const QString ours = last_report_folder();
+        if (!r.success || QDir(ours).entryList({"*.pdf"}, QDir::Files).size() != k_recordings + 1)
+            state.SkipWithError("the run did not write every PDF");
+        remove_reports();
+
+        app_config().report_pdf = false;
+        clock.start();
+        r.run();
+        const bool converted = convert_folder_once(last_report_folder());
+        reference_ns += double(clock.nsecsElapsed());
+        if (!r.success || !converted)
+            state.SkipWithError("the reference did not convert every report");
+        remove_reports();
+    }
+    app_config().report_pdf = false;
+    state.counters["ours_s"] = benchmark::Counter(ours_ns / 1e9, benchmark::Counter::kAvgIterations);
+    state.counters["reference_s"] = benchmark::Counter(reference_ns / 1e9, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = reference_ns > 0 ? ours_ns / reference_ns : 0;
+}
+
 // The records as the task fills them once the charts are saved: reloaded,
 // with the discharge texts or the leak figures.
 struct filled_record {
@@ -297,6 +362,7 @@ void BM_template_copy_50(benchmark::State& state)
 }
 
 BENCHMARK(BM_gen_report_50)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_gen_report_50_pdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_engine_50)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_template_copy_50)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 

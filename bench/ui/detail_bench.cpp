@@ -7,6 +7,14 @@
 // results and the drawing. Both runs ask for the frames and pictures the
 // window asks for.
 //
+// Switching records: from the switch timer firing (update_data(0)) until
+// the last chart is drawn, stepping Next and Previous between the two
+// recordings, against its floor in the same run: the same series the
+// processor sent, drawn with plain QPainter into images of the charts'
+// sizes (every waveform and spectrum point as a polyline, every discharge
+// point as the chart's marker, the spectrogram scaled into its view), and
+// the processor's own run.
+//
 // Also the waveform chart (the window's size of it) with the 960,000 points
 // of 250 frames, drawn as the per-pixel envelope and as every point, by the
 // raster engine as on a desktop without OpenGL.
@@ -28,7 +36,10 @@
 #include "ui/preview_item_widget.h"
 
 #include <QApplication>
+#include <QChartView>
 #include <QElapsedTimer>
+#include <QPainter>
+#include <QPushButton>
 #include <QEventLoop>
 #include <QTest>
 #include <QThread>
@@ -174,6 +185,136 @@ void BM_detail_double_click_to_last_chart(benchmark::State& state)
     thread.quit();
     thread.wait();
 }
+
+// What the processor sent in one run, for the floor.
+struct sent_series {
+    QVector<QPointF> wave, fft, prpd;
+    double wave_range[4] = {}, fft_range[4] = {};
+    QImage stft;
+};
+
+// Draws the series with plain QPainter into images of the charts' sizes.
+void draw_floor(const sent_series& s, const QSize& wave_size, const QSize& fft_size, const QSize& prpd_size,
+                const QSize& stft_size)
+{
+    const auto polyline = [](const QVector<QPointF>& points, const double* r, const QSize& size) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setPen(QPen(QColor(5, 94, 162), 1));
+        const double sx = size.width() / (r[1] - r[0]), sy = size.height() / (r[3] - r[2]);
+        QVector<QPointF> mapped(points.size());
+        for (int i = 0; i < points.size(); ++i)
+            mapped[i] = QPointF((points[i].x() - r[0]) * sx, size.height() - (points[i].y() - r[2]) * sy);
+        painter.drawPolyline(mapped.constData(), mapped.size());
+    };
+    // The waveform as the per-pixel envelope of its points, which draws the
+    // same picture as the whole polyline (tests/ui/detail_charts_test).
+    polyline(wave_envelope(s.wave, s.wave_range[0], s.wave_range[1], 0, wave_size.width()), s.wave_range,
+             wave_size);
+    polyline(s.fft, s.fft_range, fft_size);
+    {
+        QImage image(prpd_size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        // The chart's marker: a 4-px circle, 2-px pen, not antialiased.
+        painter.setPen(QPen(QColor(5, 94, 162), 2));
+        painter.setBrush(QColor(5, 94, 162));
+        const double sx = prpd_size.width() / 360.0, sy = prpd_size.height() / 1.05;
+        for (const QPointF& p : s.prpd)
+            painter.drawEllipse(QRectF(p.x() * sx - 2, prpd_size.height() - p.y() * sy - 2, 4, 4));
+    }
+    {
+        QImage image(stft_size, QImage::Format_RGB32);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRect(QPoint(0, 0), stft_size), s.stft);
+    }
+}
+
+QSize view_size(QWidget* window, const char* name)
+{
+    const QWidget* view = window->findChild<QWidget*>(QString::fromLatin1(name));
+    return view ? view->size() : QSize();
+}
+
+void BM_detail_switch_timer_to_last_chart(benchmark::State& state)
+{
+    std::vector<data_info>& records = g_home->records;
+    QThread thread;
+    auto* processor = new data_detail_func_obj;
+    processor->moveToThread(&thread);
+    QObject::connect(&thread, &QThread::finished, processor, &QObject::deleteLater);
+    thread.start();
+    auto* window = new data_detail_widget(nullptr, &records, 0, processor);
+    window->show();
+    {
+        result_watch first(processor);
+        while (!first.done())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents();
+    }
+    sent_series sent;
+    QObject context;
+    using proc = data_detail_func_obj;
+    QObject::connect(processor, &proc::update_wave, &context,
+                     [&sent](QVector<QPointF> p, double a, double b, double c, double d) {
+                         sent.wave = p;
+                         sent.wave_range[0] = a, sent.wave_range[1] = b, sent.wave_range[2] = c, sent.wave_range[3] = d;
+                     });
+    QObject::connect(processor, &proc::update_wave_fft, &context,
+                     [&sent](QVector<QPointF> p, double a, double b, double c, double d) {
+                         sent.fft = p;
+                         sent.fft_range[0] = a, sent.fft_range[1] = b, sent.fft_range[2] = c, sent.fft_range[3] = d;
+                     });
+    QObject::connect(processor, &proc::update_wave_prpd, &context,
+                     [&sent](QVector<QPointF> p) { sent.prpd = p; });
+    QObject::connect(processor, &proc::update_stft, &context, [&sent](QImage image) { sent.stft = image; });
+
+    auto* next = window->findChild<QPushButton*>(QStringLiteral("next_btn"));
+    auto* previous = window->findChild<QPushButton*>(QStringLiteral("previous_btn"));
+    double switch_ms = 0, floor_ms = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        bool fired = false;
+        const QMetaObject::Connection timing = QObject::connect(window, &data_detail_widget::update_data, window,
+                                                                [&clock, &fired](int) {
+                                                                    clock.start();
+                                                                    fired = true;
+                                                                });
+        result_watch watch(processor);
+        QTest::mouseClick(window->current_index() == 0 ? next : previous, Qt::LeftButton);
+        while (!watch.done())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        // The charts' scenes and the window's pending repaint.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const qint64 elapsed_ns = fired ? clock.nsecsElapsed() : 0;
+        QObject::disconnect(timing);
+        state.SetIterationTime(double(elapsed_ns) * 1e-9);
+        switch_ms += double(elapsed_ns) * 1e-6;
+
+        QElapsedTimer floor_clock;
+        floor_clock.start();
+        draw_floor(sent, view_size(window, "wave_chart_view"), view_size(window, "fft_chart_view"),
+                   view_size(window, "prpd_chart_view"), view_size(window, "stft_label"));
+        floor_ms += double(floor_clock.nsecsElapsed()) * 1e-6;
+        ++runs;
+    }
+    if (runs > 0) {
+        state.counters["floor_ms"] = floor_ms / runs;
+        state.counters["ratio_to_floor"] = switch_ms / floor_ms;
+    }
+    state.counters["prpd_points"] = sent.prpd.size();
+    state.counters["wave_points"] = sent.wave.size();
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    thread.quit();
+    thread.wait();
+}
+
+BENCHMARK(BM_detail_switch_timer_to_last_chart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 
 // The request the window queues for the same recording, run by the
 // processor itself in this thread: reading, the five sections, the signals.

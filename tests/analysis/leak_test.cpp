@@ -140,11 +140,11 @@ TEST(leak, cost_and_unit_conversions)
     EXPECT_DOUBLE_EQ(cost_l, leak_cost(flow_l, 0.15, 0.0001, 0.006, 4000));
     EXPECT_EQ(level_l, leak_level(flow_l));
     EXPECT_NEAR(r.leak_pressure_display, 0.7, 1e-12);
-    EXPECT_EQ(r.leak_pressure_display_unit, L"MPa");
+    EXPECT_EQ(r.leak_pressure_display_unit, L"MPa abs");
     EXPECT_NEAR(r.leak_temperature_display, 20.0, 1e-9);
     EXPECT_EQ(r.leak_temperature_display_unit, L"\u00b0C");
     EXPECT_NEAR(r.leak_power_flow_display, 0.6, 1e-12);
-    EXPECT_EQ(r.leak_power_flow_display_unit, L"kw for Each 100 l/min");
+    EXPECT_EQ(r.leak_power_flow_display_unit, L"kW per 100 L/min");
     EXPECT_EQ(r.leak_crack_text, L"Circular");
     EXPECT_EQ(r.leak_gas_text, L"Air");
     EXPECT_EQ(r.leak_hours_text, L"Hour/Year");
@@ -161,11 +161,11 @@ TEST(leak, cost_and_unit_conversions)
     EXPECT_EQ(cost_c, cost_l);
     EXPECT_EQ(level_c, level_l);
     EXPECT_NEAR(c.leak_pressure_display, 7.0, 1e-12);
-    EXPECT_EQ(c.leak_pressure_display_unit, L"bar");
+    EXPECT_EQ(c.leak_pressure_display_unit, L"bar abs");
     EXPECT_NEAR(c.leak_temperature_display, 68.0, 1e-9);
     EXPECT_EQ(c.leak_temperature_display_unit, L"\u00b0F");
     EXPECT_NEAR(c.leak_power_flow_display, 0.006 * 28.316846592, 1e-9);
-    EXPECT_EQ(c.leak_power_flow_display_unit, L"kw for Each CFM");
+    EXPECT_EQ(c.leak_power_flow_display_unit, L"kW per CFM");
 }
 
 TEST(leak, table_texts_and_out_of_range_indexes)

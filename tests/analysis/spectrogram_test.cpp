@@ -276,3 +276,46 @@ TEST(spectrogram, silent_stretches_follow_the_rules_on_both_sides)
         }
     }
 }
+
+TEST(spectrogram, a_fixed_span_paints_from_the_noise_floor_and_reports_its_levels)
+{
+    // A real spectrogram, then its values replaced by a known ramp: 0, 0.1,
+    // … 9.9 (log10 power) less one NaN, so the 5th percentile of the 99
+    // finite values, the noise floor, is the fifth smallest: 0.4.
+    std::vector<data_frame> frames = sine_frames(12, 3840, 192000, 10000, 1.0);
+    stft_work work;
+    stft_result result;
+    ASSERT_EQ(stft_compute(frames, 12, 192000, 5000, 96000, 100, work, result), 0);
+    const int cells = result.width * result.height;
+    ASSERT_GE(cells, 100);
+    result.width = 10;
+    result.height = 10;
+    for (int i = 0; i < 100; ++i)
+        work.values[std::size_t(i)] = float(i) / 10.0f;
+    work.values[17] = std::numeric_limits<float>::quiet_NaN();  // not counted
+    result.min = 0.0f;
+    result.max = 9.9f;
+    EXPECT_FLOAT_EQ(stft_noise_floor(work.values.data(), 100), 0.4f);
+
+    const std::vector<unsigned char> own = work.image;
+    const stft_levels kept = stft_apply_span(work, result, 0);
+    EXPECT_FALSE(kept.above_floor);
+    EXPECT_DOUBLE_EQ(kept.low_db, 0.0);
+    EXPECT_NEAR(kept.high_db, 99.0, 1e-4);
+    EXPECT_EQ(work.image, own);
+
+    const stft_levels fixed = stft_apply_span(work, result, 40);
+    EXPECT_TRUE(fixed.above_floor);
+    EXPECT_EQ(fixed.low_db, 0.0);
+    EXPECT_EQ(fixed.high_db, 40.0);
+    const unsigned char* map = stft_colormap();
+    // 40 dB is 4 log units: the floor (0.4) paints entry 0, 4.4 and above
+    // entry 255, 2.4 halfway; below the floor clamps to 0.
+    struct cell_case { int cell; int index; };
+    const cell_case cases[] = {{0, 0}, {4, 0}, {24, 127}, {44, 255}, {99, 255}};
+    for (const cell_case& c : cases) {
+        SCOPED_TRACE(c.cell);
+        EXPECT_EQ(0, std::memcmp(&work.image[std::size_t(3 * c.cell)], map + 3 * c.index, 3));
+    }
+    EXPECT_EQ(stft_noise_floor(nullptr, 0), 0.0f);
+}

@@ -117,40 +117,43 @@ struct memory_case {
 
 TEST_F(http_client_test, replies_into_memory_over_the_fault_modes)
 {
+    // Replies that do not depend on the time-out get a long one, so a slow
+    // fake camera on a loaded machine cannot turn them into time-outs.
+    constexpr int k_patient_ms = 8000;
     const memory_case cases[] = {
-        {"plain", "/file?path=rec_a/x#?%&+.bin", "{}", 2000, 0, 200, 8, "odd name", ""},
-        {"lower-case header", "/file?path=rec_a/x#?%&+.bin", R"({"lower_case":true})", 2000, 0, 200, 8,
+        {"plain", "/file?path=rec_a/x#?%&+.bin", "{}", k_patient_ms, 0, 200, 8, "odd name", ""},
+        {"lower-case header", "/file?path=rec_a/x#?%&+.bin", R"({"lower_case":true})", k_patient_ms, 0, 200, 8,
          "odd name", ""},
-        {"no Content-Length", "/file?path=rec_a/x#?%&+.bin", R"({"no_content_length":true})", 2000, 0, 200, 0,
+        {"no Content-Length", "/file?path=rec_a/x#?%&+.bin", R"({"no_content_length":true})", k_patient_ms, 0, 200, 0,
          nullptr, ""},
-        {"status with a body", "/status", R"({"status":503,"body":"busy"})", 2000, 0, 503, 4, "busy", ""},
-        {"status without a body", "/set_time", R"({"status":200})", 2000, 0, 200, 0, nullptr, ""},
-        {"not found", "/file?path=rec_a/missing.bin", "{}", 2000, 0, 404, 0, nullptr, ""},
-        {"chunked", "/status", R"({"chunked":true})", 2000, EPROTO, 200, -1, nullptr,
+        {"status with a body", "/status", R"({"status":503,"body":"busy"})", k_patient_ms, 0, 503, 4, "busy", ""},
+        {"status without a body", "/set_time", R"({"status":200})", k_patient_ms, 0, 200, 0, nullptr, ""},
+        {"not found", "/file?path=rec_a/missing.bin", "{}", k_patient_ms, 0, 404, 0, nullptr, ""},
+        {"chunked", "/status", R"({"chunked":true})", k_patient_ms, EPROTO, 200, -1, nullptr,
          "http_client_request chunked reply not supported"},
-        {"head longer than the buffer", "/status", R"({"long_head":true})", 2000, EMSGSIZE, 0, 0, nullptr,
+        {"head longer than the buffer", "/status", R"({"long_head":true})", k_patient_ms, EMSGSIZE, 0, 0, nullptr,
          "http_client_request head longer than 1023 bytes"},
-        {"short body, clean close", "/status", R"({"short_body":5})", 2000, ECONNRESET, 200, -1, k_any,
+        {"short body, clean close", "/status", R"({"short_body":5})", k_patient_ms, ECONNRESET, 200, -1, k_any,
          "httpRequestParserbody recv body errno:104"},
-        {"reset in the body", "/status", R"({"reset":"mid_body"})", 2000, ECONNRESET, 200, -1, k_any,
+        {"reset in the body", "/status", R"({"reset":"mid_body"})", k_patient_ms, ECONNRESET, 200, -1, k_any,
          "httpRequestParserbody recv body errno:104"},
-        {"reset before the reply", "/status", R"({"reset":"before_reply"})", 2000, ECONNRESET, 0, 0, nullptr,
+        {"reset before the reply", "/status", R"({"reset":"before_reply"})", k_patient_ms, ECONNRESET, 0, 0, nullptr,
          "recv head errno:104"},
-        {"close without a reply", "/status", R"({"close":true})", 2000, ECONNRESET, 0, 0, nullptr,
+        {"close without a reply", "/status", R"({"close":true})", k_patient_ms, ECONNRESET, 0, 0, nullptr,
          "recv head errno:104"},
-        {"head cut short", "/status", R"({"cut_head":20})", 2000, ECONNRESET, 0, 0, nullptr, "recv head errno:104"},
-        {"negative Content-Length", "/status", R"({"content_length":-5})", 2000, EPROTO, 0, 0, nullptr,
+        {"head cut short", "/status", R"({"cut_head":20})", k_patient_ms, ECONNRESET, 0, 0, nullptr, "recv head errno:104"},
+        {"negative Content-Length", "/status", R"({"content_length":-5})", k_patient_ms, EPROTO, 0, 0, nullptr,
          "http_client_request unreadable head"},
-        {"Content-Length not a number", "/status", R"({"content_length":"12ab"})", 2000, EPROTO, 0, 0, nullptr,
+        {"Content-Length not a number", "/status", R"({"content_length":"12ab"})", k_patient_ms, EPROTO, 0, 0, nullptr,
          "http_client_request unreadable head"},
-        {"Content-Length past 64 bits", "/status", R"({"content_length":"18446744073709551616"})", 2000, EPROTO, 0, 0,
+        {"Content-Length past 64 bits", "/status", R"({"content_length":"18446744073709551616"})", k_patient_ms, EPROTO, 0, 0,
          nullptr, "http_client_request unreadable head"},
         // The memory cap: exactly 16 MiB is taken (and then cut short), one more byte is refused.
-        {"claims 16 MiB", "/status", R"({"content_length":16777216})", 2000, ECONNRESET, 200, 16777216, k_any,
+        {"claims 16 MiB", "/status", R"({"content_length":16777216})", k_patient_ms, ECONNRESET, 200, 16777216, k_any,
          "httpRequestParserbody recv body errno:104"},
-        {"claims 16 MiB + 1", "/status", R"({"content_length":16777217})", 2000, EFBIG, 200, 16777217, nullptr,
+        {"claims 16 MiB + 1", "/status", R"({"content_length":16777217})", k_patient_ms, EFBIG, 200, 16777217, nullptr,
          "http_client_request body of 16777217 bytes over the limit of 16777216"},
-        {"claims a terabyte", "/status", R"({"content_length":1000000000000})", 2000, EFBIG, 200, -1, nullptr,
+        {"claims a terabyte", "/status", R"({"content_length":1000000000000})", k_patient_ms, EFBIG, 200, -1, nullptr,
          "http_client_request body of 1000000000000 bytes over the limit"},
         {"stall past the time-out", "/status", R"({"stall":3})", 1000, ETIMEDOUT, 0, 0, nullptr,
          "recv head errno:110"},
@@ -206,7 +209,7 @@ TEST_F(http_client_test, request_heads_are_the_camera_protocol)
 {
     start_camera("");
     http_result r;
-    ASSERT_EQ(http_client_request(camera_.url("/status").c_str(), 0, nullptr, 0, nullptr, r, 2000), 0);
+    ASSERT_EQ(http_client_request(camera_.url("/status").c_str(), 0, nullptr, 0, nullptr, r, 8000), 0);
     EXPECT_EQ(r.status_code, 200);
     const QJsonObject status = QJsonDocument::fromJson(QByteArray(r.body)).object();
     EXPECT_EQ(status.value("sn").toInt(), 512);
@@ -216,7 +219,7 @@ TEST_F(http_client_test, request_heads_are_the_camera_protocol)
 
     const std::string body = "{\"data_dir\":\"rec_a\"}\n";
     ASSERT_EQ(http_client_request(camera_.url("/rd").c_str(), 1, body.data(), static_cast<int>(body.size()), nullptr,
-                                  r, 2000), 0);
+                                  r, 8000), 0);
     EXPECT_EQ(r.status_code, 200);
     http_result_release(r);
     // The removed folder is gone from what the camera serves.
@@ -382,7 +385,7 @@ TEST_F(http_client_test, a_download_that_cannot_be_written_fails_and_is_removed)
     http_result r;
     // A folder that does not exist: the part file cannot be created.
     const std::wstring nowhere = out_path("no/such/folder/blob.bin");
-    EXPECT_EQ(http_client_request(url.c_str(), 0, nullptr, 0, nowhere.c_str(), r, 2000), ENOENT);
+    EXPECT_EQ(http_client_request(url.c_str(), 0, nullptr, 0, nowhere.c_str(), r, 8000), ENOENT);
     http_result_release(r);
 
     // A file size limit below the blob makes a write fail half way.
@@ -392,7 +395,7 @@ TEST_F(http_client_test, a_download_that_cannot_be_written_fails_and_is_removed)
     rlimit limited = saved;
     limited.rlim_cur = 1500000;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const int rc = http_client_request(url.c_str(), 0, nullptr, 0, out_path("blob.bin").c_str(), r, 2000);
+    const int rc = http_client_request(url.c_str(), 0, nullptr, 0, out_path("blob.bin").c_str(), r, 8000);
     setrlimit(RLIMIT_FSIZE, &saved);
     EXPECT_EQ(rc, EFBIG);
     EXPECT_FALSE(QFile::exists(out_file("blob.bin")));
@@ -425,7 +428,7 @@ TEST_F(http_client_test, a_reset_during_a_post_is_an_error_not_the_end_of_the_pr
     EXPECT_EQ(r.status_code, 0);
     http_result_release(r);
     // The camera (and this process) go on serving.
-    ASSERT_EQ(http_client_request(camera_.url("/status").c_str(), 0, nullptr, 0, nullptr, r, 2000), 0);
+    ASSERT_EQ(http_client_request(camera_.url("/status").c_str(), 0, nullptr, 0, nullptr, r, 8000), 0);
     EXPECT_EQ(r.status_code, 200);
     http_result_release(r);
 }

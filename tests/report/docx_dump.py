@@ -1,10 +1,10 @@
 #!/usr/bin/python3
 """Reads a .docx with python-docx, an independent reader, and prints its body
 as JSON: paragraphs and tables in order, each table row as its cells (a
-merged cell once, with its grid span), each cell's text and inline pictures
-(size in EMU, the media part's content type), and a check of the package:
+merged cell once, with its grid span), each cell's text, background fill and inline pictures
+(size in EMU, the media part's name, content type and pixel size), and a check of the package:
 parts without a content type, relationships that do not resolve, drawing ids
-used twice."""
+used twice, property blocks whose children break the schema's order."""
 import json
 import sys
 import zipfile
@@ -23,6 +23,22 @@ NS_WP = "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing"
 NS_A = "http://schemas.openxmlformats.org/drawingml/2006/main"
 
 
+def pixel_size(blob):
+    """Width and height of a JPEG (first frame header) or PNG (IHDR)."""
+    if blob[:8] == b"\x89PNG\r\n\x1a\n":
+        return int.from_bytes(blob[16:20], "big"), int.from_bytes(blob[20:24], "big")
+    i = 2
+    while i + 9 < len(blob):
+        if blob[i] != 0xFF:
+            return None
+        marker = blob[i + 1]
+        length = int.from_bytes(blob[i + 2:i + 4], "big")
+        if 0xC0 <= marker <= 0xCF and marker not in (0xC4, 0xC8, 0xCC):
+            return int.from_bytes(blob[i + 7:i + 9], "big"), int.from_bytes(blob[i + 5:i + 7], "big")
+        i += 2 + length
+    return None
+
+
 def pictures(element, part):
     out = []
     for inline in element.iter("{%s}inline" % NS_WP):
@@ -30,10 +46,16 @@ def pictures(element, part):
         blip = next(inline.iter("{%s}blip" % NS_A), None)
         rid = blip.get("{%s}embed" % NS_REL) if blip is not None else None
         content_type = None
+        name = None
+        pixels = None
         if rid is not None and rid in part.rels:
-            content_type = part.rels[rid].target_part.content_type
+            target = part.rels[rid].target_part
+            content_type = target.content_type
+            name = str(target.partname)
+            pixels = pixel_size(target.blob)
         out.append({"cx": int(extent.get("cx")), "cy": int(extent.get("cy")),
-                    "content_type": content_type})
+                    "content_type": content_type, "part": name,
+                    "width": pixels[0] if pixels else None, "height": pixels[1] if pixels else None})
     return out
 
 
@@ -49,7 +71,12 @@ def cell_json(tc, table, part):
             color = r.font.color.rgb if r.font.color is not None and r.font.color.type is not None else None
             runs.append({"text": r.text, "bold": bool(r.bold), "color": str(color) if color else None,
                          "font": r.font.name})
-    return {"text": cell.text, "span": span, "pictures": pictures(tc, part), "runs": runs}
+    fill = None
+    if tc_pr is not None:
+        shd = tc_pr.find(qn("w:shd"))
+        if shd is not None:
+            fill = shd.get(qn("w:fill"))
+    return {"text": cell.text, "span": span, "pictures": pictures(tc, part), "runs": runs, "fill": fill}
 
 
 def body_json(document):
@@ -67,6 +94,52 @@ def body_json(document):
                 rows.append([cell_json(tc, table, part) for tc in tr.tc_lst])
             blocks.append({"type": "table", "rows": rows})
     return blocks
+
+
+# The schema's child order of the property blocks (docs: ooxml-order.md of
+# the design notes); children not listed are not checked.
+ORDER = {
+    "pPr": "pStyle keepNext keepLines pageBreakBefore framePr widowControl numPr suppressLineNumbers pBdr shd "
+           "tabs suppressAutoHyphens kinsoku wordWrap overflowPunct topLinePunct autoSpaceDE autoSpaceDN bidi "
+           "adjustRightInd snapToGrid spacing ind contextualSpacing mirrorIndents suppressOverlap jc "
+           "textDirection textAlignment textboxTightWrap outlineLvl divId cnfStyle rPr sectPr pPrChange",
+    "rPr": "rStyle rFonts b bCs i iCs caps smallCaps strike dstrike outline shadow emboss imprint noProof "
+           "snapToGrid vanish webHidden color spacing w kern position sz szCs highlight u effect bdr shd fitText "
+           "vertAlign rtl cs em lang eastAsianLayout specVanish oMath",
+    "tcPr": "cnfStyle tcW gridSpan hMerge vMerge tcBorders shd noWrap tcMar textDirection tcFitText vAlign hideMark",
+    "tblPr": "tblStyle tblpPr tblOverlap bidiVisual tblStyleRowBandSize tblStyleColBandSize tblW jc "
+             "tblCellSpacing tblInd tblBorders shd tblLayout tblCellMar tblLook",
+    "sectPr": "headerReference footnotePr endnotePr type pgSz pgMar paperSrc pgBorders lnNumType pgNumType cols "
+              "formProt vAlign noEndnote titlePg textDirection bidi rtlGutter docGrid printerSettings",
+}
+NS_W = "http://schemas.openxmlformats.org/wordprocessingml/2006/main"
+RANK = {tag: {name: i for i, name in enumerate(seq.split())} for tag, seq in ORDER.items()}
+RANK["sectPr"]["footerReference"] = RANK["sectPr"]["headerReference"]
+
+
+def order_faults(name, root):
+    faults = []
+    prefix = "{%s}" % NS_W
+    for el in root.iter():
+        if not isinstance(el.tag, str) or not el.tag.startswith(prefix):
+            continue
+        rank = RANK.get(el.tag[len(prefix):])
+        if rank is None:
+            continue
+        last = -1
+        last_name = None
+        for child in el:
+            if not isinstance(child.tag, str) or not child.tag.startswith(prefix):
+                continue
+            child_name = child.tag[len(prefix):]
+            r = rank.get(child_name)
+            if r is None:
+                continue
+            if r < last:
+                faults.append("order: %s %s: %s before %s" % (name, el.tag[len(prefix):], last_name, child_name))
+            last = r
+            last_name = child_name
+    return faults
 
 
 def package_faults(path):
@@ -106,6 +179,9 @@ def package_faults(path):
                     for attr, value in el.attrib.items():
                         if attr.startswith("{%s}" % NS_REL) and value not in ids:
                             faults.append("unresolved relationship %s in %s" % (value, owner))
+        for name in sorted(names):
+            if name.endswith(".xml") and not name.endswith(".rels"):
+                faults.extend(order_faults(name, ET.fromstring(z.read(name))))
         doc = ET.fromstring(z.read("word/document.xml"))
         seen = set()
         for pr in doc.iter("{%s}docPr" % NS_WP):
@@ -115,11 +191,50 @@ def package_faults(path):
     return faults
 
 
+def languages(path):
+    """Every w:lang of the package's parts: which language each script's
+    text is tagged with, for hyphenation and spelling."""
+    out = []
+    with zipfile.ZipFile(path) as z:
+        for name in sorted(z.namelist()):
+            if not name.endswith(".xml"):
+                continue
+            for el in ET.fromstring(z.read(name)).iter("{%s}lang" % NS_W):
+                out.append({"part": name, "val": el.get("{%s}val" % NS_W),
+                            "eastAsia": el.get("{%s}eastAsia" % NS_W)})
+    return out
+
+
+def page_parts(path):
+    """The headers and footers the body's sections refer to: each part's
+    text (fields by their shown text) and its field instructions."""
+    out = []
+    with zipfile.ZipFile(path) as z:
+        rels = ET.fromstring(z.read("word/_rels/document.xml.rels"))
+        targets = {r.get("Id"): r.get("Target") for r in rels.findall("{%s}Relationship" % NS_PKG_REL)}
+        doc = ET.fromstring(z.read("word/document.xml"))
+        for kind in ("headerReference", "footerReference"):
+            for ref in doc.iter("{%s}%s" % (NS_W, kind)):
+                name = "word/" + targets.get(ref.get("{%s}id" % NS_REL), "?")
+                if name not in z.namelist():
+                    out.append({"part": name, "missing": True})
+                    continue
+                root = ET.fromstring(z.read(name))
+                text = "".join(t.text or "" for t in root.iter("{%s}t" % NS_W))
+                fields = [f.get("{%s}instr" % NS_W).strip() for f in root.iter("{%s}fldSimple" % NS_W)]
+                fields += [(i.text or "").strip() for i in root.iter("{%s}instrText" % NS_W)]
+                out.append({"part": name, "kind": kind[:6], "type": ref.get("{%s}type" % NS_W),
+                            "text": text, "fields": fields})
+    return out
+
+
 def main():
     path = sys.argv[1]
     document = docx.Document(path)
     print(json.dumps({"blocks": body_json(document),
                       "inline_shapes": len(document.inline_shapes),
+                      "languages": languages(path),
+                      "page_parts": page_parts(path),
                       "faults": package_faults(path)}, ensure_ascii=False))
 
 

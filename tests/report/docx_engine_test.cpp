@@ -314,3 +314,56 @@ TEST_F(docx_engine, saving_replaces_a_file_whole_and_a_failed_save_leaves_nothin
     EXPECT_FALSE(QDir(path("no")).exists());
     EXPECT_EQ(QDir(home_.path()).entryList(QDir::Files).size(), 1) << "no temporary file left";
 }
+
+TEST_F(docx_engine, rows_added_below_are_empty_copies_and_shading_keeps_the_schemas_order)
+{
+    // A head row and one body row whose cells carry a width and a vertical
+    // alignment (w:shd goes between them) and a bold paragraph mark.
+    const std::string body = xml_paragraph("before")
+        + "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"3000\"/>"
+          "<w:gridCol w:w=\"3000\"/></w:tblGrid>"
+          "<w:tr><w:tc><w:tcPr><w:tcW w:w=\"3000\" w:type=\"dxa\"/></w:tcPr><w:p><w:r><w:t>Name</w:t></w:r></w:p></w:tc>"
+          "<w:tc><w:tcPr><w:tcW w:w=\"3000\" w:type=\"dxa\"/></w:tcPr><w:p><w:r><w:t>Level</w:t></w:r></w:p></w:tc></w:tr>"
+          "<w:tr><w:tc><w:tcPr><w:tcW w:w=\"3000\" w:type=\"dxa\"/><w:vAlign w:val=\"center\"/></w:tcPr>"
+          "<w:p><w:pPr><w:rPr><w:b/></w:rPr></w:pPr></w:p></w:tc>"
+          "<w:tc><w:tcPr><w:tcW w:w=\"3000\" w:type=\"dxa\"/><w:vAlign w:val=\"center\"/></w:tcPr><w:p/></w:tc></w:tr>"
+          "</w:tbl>"
+        + xml_paragraph("after");
+    docx_document doc;
+    ASSERT_EQ(doc.open_bytes(make_docx(body)), 0);
+    EXPECT_EQ(doc.insert_rows_below(1), docx_not_in_table);
+    EXPECT_EQ(doc.shade_cell("C6EFCE"), docx_not_in_table);
+
+    walk(doc, "S D2 H");
+    EXPECT_EQ(doc.type_text(L"Pump 1"), 0);
+    walk(doc, "S D2 R1");
+    EXPECT_EQ(doc.type_text(L"7"), 0);
+    EXPECT_EQ(doc.shade_cell("F4B0A8"), 0);
+    EXPECT_EQ(doc.insert_rows_below(2), 0);
+    EXPECT_EQ(doc.cursor().line, 2) << "the cursor stays in its row";
+    EXPECT_EQ(doc.cursor().cell, 1);
+    EXPECT_EQ(doc.line_count(), 6);
+    walk(doc, "S D3 H");
+    EXPECT_EQ(doc.type_text(L"Pump 2"), 0);
+    EXPECT_EQ(doc.shade_cell("C6EFCE"), 0);
+    EXPECT_EQ(doc.shade_cell("FFE699"), 0) << "a second shading replaces the first";
+
+    const QJsonObject dump = save_and_read(doc, "rows.docx");  // no fault: w:shd before w:vAlign
+    ASSERT_EQ(dump_blocks(dump).size(), 3);
+    EXPECT_EQ(row_count(dump, 0), 4);
+    struct row_case { const char* name; const char* level; const char* name_fill; const char* level_fill; };
+    const row_case rows[] = {{"Pump 1", "7", "", "F4B0A8"}, {"Pump 2", "", "FFE699", ""}, {"", "", "", ""}};
+    for (int r = 0; r < 3; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(cell_text(dump, 0, 1 + r, 0), rows[r].name);
+        EXPECT_EQ(cell_text(dump, 0, 1 + r, 1), rows[r].level);
+        EXPECT_EQ(cell_fill(dump, 0, 1 + r, 0), rows[r].name_fill);
+        EXPECT_EQ(cell_fill(dump, 0, 1 + r, 1), rows[r].level_fill);
+    }
+    // The copies keep the paragraph mark's formatting: typed text is bold.
+    const QJsonArray runs = dump_blocks(dump).at(1).toObject().value("rows").toArray().at(2).toArray().at(0)
+                                .toObject().value("runs").toArray();
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_TRUE(runs.at(0).toObject().value("bold").toBool());
+    EXPECT_EQ(dump_blocks(dump).at(2).toObject().value("text").toString(), "after");
+}

@@ -9,6 +9,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,9 +21,10 @@ struct cli_answer {
     QStringList progress;  // stderr lines
 };
 
-cli_answer taqs(const QStringList& args)
+cli_answer taqs(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(env);
     process.start(TAQS_CLI, args);
     cli_answer a;
     if (!process.waitForFinished(180000))
@@ -44,7 +47,102 @@ sample_spec camera_recording(const char* dir_name, bool leak)
     return spec;
 }
 
+// Runs a helper program and returns its standard output.
+QString program_output(const QString& program, const QStringList& args)
+{
+    QProcess process;
+    process.start(program, args);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// A data set of one discharge and one leak recording, catalogued by the
+// executable; its id.
+QString catalogued_site(const test_home& home)
+{
+    const QString site = home.path() + "/site";
+    EXPECT_EQ(write_sample_data_set(site.toStdWString(), {camera_recording("pd", false), camera_recording("leak", true)}),
+              0);
+    EXPECT_EQ(taqs({"import", site}).exit_code, 0);
+    const QJsonArray sets = taqs({"list"}).json.array();
+    return sets.isEmpty() ? QString() : sets.at(0).toObject().value("id").toString();
+}
+
 } // namespace
+
+TEST(report_cli, pdf_copies_lie_beside_the_reports_with_their_fonts_embedded)
+{
+    if (QStandardPaths::findExecutable("soffice").isEmpty() || QStandardPaths::findExecutable("pdffonts").isEmpty())
+        GTEST_SKIP() << "LibreOffice or poppler-utils is not installed";
+    test_home home;
+    const QString id = catalogued_site(home);
+    ASSERT_FALSE(id.isEmpty());
+    const cli_answer a = taqs({"report", id, "--out", home.path() + "/out", "--lang", "zh", "--pdf"});
+    ASSERT_EQ(a.exit_code, 0) << a.progress.join('\n').toStdString();
+    const QJsonObject answer = a.json.object();
+    EXPECT_EQ(answer.value("success"), true);
+    EXPECT_EQ(answer.value("text"), "");
+    EXPECT_EQ(a.progress.last(), "1");
+    const QString folder = answer.value("folder").toString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{"Summary.csv", "Summary.docx", "Summary.pdf", "leak.docx", "leak.pdf", "pd.docx", "pd.pdf"}))
+        << "one PDF beside each document, no work folder left";
+    struct pdf_case { const char* name; const char* title; };
+    for (const pdf_case c : {pdf_case{"pd", "声学成像仪局部放电测试报告"}, pdf_case{"leak", "泄漏检测"}}) {
+        SCOPED_TRACE(c.name);
+        const QString pdf = folder + c.name + ".pdf";
+        EXPECT_TRUE(program_output("pdftotext", {pdf, "-"}).contains(QString::fromUtf8(c.title)));
+        // pdffonts: two heading lines, then one line per font with its
+        // "emb" column.
+        const QStringList fonts = program_output("pdffonts", {pdf}).split('\n', Qt::SkipEmptyParts).mid(2);
+        EXPECT_FALSE(fonts.isEmpty());
+        for (const QString& font : fonts)
+            EXPECT_TRUE(font.contains(QRegularExpression("\\s+yes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+$")))
+                << font.toStdString();
+    }
+}
+
+TEST(report_cli, summary_only_writes_the_survey_summary_alone_in_the_runs_language)
+{
+    test_home home;
+    const QString id = catalogued_site(home);
+    ASSERT_FALSE(id.isEmpty());
+    const cli_answer a = taqs({"report", id, "--out", home.path() + "/out", "--lang", "zh", "--summary-only"});
+    ASSERT_EQ(a.exit_code, 0) << a.progress.join('\n').toStdString();
+    const QString folder = a.json.object().value("folder").toString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{"Summary.csv", "Summary.docx"}));
+    const QJsonObject dump = dump_docx(folder + "Summary.docx");
+    EXPECT_EQ(dump_blocks(dump).at(0).toObject().value("text").toString(), QString::fromUtf8("声学成像仪巡检汇总"));
+    EXPECT_EQ(cell_text(dump, 0, 0, 4), QString::fromUtf8("严重程度"));
+    ASSERT_EQ(row_count(dump, 0), 3);
+    // The leak row's level in Chinese, coloured.
+    bool leak_row = false;
+    for (int r = 1; r <= 2; ++r)
+        if (cell_text(dump, 0, r, 4).endsWith(QString::fromUtf8(" 级"))) {
+            leak_row = true;
+            EXPECT_FALSE(cell_fill(dump, 0, r, 4).isEmpty());
+        }
+    EXPECT_TRUE(leak_row);
+}
+
+TEST(report_cli, without_libreoffice_the_reports_count_and_the_run_says_why_there_is_no_pdf)
+{
+    test_home home;
+    const QString id = catalogued_site(home);
+    ASSERT_FALSE(id.isEmpty());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PATH", home.path() + "/no_programs");
+    const cli_answer a = taqs({"report", id, "--out", home.path() + "/out", "--lang", "en", "--pdf"}, env);
+    ASSERT_EQ(a.exit_code, 0) << a.progress.join('\n').toStdString();
+    const QJsonObject answer = a.json.object();
+    EXPECT_EQ(answer.value("success"), true);
+    EXPECT_EQ(answer.value("text"), "LibreOffice (soffice) was not found, so no PDF copies were made; "
+                                    "the Word reports are complete.");
+    EXPECT_EQ(QDir(answer.value("folder").toString()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                                                QDir::Name),
+              (QStringList{"Summary.csv", "Summary.docx", "leak.docx", "pd.docx"}));
+}
 
 TEST(report_cli, taqs_report_writes_the_selected_reports_and_answers_in_json)
 {
@@ -67,7 +165,7 @@ TEST(report_cli, taqs_report_writes_the_selected_reports_and_answers_in_json)
     EXPECT_TRUE(folder.startsWith(home.path() + "/out/site_")) << folder.toStdString();
     EXPECT_TRUE(folder.endsWith("/"));
     EXPECT_EQ(a.progress, QStringList{"1"});
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"leak.docx"});
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), (QStringList{"Summary.csv", "Summary.docx", "leak.docx"}));
     QJsonObject dump = dump_docx(folder + "leak.docx");
     EXPECT_TRUE(dump.value("faults").toArray().isEmpty());
     EXPECT_EQ(dump_blocks(dump).at(0).toObject().value("text").toString(),
@@ -81,7 +179,8 @@ TEST(report_cli, taqs_report_writes_the_selected_reports_and_answers_in_json)
     ASSERT_EQ(a.exit_code, 0) << a.progress.join('\n').toStdString();
     folder = a.json.object().value("folder").toString();
     EXPECT_EQ(a.progress, (QStringList{"0.5", "1"}));
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), (QStringList{"leak.docx", "pd.docx"}));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
+              (QStringList{"Summary.csv", "Summary.docx", "leak.docx", "pd.docx"}));
     dump = dump_docx(folder + "pd.docx");
     EXPECT_EQ(dump_blocks(dump).at(0).toObject().value("text").toString(), "Partial Discharge Detection Report");
     EXPECT_EQ(cell_text(dump, 1, 0, 0), "Report Name");

@@ -130,6 +130,16 @@ QJsonArray cell_pictures(const QJsonObject& dump, int table, int row, int cell)
     return rows_of(dump, table).at(row).toArray().at(cell).toObject().value("pictures").toArray();
 }
 
+QString cell_fill(const QJsonObject& dump, int table, int row, int cell)
+{
+    return rows_of(dump, table).at(row).toArray().at(cell).toObject().value("fill").toString();
+}
+
+int row_count(const QJsonObject& dump, int table)
+{
+    return rows_of(dump, table).size();
+}
+
 QJsonArray dump_blocks(const QJsonObject& dump)
 {
     return dump.value("blocks").toArray();

@@ -37,6 +37,9 @@ QJsonObject dump_docx(const QString& path);
 // `table`-th table, or "<missing>".
 QString cell_text(const QJsonObject& dump, int table, int row, int cell);
 QJsonArray cell_pictures(const QJsonObject& dump, int table, int row, int cell);
+// The cell's background fill ("C6EFCE"), empty without shading.
+QString cell_fill(const QJsonObject& dump, int table, int row, int cell);
+int row_count(const QJsonObject& dump, int table);
 // Body paragraphs and tables in order: "p" or "table".
 QJsonArray dump_blocks(const QJsonObject& dump);
 

@@ -2,6 +2,7 @@
 // detail processor and chart renderer, and the .docx files read back cell
 // by cell with python-docx.
 #include "analysis/leak.h"
+#include "analysis/number_format.h"
 #include "analysis/prpd.h"
 #include "analysis/recording_load.h"
 #include "core/app_config.h"
@@ -13,6 +14,7 @@
 #include "report/word_automation.h"
 #include "report_chain.h"
 #include "report_fixture.h"
+#include "report_generation_fixture.h"
 #include "tasks/aqs_func_obj.h"
 #include "tests/support/test_home.h"
 #include "tools/sample_writer.h"
@@ -28,106 +30,6 @@
 #include <cstring>
 #include <sys/mount.h>
 
-namespace {
-
-class report_generation : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        saved_ = app_config();
-        ASSERT_EQ(word_probe(), 0);
-        ASSERT_EQ(word_msword_flag(), 1);
-        app_cfg& cfg = app_config();
-        cfg.report_root = home_.wpath() + L"/reports";
-        cfg.lang_id = 0;
-        cfg.report_location = L"Substation 4, bay 2";
-        cfg.report_temperature = 18.3;
-        cfg.report_worker = L"J. Doe";
-        cfg.report_test_result = L"Discharge confirmed";
-        ASSERT_EQ(log_open(home_.wpath() + L"/log.txt", k_log_size_limit), 0);
-        data_set_.id = "test_set";
-        data_set_.name = L"Line 7";
-        ASSERT_EQ(make_directories(app_data_folder()), 0);
-    }
-    void TearDown() override
-    {
-        log_close();
-        app_config() = saved_;
-    }
-
-    std::wstring recording(const std::string& name, const sample_spec& spec)
-    {
-        const std::wstring folder = home_.wpath() + L"/set/" + std::wstring(name.begin(), name.end());
-        EXPECT_EQ(write_sample_recording(folder, spec), 0);
-        return folder;
-    }
-    QString report_path(const report_outcome& out, const char* dir_name) const
-    {
-        return QString::fromStdWString(out.folder) + dir_name + ".docx";
-    }
-    QByteArray log() const { return read_test_file(home_.path() + "/log.txt"); }
-    // What a run staged in the application data folder and left there.
-    QStringList staged_left() const
-    {
-        return QDir(QString::fromStdWString(app_data_folder()))
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    }
-
-    test_home home_;
-    app_cfg saved_;
-    import_data_info data_set_;
-};
-
-sample_spec discharge_spec(int family, sample_signal kind)
-{
-    sample_spec spec;
-    spec.family = family;
-    spec.frame_count = 50;
-    spec.signal.kind = kind;
-    spec.signal.amplitude = 2.0;
-    spec.signal.background = 0.002;
-    return spec;
-}
-
-// A leak recording whose header carries the pressure in Pa and the gas
-// temperature in K.
-sample_spec leak_spec()
-{
-    sample_spec spec;
-    spec.family = 3;
-    spec.frame_count = 30;
-    spec.leak = true;
-    spec.signal.kind = sample_signal::noise;
-    spec.header_extras = {{"leak_pressure", "701325"}, {"leak_temperature", "296.75"}, {"leak_cost_gas", "0.02"},
-                          {"leak_crack", "1"}, {"leak_currency", "1"}};
-    return spec;
-}
-
-QString number(const char* format, double v)
-{
-    return QString::asprintf(format, v);
-}
-
-QString number_unit(const char* format, double v, const std::wstring& unit)
-{
-    return QString::asprintf(format, v, QString::fromStdWString(unit).toUtf8().constData());
-}
-
-// Labels of a five-cell row stay where the template has them.
-void expect_labels(const QJsonObject& dump, int table, int row, const char* left, const char* right)
-{
-    EXPECT_EQ(cell_text(dump, table, row, 0), QString::fromUtf8(left));
-    if (right) {
-        EXPECT_EQ(cell_text(dump, table, row, 3), QString::fromUtf8(right));
-    }
-}
-
-long long extent(const QJsonArray& pictures, const char* side)
-{
-    return pictures.at(0).toObject().value(side).toVariant().toLongLong();
-}
-
-} // namespace
 
 TEST(report_values, unit_prices_keep_their_decimals)
 {
@@ -206,14 +108,14 @@ TEST_F(report_generation, an_english_discharge_report_of_family_0_fills_every_ce
     EXPECT_EQ(cell_text(dump, 1, 0, 1), "Compressor hall east");
     EXPECT_EQ(cell_text(dump, 1, 0, 4), "2024-03-18 09:41:27");
     expect_labels(dump, 1, 1, "Distance", "Site/Line");
-    EXPECT_EQ(cell_text(dump, 1, 1, 1), "2.6m");
+    EXPECT_EQ(cell_text(dump, 1, 1, 1), "2.6 m");
     EXPECT_EQ(cell_text(dump, 1, 1, 4), "");
     expect_labels(dump, 1, 2, "SPL", "Location/Pole");
-    EXPECT_EQ(cell_text(dump, 1, 2, 1), number("%.1fdB", listed_record(records[0].data_path).spl));
+    EXPECT_EQ(cell_text(dump, 1, 2, 1), number("%.1f dB", listed_record(records[0].data_path).spl));
     EXPECT_EQ(cell_text(dump, 1, 2, 4), "Substation 4, bay 2");
     expect_labels(dump, 1, 3, "Instrument", "Env. Temperature");
     EXPECT_EQ(cell_text(dump, 1, 3, 1), "AQS-S501");
-    EXPECT_EQ(cell_text(dump, 1, 3, 4), QString::fromUtf8("18.3\xc2\xb0""C"));
+    EXPECT_EQ(cell_text(dump, 1, 3, 4), QString::fromUtf8("18.3 \xc2\xb0""C"));
 
     // Family 0: grab.jpg in both cells; the two charts at 380 × 80 pt.
     for (int c = 0; c < 2; ++c) {
@@ -226,6 +128,9 @@ TEST_F(report_generation, an_english_discharge_report_of_family_0_fills_every_ce
         ASSERT_EQ(chart.size(), 1) << row;
         EXPECT_EQ(extent(chart, "cx"), 380 * 12700);
         EXPECT_EQ(extent(chart, "cy"), 80 * 12700);
+        const QJsonObject drawn = chart.at(0).toObject();
+        EXPECT_GE(drawn.value("width").toInt(), 200 * 380 / 72);
+        EXPECT_NEAR(drawn.value("width").toInt() * 80.0 / 380.0, drawn.value("height").toInt(), 1.0);
     }
     EXPECT_EQ(cell_text(dump, 2, 3, 0), "PRPD");
     EXPECT_EQ(cell_text(dump, 2, 5, 0), "Power Spectrum");
@@ -291,7 +196,7 @@ TEST_F(report_generation, an_english_leak_report_types_the_figures_with_their_un
     expect_labels(dump, 0, 0, "Leak Level", nullptr);
     EXPECT_EQ(cell_text(dump, 0, 0, 1), number("%.0f", expected.leak_level));
     expect_labels(dump, 0, 1, "Leak Rate", "Energy Cost");
-    EXPECT_EQ(cell_text(dump, 0, 1, 1), number_unit("%.2f %s", expected.leak_flow_value, L"L/min"));
+    EXPECT_EQ(cell_text(dump, 0, 1, 1), format_rate(expected.leak_flow_value, "L/min"));
     EXPECT_EQ(cell_text(dump, 0, 1, 4),
               number_unit("%.0f %s", expected.leak_cost_value, L"Canadian Dollar/Year"));
     EXPECT_EQ(cell_text(dump, 0, 3, 1), "Discharge confirmed");
@@ -306,15 +211,16 @@ TEST_F(report_generation, an_english_leak_report_types_the_figures_with_their_un
     const leak_row rows[] = {
         // data_edit.json holds the user's name, time and distance.
         {"Report Name", "Flange 7 (edited)", "Test Time", "2024-03-18 09:47:02"},
-        {"Distance", "4.3m", "Plant", ""},
-        {"SPL", number("%.1fdB", expected.spl), "Location", "Substation 4, bay 2"},
+        {"Distance", "4.3 m", "Plant", ""},
+        {"SPL", number("%.1f dB", expected.spl), "Location", "Substation 4, bay 2"},
         {"Instrument", QString::fromStdWString(expected.product_model_name), "Env. Temperature",
-         QString::fromUtf8("18.3\xc2\xb0""C")},
-        {"System Pressure", number_unit("%.1f%s", 0.701325, L"MPa"), "Crack Geometry", "Circular"},
-        {"Type of Gas", "Air", "SPL Offset", number("%.1fdB", expected.leak_coef_spl)},
-        {"Temp. of Gas", number_unit("%.0f%s", 23.6, L"\u00b0C"), "Operation Hour", "6240Hour/Year"},
-        {"Cost of Gas", "0.02", "Power to Flow Ratio", number_unit("%.0f%s", 11.7, L"kw for Each 100 l/min")},
-        {"Cost of Electricity", "0.163", "Currency Unit", "Canadian Dollar"},
+         QString::fromUtf8("18.3 \xc2\xb0""C")},
+        {"System Pressure", number_unit("%.1f %s", 0.701325, L"MPa abs"), "Crack Geometry", "Circular"},
+        {"Type of Gas", "Air", "SPL Offset", number("%.1f dB", expected.leak_coef_spl)},
+        {"Temp. of Gas", number_unit("%.0f %s", 23.6, L"\u00b0C"), "Operation Hour", "6240 Hour/Year"},
+        {"Cost of Gas", "0.02 Canadian Dollar/L", "Power to Flow Ratio",
+         number_unit("%.2f %s", 11.7, L"kW per 100 L/min")},
+        {"Cost of Electricity", "0.163 Canadian Dollar/kWh", "Currency Unit", "Canadian Dollar"},
     };
     int r = 0;
     for (const leak_row& row : rows) {
@@ -334,6 +240,10 @@ TEST_F(report_generation, an_english_leak_report_types_the_figures_with_their_un
     ASSERT_EQ(chart.size(), 1);
     EXPECT_EQ(extent(chart, "cx"), 380 * 12700);
     EXPECT_EQ(extent(chart, "cy"), 100 * 12700);
+    // Drawn at the cell's shape, not stretched into it, at 200 dpi or more.
+    const QJsonObject drawn = chart.at(0).toObject();
+    EXPECT_GE(drawn.value("width").toInt(), 200 * 380 / 72);
+    EXPECT_NEAR(drawn.value("width").toInt() * 100.0 / 380.0, drawn.value("height").toInt(), 1.0);
     EXPECT_EQ(cell_text(dump, 2, 3, 0), "Power Spectrum");
 }
 
@@ -368,21 +278,23 @@ TEST_F(report_generation, a_chinese_leak_report_uses_the_chinese_template_and_te
     EXPECT_EQ(dump_blocks(dump).at(0).toObject().value("text").toString(),
               QString::fromUtf8("声学成像仪测试报告 — 泄漏检测"));
     expect_labels(dump, 0, 1, "泄漏量", "能源损失");
-    EXPECT_EQ(cell_text(dump, 0, 1, 1), number_unit("%.2f %s", expected.leak_flow_value, expected.leak_flow_unit));
+    EXPECT_EQ(cell_text(dump, 0, 1, 1),
+              format_rate(expected.leak_flow_value, QString::fromStdWString(expected.leak_flow_unit)));
     EXPECT_EQ(expected.leak_flow_unit, L"CFM");
     EXPECT_EQ(cell_text(dump, 0, 1, 4), number_unit("%.0f %s", expected.leak_cost_value, expected.leak_cost_unit));
     EXPECT_TRUE(cell_text(dump, 0, 1, 4).contains(QString::fromUtf8("人民币")));
     expect_labels(dump, 1, 4, "系统压力", "漏点形状");
-    EXPECT_EQ(cell_text(dump, 1, 4, 1), number_unit("%.1f%s", 7.01325, L"bar"));
+    EXPECT_EQ(cell_text(dump, 1, 4, 1), number_unit("%.1f %s", 7.01325, L"bar\uff08\u7edd\u538b\uff09"));
     EXPECT_EQ(cell_text(dump, 1, 4, 4), QString::fromUtf8("接头"));
     expect_labels(dump, 1, 5, "气体类型", "声压级修正");
     EXPECT_EQ(cell_text(dump, 1, 5, 1), QString::fromUtf8("甲烷"));
     expect_labels(dump, 1, 6, "气体温度", "工作时长");
     EXPECT_EQ(cell_text(dump, 1, 6, 1),
-              number_unit("%.0f%s", expected.leak_temperature_display, expected.leak_temperature_display_unit));
+              number_unit("%.0f %s", expected.leak_temperature_display, expected.leak_temperature_display_unit));
     EXPECT_EQ(expected.leak_temperature_display_unit, L"\u00b0F");
     EXPECT_EQ(cell_text(dump, 1, 7, 4),
-              number_unit("%.0f%s", expected.leak_power_flow_display, expected.leak_power_flow_display_unit));
+              number_unit("%.2f %s", expected.leak_power_flow_display, expected.leak_power_flow_display_unit));
+    EXPECT_EQ(expected.leak_power_flow_display_unit, L"\u5343\u74e6\uff08\u6bcf CFM\uff09");
     EXPECT_EQ(cell_text(dump, 1, 8, 4), QString::fromUtf8("人民币"));
     EXPECT_EQ(cell_text(dump, 2, 1, 0), QString::fromUtf8("声学成像"));
 }
@@ -406,7 +318,7 @@ TEST_F(report_generation, the_users_edits_reach_the_report_and_pictures_appear_o
     const QJsonObject dump = dump_docx(report_path(out, "edited"));
     EXPECT_EQ(cell_text(dump, 1, 0, 1), "Flange 7 (edited)");
     EXPECT_EQ(cell_text(dump, 1, 0, 4), "2024-03-18 09:47:02");
-    EXPECT_EQ(cell_text(dump, 1, 1, 1), "3.2m");
+    EXPECT_EQ(cell_text(dump, 1, 1, 1), "3.2 m");
     EXPECT_EQ(cell_pictures(dump, 2, 0, 0).size(), 0);
     EXPECT_EQ(cell_pictures(dump, 2, 0, 1).size(), 0);
     EXPECT_EQ(cell_pictures(dump, 2, 2, 0).size(), 1);
@@ -434,7 +346,7 @@ TEST_F(report_generation, an_empty_selection_reports_every_record_and_a_missing_
     ASSERT_TRUE(out.finished);
     EXPECT_TRUE(out.success);
     const QStringList files = QDir(QString::fromStdWString(out.folder)).entryList(QDir::Files, QDir::Name);
-    EXPECT_EQ(files, QStringList({"a.docx", "b.docx", "c.docx"}));
+    EXPECT_EQ(files, QStringList({"Summary.csv", "Summary.docx", "a.docx", "b.docx", "c.docx"}));
     ASSERT_EQ(staged_during.size(), 1);
     EXPECT_TRUE(staged_during[0].startsWith(".report_"));
     EXPECT_EQ(out.progress, (std::vector<double>{0.25, 0.75, 1.0}));

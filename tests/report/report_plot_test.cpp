@@ -2,6 +2,7 @@
 // under the offscreen platform.
 #include "core/log.h"
 #include "report/report_chart_exchange.h"
+#include "report/report_chart_cells.h"
 #include "report/report_chart_handshake.h"
 #include "report/report_plot_obj.h"
 #include "tests/support/test_home.h"
@@ -17,17 +18,34 @@
 
 namespace {
 
-// Pixels close to the series colour (5, 94, 162).
-int series_pixels(const QImage& image)
+// Pixels within `tolerance` of `colour` inside `area` (the whole image
+// when empty).
+int pixels_near(const QImage& image, const QColor& colour, int tolerance, QRect area = QRect())
 {
+    if (area.isEmpty())
+        area = image.rect();
     int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            if (std::abs(c.red() - 5) < 40 && std::abs(c.green() - 94) < 40 && std::abs(c.blue() - 162) < 40)
+            if (std::abs(c.red() - colour.red()) < tolerance && std::abs(c.green() - colour.green()) < tolerance
+                && std::abs(c.blue() - colour.blue()) < tolerance)
                 ++n;
         }
     return n;
+}
+
+int series_pixels(const QImage& image)
+{
+    return pixels_near(image, QColor(5, 94, 162), 40);
+}
+
+// Pixels of the grey "No signal" note in the middle of the picture, where
+// no axis text is.
+int note_pixels(const QImage& image)
+{
+    const QRect middle(image.width() * 3 / 10, image.height() * 3 / 10, image.width() * 2 / 5, image.height() * 2 / 5);
+    return pixels_near(image, QColor(96, 96, 96), 12, middle);
 }
 
 QVector<QPointF> spectrum_points()
@@ -38,7 +56,75 @@ QVector<QPointF> spectrum_points()
     return points;
 }
 
+// What the detail processor sends for a silent recording: a flat line at
+// its floor and an empty level range.
+QVector<QPointF> silent_points()
+{
+    QVector<QPointF> points;
+    for (int f = 5000; f <= 96000; f += 500)
+        points.append(QPointF(f, 0));
+    return points;
+}
+
+void loud_charts(report_plot_obj& plot)
+{
+    QVector<QPointF> loud = spectrum_points();
+    for (QPointF& p : loud)
+        p.ry() += 60;
+    plot.update_wave_fft(loud, 12000, 48000, 95, 115);
+    QVector<QPointF> scatter;
+    for (int i = 0; i < 100; ++i)
+        scatter.append(QPointF(i * 3.6, 0.9));
+    plot.update_wave_prpd(scatter, 0, 0, 0, 0, 1, 3, 90);
+}
+
 } // namespace
+
+TEST(report_plot, pictures_have_their_cells_aspect_at_print_resolution)
+{
+    struct cell_case { bool leak; double height_pt; };
+    for (const cell_case c : {cell_case{false, k_discharge_chart_height_pt}, cell_case{true, k_leak_chart_height_pt}}) {
+        SCOPED_TRACE(c.leak);
+        report_plot_obj plot;
+        plot.begin_recording(c.leak);
+        plot.update_wave_fft(spectrum_points(), 5000, 96000, 25, 55);
+        const QImage spectrum = plot.spectrum_image();
+        const QImage prpd = plot.prpd_image();
+        // Width and height each at 200 dpi or more for the cell's points,
+        // and the same shape as the cell to within a pixel.
+        EXPECT_GE(spectrum.width(), 200 * k_report_chart_width_pt / 72);
+        EXPECT_GE(spectrum.height(), 200 * c.height_pt / 72);
+        EXPECT_NEAR(spectrum.width() * c.height_pt / k_report_chart_width_pt, spectrum.height(), 1.0);
+        // The scatter is only in the discharge report, in its 380 × 80 cell.
+        EXPECT_NEAR(prpd.width() * k_discharge_chart_height_pt / k_report_chart_width_pt, prpd.height(), 1.0);
+        EXPECT_EQ(prpd.width(), spectrum.width());
+    }
+}
+
+TEST(report_plot, a_silent_recording_after_a_loud_one_draws_as_if_reported_alone)
+{
+    report_plot_obj alone;
+    alone.begin_recording(false);
+    alone.update_wave_fft(silent_points(), 5000, 96000, 0, 0);
+    alone.update_wave_prpd({}, 0, 0, 0, 0, 0, 0, 0);
+
+    report_plot_obj reused;
+    reused.begin_recording(false);
+    loud_charts(reused);
+    const QImage loud_spectrum = reused.spectrum_image();
+    EXPECT_GT(series_pixels(loud_spectrum), 200);
+    EXPECT_EQ(note_pixels(loud_spectrum), 0);
+    reused.begin_recording(false);
+    reused.update_wave_fft(silent_points(), 5000, 96000, 0, 0);
+    reused.update_wave_prpd({}, 0, 0, 0, 0, 0, 0, 0);
+
+    EXPECT_TRUE(reused.spectrum_image() == alone.spectrum_image()) << "the loud recording's axes stayed";
+    EXPECT_TRUE(reused.prpd_image() == alone.prpd_image()) << "the loud recording's points stayed";
+    for (const QImage& image : {alone.spectrum_image(), alone.prpd_image()}) {
+        EXPECT_EQ(series_pixels(image), 0) << "a silent recording draws no line at 0 dB";
+        EXPECT_GT(note_pixels(image), 100) << "an empty chart says so";
+    }
+}
 
 TEST(report_plot, charts_update_save_both_pictures_and_hand_back_the_classification)
 {
@@ -69,7 +155,8 @@ TEST(report_plot, charts_update_save_both_pictures_and_hand_back_the_classificat
         SCOPED_TRACE(name);
         QImageReader reader(home.path() + name);
         EXPECT_EQ(reader.format(), "jpeg");
-        EXPECT_EQ(reader.size(), QSize(800, 400));
+        // The discharge cell, 380 × 80 pt, at the charts' resolution.
+        EXPECT_EQ(reader.size(), QSize(report_chart_pixels(380), report_chart_pixels(80)));
     }
 }
 

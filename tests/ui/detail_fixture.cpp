@@ -9,6 +9,9 @@
 #include "core/log.h"
 #include "recording/device_family.h"
 #include "ui/data_detail_widget.h"
+#include "ui/t_aqs_msg_box.h"
+
+#include <QPointer>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -124,8 +127,30 @@ bool detail_test::wait_runs(int runs)
 
 void detail_test::close(data_detail_widget* window)
 {
+    QPointer<data_detail_widget> guard(window);
     window->close();
     run_deferred_deletes();
+    // A window with unsaved edits asks first; a test that leaves edits
+    // answers the question itself.
+    EXPECT_TRUE(guard.isNull()) << "the detail window is still open";
+    if (guard) {
+        t_aqs_msg_box::set_next_answer(msg_answer::discard);
+        guard->close();
+        QCoreApplication::processEvents();
+        run_deferred_deletes();
+    }
+}
+
+void detail_test::discard_and_close(data_detail_widget* window)
+{
+    QPointer<data_detail_widget> guard(window);
+    t_aqs_msg_box::set_next_answer(msg_answer::discard);
+    window->close();
+    QCoreApplication::processEvents();
+    run_deferred_deletes();
+    EXPECT_EQ(t_aqs_msg_box::next_answer(), msg_answer::none) << "no question was asked";
+    t_aqs_msg_box::set_next_answer(msg_answer::none);
+    EXPECT_TRUE(guard.isNull());
 }
 
 std::string detail_test::log_text() const

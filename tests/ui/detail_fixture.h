@@ -37,8 +37,12 @@ protected:
     // results have reached the GUI thread.
     bool wait_runs(int runs);
     int runs() const { return runs_; }
-    // Closes the window and runs its deletion.
+    // Closes the window and runs its deletion; the window must close
+    // without asking.
     void close(data_detail_widget* window);
+    // Closes a window that holds unsaved edits, answering its question
+    // with Discard.
+    void discard_and_close(data_detail_widget* window);
 
     std::string log_text() const;
     int log_count(const std::string& text) const;

@@ -1,10 +1,18 @@
 // Renders the detail window for a family-0 discharge recording, a family-2
-// recording, a family-3 video recording and a family-0 leak recording, in
+// recording (also with the fixed colour scale, a zoomed spectrum and the
+// value under the cursor), a family-3 video recording and a family-0 leak
+// recording, in
 // English and Chinese, to PNG files under <build>/screenshots, so the look
 // can be checked by eye.
 #include "tests/ui/detail_fixture.h"
 
 #include "ui/data_detail_widget.h"
+#include "ui/data_detail_widget_charts.h"
+
+#include <QChart>
+#include <QXYSeries>
+#include <QCheckBox>
+#include <QMouseEvent>
 
 #include <QApplication>
 #include <QDir>
@@ -52,6 +60,22 @@ TEST_F(detail_test, screenshots_of_the_families)
             const QImage image = window->grab().toImage();
             ASSERT_FALSE(image.isNull());
             EXPECT_TRUE(image.save(QStringLiteral(TAQS_SCREENSHOT_DIR "/") + s.name + suffix + ".png"));
+            if (s.name == std::string("detail_family2")) {
+                // The reading aids: the fixed colour scale, a zoomed
+                // spectrum and the value under the cursor.
+                child<QCheckBox>(window, "stft_fixed_scale_box")->setChecked(true);
+                ASSERT_TRUE(wait_runs(runs() + 1));
+                auto* fft = child<detail_chart>(window, "fft_chart_view");
+                fft->zoom_x(0.2, 10000);
+                QCoreApplication::processEvents();  // the axis's layout request
+                const QPointF at = fft->chart()->mapToPosition(QPointF(12000, 40), fft->series());
+                QMouseEvent over(QEvent::MouseMove, QPointF(fft->mapFromScene(fft->chart()->mapToScene(at))),
+                                 Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(fft->viewport(), &over);
+                EXPECT_FALSE(fft->readout_text().isEmpty());
+                EXPECT_TRUE(window->grab().toImage().save(QStringLiteral(TAQS_SCREENSHOT_DIR "/") + s.name +
+                                                          "_reading_aids" + suffix + ".png"));
+            }
             close(window);
         }
     }

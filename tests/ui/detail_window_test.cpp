@@ -8,10 +8,14 @@
 #include "analysis/prpd.h"
 #include "core/file_ops.h"
 #include "recording/data_note.h"
+#include "ui/colormap_label.h"
 #include "ui/data_detail_widget.h"
+#include "ui/elided_line_edit.h"
 #include "ui/previw_label.h"
 
+#include <QChartView>
 #include <QCheckBox>
+#include <QLabel>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -114,7 +118,8 @@ TEST_F(detail_test, frame_window_moves_by_buttons_and_thumbnails_and_stops_at_th
     EXPECT_EQ(window->frame_index(), 13);
     ASSERT_TRUE(wait_runs(2));
     EXPECT_NE(log_text().find("read_data_frames dd_start_frame_idx:13,"), std::string::npos);
-    close(window);
+    // The moved frame window is an edit Apply would save.
+    discard_and_close(window);
 }
 
 TEST_F(detail_test, apply_without_a_change_writes_nothing)
@@ -136,6 +141,7 @@ TEST_F(detail_test, apply_without_a_change_writes_nothing)
         {"family 3 video", 3, "2024-03-18 09:41:27.614", 66.666, 1.5, false},
         {"note with CR LF and a non-breaking space", 0, "2024-03-18 09:41:27.614", 72.347, 2.56, false,
          "Valve 3\r\nflange\u00a0left"},
+        {"level beyond the box's 500 dB", 0, "2024-03-18 09:41:27.614", 650.04, 2.56, false},
         {"edits of an earlier session", 0, "2024-03-18 09:41:27.614", 72.347, 2.56, false,
          "Hiss near flange, checked twice", true},
     };
@@ -214,13 +220,13 @@ TEST_F(detail_test, edited_distance_name_and_time_show_after_reopening)
 TEST_F(detail_test, an_edit_of_a_recording_beyond_500_db_shows_after_reopening)
 {
     // A level map peak past the float range: the level is infinite and the
-    // level box shows its top, 500.0 dB.
+    // level box shows "—", not a bound it never had.
     sample_spec loud = detail_spec(0, 0);
     loud.spl = 1e39;
     std::vector<data_info> records = add_data_set("set_a", {loud});
     ASSERT_TRUE(std::isinf(records[0].spl));
     data_detail_widget* window = open(records, 0);
-    EXPECT_EQ(child<QDoubleSpinBox>(window, "input_data_spl")->value(), 500.0);
+    EXPECT_EQ(child<QDoubleSpinBox>(window, "input_data_spl")->text(), QStringLiteral("\u2014"));
     child<QLineEdit>(window, "input_data_name")->setText(QStringLiteral("Loud one"));
     child<QTextEdit>(window, "input_data_note")->setPlainText(QStringLiteral("Edited note"));
     click(window, "apply_btn");
@@ -312,7 +318,7 @@ TEST_F(detail_test, duplicate_name_is_refused_only_within_the_data_set)
               QStringLiteral("Data name already exists! Please modify the data name."));
     EXPECT_EQ(snapshot(first[0].data_path), files);
     EXPECT_EQ(catalogue_bytes(), catalogue);
-    close(window);
+    discard_and_close(window);
 
     window = open(second, 0);
     child<QLineEdit>(window, "input_data_name")->setText(QString::fromStdWString(taken));
@@ -353,8 +359,7 @@ TEST_F(detail_test, an_empty_blank_or_illegal_name_is_refused_as_the_data_set_re
         EXPECT_EQ(records[0].data_name, name);
     }
     EXPECT_EQ(names.count(), 0);
-    close(window);
-    run_deferred_deletes();
+    discard_and_close(window);
 }
 
 TEST_F(detail_test, unwritable_side_file_warns_and_leaves_everything_as_it_was)
@@ -386,7 +391,7 @@ TEST_F(detail_test, unwritable_side_file_warns_and_leaves_everything_as_it_was)
         EXPECT_EQ(catalogue_bytes(), catalogue);
         EXPECT_EQ(names.count(), 0);
         EXPECT_EQ(filters.count(), 0);
-        close(window);
+        discard_and_close(window);
     }
 }
 
@@ -433,6 +438,24 @@ TEST_F(detail_test, leak_recording_shows_rate_level_and_cost_with_units)
     window = open(plain, 0);
     EXPECT_FALSE(child<QDoubleSpinBox>(window, "input_leak_rate")->isVisible());
     close(window);
+
+    // A line at atmospheric pressure has no leak figure to compute: "—",
+    // not a number the box happens to hold; a finite figure after it shows
+    // again.
+    sample_spec still = spec;
+    still.header_extras = {{"leak_pressure", "101325"}, {"leak_temperature", "296.75"}};
+    sample_spec later = detail_spec(0, 1);
+    later.leak = true;
+    later.header_extras = spec.header_extras;
+    // Listed newest first: the later one, then the one at atmospheric pressure.
+    std::vector<data_info> none = add_data_set("set_c", {still, later});
+    window = open(none, 1);
+    rate = child<QDoubleSpinBox>(window, "input_leak_rate");
+    EXPECT_EQ(rate->text(), QStringLiteral("\u2014"));
+    click(window, "previous_btn");
+    EXPECT_NE(rate->text(), QStringLiteral("\u2014"));
+    EXPECT_TRUE(rate->text().endsWith(rate->suffix())) << rate->text().toStdString();
+    close(window);
 }
 
 TEST_F(detail_test, family_2_shows_the_processor_discharge_texts)
@@ -466,6 +489,110 @@ TEST_F(detail_test, family_2_shows_the_processor_discharge_texts)
     window = open(other, 0);
     EXPECT_FALSE(child<QLineEdit>(window, "input_discharge_type")->isVisible());
     close(window);
+}
+
+TEST_F(detail_test, stored_class_and_analysis_are_labelled_apart_and_values_show_as_stored)
+{
+    struct family_case {
+        int family;
+        bool boxes;               // the stored class in the check boxes
+        const char* stored_text;  // else in the read-only row
+        bool analysis;            // the computed type and severity rows
+        const char* wave_title;
+    };
+    const family_case cases[] = {
+        {0, true, nullptr, false, "Amplitude"},
+        {1, false, "Check", false, "Amplitude (Pa)"},
+        {2, false, "Severe Defect", true, "Amplitude (Pa)"},
+        {3, false, "Check", false, "Amplitude (Pa)"},
+    };
+    int n = 0;
+    for (const family_case& c : cases) {
+        SCOPED_TRACE(c.family);
+        sample_spec spec = detail_spec(c.family, 0);
+        spec.note.valid_type = 1;
+        spec.note.discharge = 3;
+        std::vector<data_info> records = add_data_set("set_" + std::to_string(n++), {spec});
+        data_detail_widget* window = open(records, 0);
+        EXPECT_EQ(child<QLabel>(window, "classified_label")->isVisible(), c.boxes);
+        auto* stored = child<QLineEdit>(window, "input_stored_class");
+        EXPECT_EQ(stored->isVisible(), !c.boxes);
+        EXPECT_TRUE(stored->isReadOnly());
+        if (c.boxes)
+            EXPECT_TRUE(child<QCheckBox>(window, "check_box")->isChecked());
+        else
+            EXPECT_EQ(stored->text(), QString::fromLatin1(c.stored_text));
+        EXPECT_EQ(child<QLabel>(window, "analysis_heading")->isVisible(), c.analysis);
+        EXPECT_EQ(child<QLineEdit>(window, "input_discharge_type")->isVisible(), c.analysis);
+        auto* wave = child<QtCharts::QChartView>(window, "wave_chart_view");
+        const auto axes = wave->chart()->axes(Qt::Vertical);
+        ASSERT_EQ(axes.size(), 1);
+        EXPECT_EQ(axes[0]->titleText(), QString::fromLatin1(c.wave_title));
+        close(window);
+    }
+
+    struct level_case { double spl; const char* shown; };
+    const level_case levels[] = {{72.347, "72.3 dB"}, {650.04, "650.0 dB"}, {499.96, "500.0 dB"}};
+    for (const level_case& c : levels) {
+        SCOPED_TRACE(c.spl);
+        sample_spec spec = detail_spec(0, 0);
+        spec.spl = c.spl;
+        std::vector<data_info> records = add_data_set("set_" + std::to_string(n++), {spec});
+        data_detail_widget* window = open(records, 0);
+        EXPECT_EQ(child<QDoubleSpinBox>(window, "input_data_spl")->text(), QString::fromLatin1(c.shown));
+        close(window);
+    }
+}
+
+TEST_F(detail_test, the_spectrogram_scale_is_its_own_or_fixed_above_the_noise_floor_for_every_record)
+{
+    std::vector<data_info> records = add_data_set("set_a", {detail_spec(0, 0, 20), detail_spec(0, 1, 20)});
+    data_detail_widget* window = open(records, 0);
+    auto* view = child<colormap_label>(window, "stft_label");
+    EXPECT_FALSE(view->levels_above_floor());
+    EXPECT_LT(view->level_low(), view->level_high());
+    const double own_high = view->level_high();
+
+    auto* fixed = child<QCheckBox>(window, "stft_fixed_scale_box");
+    ASSERT_TRUE(fixed->isVisible());
+    fixed->setChecked(true);
+    ASSERT_TRUE(wait_runs(2));
+    EXPECT_TRUE(view->levels_above_floor());
+    EXPECT_EQ(view->level_low(), 0.0);
+    EXPECT_EQ(view->level_high(), 80.0);
+    // The next record keeps the fixed scale.
+    click(window, "next_btn");
+    ASSERT_TRUE(wait_runs(3));
+    EXPECT_TRUE(view->levels_above_floor());
+    EXPECT_EQ(view->level_high(), 80.0);
+    fixed->setChecked(false);
+    ASSERT_TRUE(wait_runs(4));
+    EXPECT_FALSE(view->levels_above_floor());
+    close(window);
+
+    // A new window starts with each image over its own range.
+    window = open(records, 0);
+    EXPECT_FALSE(child<colormap_label>(window, "stft_label")->levels_above_floor());
+    EXPECT_EQ(child<colormap_label>(window, "stft_label")->level_high(), own_high);
+    close(window);
+}
+
+TEST_F(detail_test, a_long_name_is_cut_with_an_ellipsis_and_shown_whole_on_hover)
+{
+    std::vector<data_info> records = add_data_set("set_a", {detail_spec(0, 0)});
+    data_detail_widget* window = open(records, 0);
+    auto* name = child<elided_line_edit>(window, "input_data_name");
+    ASSERT_NE(name, nullptr);
+    const QString long_name = QStringLiteral("Compressor hall north, second bay, valve 12");
+    name->setText(long_name);
+    EXPECT_EQ(name->text(), long_name);
+    EXPECT_TRUE(name->shown_text().endsWith(QChar(0x2026))) << name->shown_text().toStdString();
+    EXPECT_LT(name->shown_text().size(), long_name.size());
+    EXPECT_EQ(name->toolTip(), long_name);
+    name->setText(QStringLiteral("Pump 4"));
+    EXPECT_EQ(name->shown_text(), QStringLiteral("Pump 4"));
+    EXPECT_TRUE(name->toolTip().isEmpty());
+    discard_and_close(window);
 }
 
 TEST_F(detail_test, title_bar_drags_maximise_toggles_and_the_picture_takes_0_6_of_the_height)

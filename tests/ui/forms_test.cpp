@@ -8,6 +8,7 @@
 #include "ui/path_setting_forms.h"
 #include "ui/report_info_widget.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
@@ -257,6 +258,9 @@ TEST_F(forms_test, report_form_stores_every_field_then_starts_the_report)
     child<QLineEdit>(form, "weather_edit")->setText("dry");
     child<QTextEdit>(form, "test_result_edit")->setPlainText("no discharge");
     child<QLineEdit>(form, "test_advice_edit")->setText("repeat in 6 months");
+    auto* pdf = child<QCheckBox>(form, "pdf_check");
+    EXPECT_FALSE(pdf->isChecked());
+    QTest::mouseClick(pdf, Qt::LeftButton, Qt::NoModifier, QPoint(8, pdf->height() / 2));
     click(form, "ok_btn");
     EXPECT_EQ(started2.count(), 1);
     EXPECT_TRUE(closed_first);
@@ -273,6 +277,7 @@ TEST_F(forms_test, report_form_stores_every_field_then_starts_the_report)
         EXPECT_TRUE(c->report_weather == L"dry");
         EXPECT_TRUE(c->report_test_result == L"no discharge");
         EXPECT_TRUE(c->report_test_advice == L"repeat in 6 months");
+        EXPECT_TRUE(c->report_pdf);
     }
     run_deferred_deletes();
 }

@@ -134,7 +134,7 @@ TEST_F(main_window_report_test, a_run_writes_one_document_per_checked_recording_
 
     const std::wstring folder = w->report_folder();
     EXPECT_EQ(folder.rfind(home.wpath() + L"/reports/site_", 0), 0u) << utf8_from_wide(folder);
-    EXPECT_EQ(documents(folder), QStringList({"rec_0000.docx", "rec_0002.docx"}));
+    EXPECT_EQ(documents(folder), QStringList({"Summary.docx", "rec_0000.docx", "rec_0002.docx"}));
     EXPECT_EQ(opened, std::vector<std::wstring>{normalise_separators(folder)});
     EXPECT_NE(log_text().find("emit gen_report"), std::string::npos);
     EXPECT_EQ(log_count("] save_report_plot "), 2);
@@ -148,7 +148,7 @@ TEST_F(main_window_report_test, a_run_writes_one_document_per_checked_recording_
     EXPECT_EQ(t_aqs_msg_box::last_answered().text, k_complete);
     ASSERT_TRUE(progress_closed(w));
     EXPECT_NE(w->report_folder(), folder);
-    EXPECT_EQ(documents(w->report_folder()), QStringList({"rec_0000.docx", "rec_0001.docx", "rec_0002.docx"}));
+    EXPECT_EQ(documents(w->report_folder()), QStringList({"Summary.docx", "rec_0000.docx", "rec_0001.docx", "rec_0002.docx"}));
     EXPECT_EQ(log_count("] save_report_plot "), 5);
     EXPECT_EQ(opened.size(), 1u) << "Cancel leaves the folder closed";
 }

@@ -12,16 +12,19 @@ namespace {
 struct spies {
     explicit spies(t_aqs_msg_box* box)
         : ok(box, &t_aqs_msg_box::msg_ok)
+        , discard(box, &t_aqs_msg_box::msg_discard)
         , cancle(box, &t_aqs_msg_box::msg_cancle)
         , close(box, &t_aqs_msg_box::msg_close)
     {
     }
     QSignalSpy ok;
+    QSignalSpy discard;
     QSignalSpy cancle;
     QSignalSpy close;
-    void expect(int n_ok, int n_cancle, int n_close) const
+    void expect(int n_ok, int n_cancle, int n_close, int n_discard = 0) const
     {
         EXPECT_EQ(ok.count(), n_ok);
+        EXPECT_EQ(discard.count(), n_discard);
         EXPECT_EQ(cancle.count(), n_cancle);
         EXPECT_EQ(close.count(), n_close);
     }
@@ -31,8 +34,10 @@ struct spies {
 
 TEST(msg_box, builds_its_buttons_icon_and_texts)
 {
-    struct button_case { int buttons; bool has_cancel; };
-    const button_case button_cases[] = {{1, false}, {2, true}, {0, true}, {3, true}};
+    struct button_case { int buttons; const char* ok_text; bool has_discard, has_cancel; };
+    const button_case button_cases[] = {{1, "Confirm", false, false}, {2, "Confirm", false, true},
+                                        {0, "Confirm", false, true}, {3, "Save", true, true},
+                                        {4, "Confirm", false, true}};
     for (const auto& c : button_cases) {
         SCOPED_TRACE(c.buttons);
         t_aqs_msg_box box(nullptr, "Warning", "The data save directory cannot be empty!", msg_icon_warning,
@@ -48,8 +53,13 @@ TEST(msg_box, builds_its_buttons_icon_and_texts)
 
         auto* ok = child<QPushButton>(&box, "ok_btn");
         ASSERT_NE(ok, nullptr);
-        EXPECT_EQ(ok->text(), "Confirm");
+        EXPECT_EQ(ok->text(), c.ok_text);
         EXPECT_EQ(ok->size(), QSize(88, 33));
+        auto* discard = child<QPushButton>(&box, "discard_btn");
+        ASSERT_EQ(discard != nullptr, c.has_discard);
+        if (discard) {
+            EXPECT_EQ(discard->text(), "Discard");
+        }
         EXPECT_EQ(ok->cursor().shape(), Qt::PointingHandCursor);
         auto* cancel = child<QPushButton>(&box, "cancle_btn");
         ASSERT_EQ(cancel != nullptr, c.has_cancel);
@@ -87,18 +97,21 @@ TEST(msg_box, builds_its_buttons_icon_and_texts)
 TEST(msg_box, each_button_emits_only_its_signal_and_closes)
 {
     seam_guard guard;
-    struct press_case { const char* button; int ok, cancle, close; };
+    struct press_case { const char* button; int buttons, ok, cancle, close, discard; };
     const press_case cases[] = {
-        {"ok_btn", 1, 0, 0}, {"cancle_btn", 0, 1, 0}, {"close_btn", 0, 0, 1}};
+        {"ok_btn", 2, 1, 0, 0, 0},     {"cancle_btn", 2, 0, 1, 0, 0}, {"close_btn", 2, 0, 0, 1, 0},
+        {"ok_btn", 3, 1, 0, 0, 0},     {"discard_btn", 3, 0, 0, 0, 1}, {"cancle_btn", 3, 0, 1, 0, 0},
+        {"close_btn", 3, 0, 0, 1, 0}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.button);
-        QPointer<t_aqs_msg_box> box = new t_aqs_msg_box(nullptr, "Prompt", "Delete?", msg_icon_question, 2);
+        SCOPED_TRACE(std::string(c.button) + " of " + std::to_string(c.buttons));
+        QPointer<t_aqs_msg_box> box =
+            new t_aqs_msg_box(nullptr, "Prompt", "Delete?", msg_icon_question, c.buttons);
         spies s(box);
         QSignalSpy closed(box.data(), &t_aqs_widget::closed);
         box->show();
         ASSERT_TRUE(box->isVisible());
         QTest::mouseClick(child<QPushButton>(box, c.button), Qt::LeftButton);
-        s.expect(c.ok, c.cancle, c.close);
+        s.expect(c.ok, c.cancle, c.close, c.discard);
         EXPECT_EQ(closed.count(), 1);
         EXPECT_FALSE(box->isVisible());
         run_deferred_deletes();
@@ -123,16 +136,16 @@ TEST(msg_box, return_confirms_and_escape_closes)
 TEST(msg_box, seam_answers_the_next_shown_box_once)
 {
     seam_guard guard;
-    struct seam_case { msg_answer answer; int ok, cancle, close; };
-    const seam_case cases[] = {
-        {msg_answer::ok, 1, 0, 0}, {msg_answer::cancle, 0, 1, 0}, {msg_answer::close, 0, 0, 1}};
+    struct seam_case { msg_answer answer; int ok, cancle, close, discard; };
+    const seam_case cases[] = {{msg_answer::ok, 1, 0, 0, 0}, {msg_answer::cancle, 0, 1, 0, 0},
+                               {msg_answer::close, 0, 0, 1, 0}, {msg_answer::discard, 0, 0, 0, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.answer));
         t_aqs_msg_box::set_next_answer(c.answer);
         QPointer<t_aqs_msg_box> box = new t_aqs_msg_box(nullptr, "Report generation", "Done", msg_icon_info, 2);
         spies s(box);
         box->show();
-        s.expect(c.ok, c.cancle, c.close);
+        s.expect(c.ok, c.cancle, c.close, c.discard);
         EXPECT_FALSE(box->isVisible());
         EXPECT_EQ(t_aqs_msg_box::next_answer(), msg_answer::none);
         const msg_box_record r = t_aqs_msg_box::last_answered();

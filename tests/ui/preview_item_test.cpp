@@ -8,6 +8,9 @@
 #include "platform/folder_opener.h"
 #include "ui/mywidget.h"
 #include "ui/preview_item_widget.h"
+#include "tasks/audio_player.h"
+#include "tests/support/memory_audio_sink.h"
+#include "ui/t_aqs_msg_box.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +19,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QGraphicsEffect>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 
@@ -36,6 +42,20 @@ data_info record_of(const std::wstring& folder, const std::wstring& dir_name, in
 } // namespace
 
 class preview_item_test : public panel_test {};
+
+namespace {
+
+// Runs the event loop until the player has left `preparing`.
+bool prepared(audio_player* player)
+{
+    QSignalSpy states(player, &audio_player::state_changed);
+    while (player->current_state() == audio_player::state::preparing)
+        if (!states.wait(60000))
+            return false;
+    return true;
+}
+
+} // namespace
 
 TEST_F(preview_item_test, picture_comes_from_the_grab_photo_or_the_first_frame)
 {
@@ -135,6 +155,72 @@ TEST_F(preview_item_test, shows_the_catalogued_name_time_and_play_mark)
     EXPECT_EQ(picture.findChild<QLabel*>("play_mark"), nullptr);
 }
 
+TEST_F(preview_item_test, play_mark_plays_the_recording_and_a_second_click_stops_it)
+{
+    std::vector<sample_spec> specs{small_recording(0, 0), small_recording(1, 0)};
+    for (sample_spec& s : specs)
+        s.data_type = 0;
+    const import_data_info set = import_data_set(path(L"sets/hall"), specs);
+    std::vector<data_info> records;
+    ASSERT_EQ(list_recordings_for_family(set, 0, class_filter{}, records), 0);
+    ASSERT_EQ(records.size(), 2u);
+    memory_audio_output output;
+    audio_player* player = preview_item_widget::grid_player();
+    {
+        preview_item_widget first(nullptr, &records, 0, nullptr), second(nullptr, &records, 1, nullptr);
+        for (preview_item_widget* item : {&first, &second}) {
+            item->setFixedSize(120, 126);
+            item->show();
+        }
+        QApplication::processEvents();
+        auto* first_mark = first.findChild<QLabel*>("play_mark");
+        auto* second_mark = second.findChild<QLabel*>("play_mark");
+
+        QTest::mouseClick(first_mark, Qt::LeftButton);
+        ASSERT_TRUE(prepared(player));
+        EXPECT_EQ(player->current_state(), audio_player::state::playing);
+        EXPECT_EQ(player->playing_folder(), records[0].data_path);
+        EXPECT_EQ(output.last()->rate, 48000);
+        EXPECT_NE(first_mark->graphicsEffect(), nullptr);
+        // The default mode: heterodyne, as long as the recording.
+        EXPECT_EQ(player->first_sample(), 0u);
+        EXPECT_NEAR(double(player->rendering().size()), 3 * 256 / 4, 2);
+
+        // Another item's mark moves the sound there.
+        QTest::mouseClick(second_mark, Qt::LeftButton);
+        ASSERT_TRUE(prepared(player));
+        EXPECT_EQ(player->playing_folder(), records[1].data_path);
+        EXPECT_TRUE(output.last() && output.sinks_made() == 2);
+        EXPECT_EQ(first_mark->graphicsEffect(), nullptr);
+        EXPECT_NE(second_mark->graphicsEffect(), nullptr);
+
+        // The same mark again stops it.
+        QTest::mouseClick(second_mark, Qt::LeftButton);
+        EXPECT_EQ(player->current_state(), audio_player::state::stopped);
+        EXPECT_EQ(second_mark->graphicsEffect(), nullptr);
+
+        // The page going away takes its sound with it, also while it is
+        // being prepared.
+        QTest::mouseClick(first_mark, Qt::LeftButton);
+        EXPECT_NE(player->current_state(), audio_player::state::stopped);
+    }
+    EXPECT_EQ(player->current_state(), audio_player::state::stopped);
+
+    // Without a sound output: the warning, and nothing plays.
+    memory_audio_output none(true);
+    preview_item_widget item(nullptr, &records, 0, nullptr);
+    item.setFixedSize(120, 126);
+    item.show();
+    QApplication::processEvents();
+    t_aqs_msg_box::set_next_answer(msg_answer::ok);
+    QTest::mouseClick(item.findChild<QLabel*>("play_mark"), Qt::LeftButton);
+    ASSERT_TRUE(prepared(player));
+    EXPECT_EQ(t_aqs_msg_box::next_answer(), msg_answer::none);
+    EXPECT_EQ(t_aqs_msg_box::last_answered().text,
+              "No sound output is available on this computer, so the recording cannot be played.");
+    EXPECT_EQ(player->current_state(), audio_player::state::stopped);
+}
+
 TEST_F(preview_item_test, time_text_drops_the_milliseconds_and_uses_slashes)
 {
     struct time_case {
@@ -183,9 +269,10 @@ TEST_F(preview_item_test, context_menu_opens_the_recording_folder_through_the_pl
     QApplication::sendEvent(&item, &event);
     EXPECT_TRUE(event.isAccepted());
     ASSERT_TRUE(item.context_menu()->isVisible());
-    ASSERT_EQ(item.context_menu()->actions().size(), 1);
+    ASSERT_EQ(item.context_menu()->actions().size(), 2);
     QAction* action = item.context_menu()->actions().first();
     EXPECT_EQ(action->text(), "Open folder location");
+    EXPECT_EQ(item.context_menu()->actions()[1]->text(), "Export sound of the checked recordings");
 
     std::vector<std::wstring> opened;
     set_folder_opener([&opened](const std::wstring& folder) {

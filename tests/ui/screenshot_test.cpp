@@ -1,4 +1,5 @@
-// Renders the message box with each icon and the progress dialogs, in
+// Renders the message box with each icon and in its three-button form, and
+// the progress dialogs, in
 // English and Chinese, to PNG files under <build>/screenshots, so the look
 // can be checked by eye. The test only fails when nothing can be drawn.
 #include "tests/ui/ui_test_support.h"
@@ -40,6 +41,13 @@ void render_all(const QString& suffix)
         msg_icon_warning, 1);
     save(long_box, "msg_box_long" + suffix);
     long_box->on_ok_clicked();
+
+    auto* save_box = new t_aqs_msg_box(
+        nullptr, QCoreApplication::translate("t_aqs_progress_widget", "Prompt"),
+        QCoreApplication::translate("data_detail_widget", "Save changes to %1?").arg("Compressor hall 2"),
+        msg_icon_question, k_msg_save_discard_cancel);
+    save(save_box, "msg_box_save_discard_cancel" + suffix);
+    save_box->on_cancle_clicked();
 
     auto* progress = new delete_data_progress_widget;
     progress->update_progress_value(0.425);

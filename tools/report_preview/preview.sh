@@ -2,11 +2,12 @@
 # Renders report documents to PNG pages for a look: each .docx goes to PDF
 # with LibreOffice headless, then every page to PNG with pdftoppm.
 #   bash tools/report_preview/preview.sh <build folder> [<out folder>]
-#       the four built-in templates, and one filled report of each kind
-#       written by `taqs report` from sample recordings
+#       the built-in templates, and one filled report of each kind with
+#       the survey summary of their run
+#       (written by `taqs report` from sample recordings)
 #   bash tools/report_preview/preview.sh --files <out folder> <file.docx> ...
-# Needs libreoffice-writer (or -nogui) and poppler-utils (not installed by
-# setup.sh). Not part of .ci/run.
+# Needs libreoffice-writer (or -nogui) and poppler-utils (installed by
+# setup.sh test). Not part of .ci/run.
 set -euo pipefail
 
 for tool in soffice pdftoppm; do

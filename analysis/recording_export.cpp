@@ -1,0 +1,249 @@
+#include "analysis/recording_export.h"
+
+#include "analysis/detail_defaults.h"
+#include "analysis/detail_sections.h"
+#include "analysis/leak.h"
+#include "analysis/prpd.h"
+#include "analysis/recording_signal.h"
+#include "analysis/wav_file.h"
+#include "core/file_ops.h"
+#include "core/log.h"
+#include "core/text_convert.h"
+#include "recording/data_frame.h"
+#include "recording/data_info.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// Shortest text that reads back as the same double, independent of the
+// locale (printf would follow LC_NUMERIC, which Qt sets from the desktop).
+std::string number_text(double v)
+{
+    if (!std::isfinite(v))
+        return std::isnan(v) ? "nan" : (v > 0 ? "inf" : "-inf");
+    std::array<char, 32> text{};
+    const auto r = std::to_chars(text.data(), text.data() + text.size(), v);
+    return std::string(text.data(), r.ptr);
+}
+
+std::string mode_text(const audible_settings& s)
+{
+    if (s.mode == audible_mode::expansion)
+        return "time expansion x" + std::to_string(s.factor);
+    return "heterodyne f_LO " + number_text(s.lo_hz) + " Hz width " + number_text(s.width_hz) + " Hz";
+}
+
+double peak_factor(const std::vector<float>& samples)
+{
+    float peak = 0;
+    for (float v : samples)
+        peak = std::max(peak, std::fabs(v));
+    return peak > 0 && std::isfinite(peak) ? 1.0 / double(peak) : 1.0;
+}
+
+void scale_track(std::vector<float>& samples, double factor)
+{
+    for (float& v : samples)
+        v = float(double(v) * factor);
+}
+
+// Writes `text` to `path` through a temporary file renamed over it.
+int write_text_file(const std::wstring& path, const std::string& text)
+{
+    const std::string target = utf8_from_wide(path);
+    const std::string temporary = target + ".part";
+    FILE* f = std::fopen(temporary.c_str(), "wb");
+    if (!f) {
+        const int error = errno;
+        log_printf("export_recording_csv open err:%d,%s", error, temporary.c_str());
+        return error;
+    }
+    int error = std::fwrite(text.data(), 1, text.size(), f) == text.size() ? 0 : (errno ? errno : EIO);
+    if (std::fclose(f) != 0 && error == 0)
+        error = errno ? errno : EIO;
+    if (error == 0 && std::rename(temporary.c_str(), target.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
+        log_printf("export_recording_csv write err:%d,%s", error, target.c_str());
+        ::unlink(temporary.c_str());
+    }
+    return error;
+}
+
+std::string point_table(const char* header, const QVector<QPointF>& points)
+{
+    std::string text = header;
+    text += "\n";
+    for (const QPointF& p : points) {
+        text += number_text(p.x());
+        text += ',';
+        text += number_text(p.y());
+        text += '\n';
+    }
+    return text;
+}
+
+// The class the detail window's boxes show: family 0 Normal / Check by the
+// valid type, family 2 the discharge class; the other families have none.
+std::string class_text(const data_info& r)
+{
+    static const char* const discharge[] = {"Normal", "Check", "General Defect", "Severe Defect",
+                                            "Critical Defects"};
+    if (r.device_family == 0)
+        return r.valid_type == 1 ? "Check" : "Normal";
+    if (r.device_family == 2 && r.discharge >= 0 && r.discharge < 5)
+        return discharge[r.discharge];
+    return std::string();
+}
+
+void result_row(std::string& text, const char* field, const std::string& value, const std::string& unit)
+{
+    text += field;
+    text += ',';
+    text += value;
+    text += ',';
+    text += csv_text_field(unit);
+    text += '\n';
+}
+
+std::string results_table(data_info r, int discharge_type, int grade, double acceptance)
+{
+    std::string text = "field,value,unit\n";
+    result_row(text, "name", csv_text_field(utf8_from_wide(r.data_name)), "");
+    result_row(text, "time", csv_text_field(r.time), "");
+    result_row(text, "level", number_text(r.spl), "dB");
+    const bool leak = r.freq_select == 1;
+    result_row(text, "distance", number_text(leak ? r.leak_distance : r.distance), "m");
+    result_row(text, "class", csv_text_field(class_text(r)), "");
+    std::string type_text, grade_text;
+    if (r.device_family == 2) {
+        r.discharge_type = discharge_type;
+        r.discharge_malfunction_grade = grade;
+        r.discharge_acceptance = acceptance;
+        discharge_result_texts(r);
+        type_text = utf8_from_wide(r.discharge_type_text);
+        grade_text = utf8_from_wide(r.discharge_grade_text);
+    }
+    result_row(text, "discharge_type", csv_text_field(type_text), "");
+    result_row(text, "severity", csv_text_field(grade_text), "");
+    double flow = 0, cost = 0, level = 0;
+    std::wstring flow_unit, cost_unit;
+    if (leak)
+        leak_estimate(r, &flow, &cost, &level, &flow_unit, &cost_unit);
+    result_row(text, "leak_rate", leak ? number_text(flow) : "", utf8_from_wide(flow_unit));
+    result_row(text, "leak_level", leak ? number_text(level) : "", "");
+    result_row(text, "energy_cost", leak ? number_text(cost) : "", utf8_from_wide(cost_unit));
+    return text;
+}
+
+} // namespace
+
+std::string csv_text_field(const std::string& text)
+{
+    std::string value = text;
+    if (!value.empty() && std::string("=+-@\t\r").find(value[0]) != std::string::npos)
+        value.insert(value.begin(), '\'');
+    if (value.find_first_of(",\"\r\n") == std::string::npos)
+        return value;
+    std::string quoted = "\"";
+    for (char c : value) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    quoted += '"';
+    return quoted;
+}
+
+int export_recording_wav(const data_info& record, const std::wstring& path, const wav_export_options& options,
+                         wav_export_result* result)
+{
+    recording_signal signal;
+    int ret = read_recording_signal(record, signal);
+    if (ret != 0)
+        return ret;
+
+    wav_export_result r;
+    const std::string name = utf8_from_wide(record.dir_name);
+    std::vector<const std::vector<float>*> tracks;
+    std::vector<float> audible;
+    if (options.audible) {
+        if (check_audible_settings(options.settings, signal.fs) != 0) {
+            log_printf("export_recording_wav settings fs:%d,%s", signal.fs, utf8_from_wide(path).c_str());
+            return EINVAL;
+        }
+        ret = render_audible(signal.samples.data(), signal.samples.size(), signal.fs, options.settings, audible,
+                             &r.factor);
+        if (ret != 0)
+            return ret;
+        std::vector<float>().swap(signal.samples);
+        tracks.push_back(&audible);
+        r.rate = k_audible_rate;
+        r.comment = "TAqsViewer " + name + ": " + mode_text(options.settings) + " of " +
+                    std::to_string(signal.fs) + " Hz, peak -1 dBFS, gain=" + number_text(r.factor);
+    } else {
+        r.factor = peak_factor(signal.samples);
+        scale_track(signal.samples, r.factor);
+        tracks.push_back(&signal.samples);
+        r.rate = signal.fs;
+        r.comment = "TAqsViewer " + name + ": " + std::to_string(signal.fs) +
+                    " Hz; sound (Pa) = sample / factor, factor=" + number_text(r.factor);
+        if (!signal.channel2.empty()) {
+            r.factor2 = peak_factor(signal.channel2);
+            scale_track(signal.channel2, r.factor2);
+            tracks.push_back(&signal.channel2);
+            r.comment += "; mains reference = sample / factor2, factor2=" + number_text(r.factor2);
+        }
+    }
+    r.channels = int(tracks.size());
+    r.frames = (long long)tracks[0]->size();
+    ret = write_wav_float(path, r.rate, tracks, r.comment);
+    if (ret == 0 && result)
+        *result = r;
+    return ret;
+}
+
+int export_recording_csv(const data_info& record, const std::wstring& folder, std::vector<std::wstring>* written)
+{
+    if (written)
+        written->clear();
+    data_info request = record;
+    if (request.analysis_frame_count <= 0)
+        request.analysis_frame_count = k_detail_frame_count;
+    std::vector<data_frame> frames;
+    detail_context context;
+    if (!detail_load(request, 0, frames, context)) {
+        log_printf("export_recording_csv no frames,%s", utf8_from_wide(record.data_path).c_str());
+        return ENOENT;
+    }
+    context.func = 0;
+    detail_work work;
+    run_wave_section(work, context);
+    run_spectrum_section(work, context);
+    run_prpd_section(work, context);
+
+    const std::wstring prefix = join_path(folder, record.dir_name.empty() ? std::wstring(L"recording")
+                                                                          : record.dir_name);
+    const std::pair<std::wstring, std::string> files[] = {
+        {prefix + L"_spectrum.csv", point_table("frequency_hz,level_db", work.spectrum)},
+        {prefix + L"_waveform.csv", point_table("time_s,amplitude_pa", work.wave)},
+        {prefix + L"_discharge.csv", point_table("phase_deg,amplitude", work.prpd_points)},
+        {prefix + L"_results.csv", results_table(request, work.discharge_type, work.discharge_malfunction_grade,
+                                                 work.discharge_acceptance)},
+    };
+    for (const auto& [path, text] : files) {
+        const int ret = write_text_file(path, text);
+        if (ret != 0)
+            return ret;
+        if (written)
+            written->push_back(path);
+    }
+    return 0;
+}
