@@ -2,6 +2,7 @@
 // and the texts, then either runs the application window or, when another
 // instance holds the lock, tells the user so and ends.
 #include "app/meta_types.h"
+#include "app/discovery_test_hook.h"
 #include "app/msg_box_test_hook.h"
 #include "app/quit_signals.h"
 #include "app/startup_texts.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv)
     fill_shared_labels();
     set_app_title();
     arm_msg_box_test_hook();
+    arm_discovery_test_hook();
 
     QPointer<QWidget> window;
     quit_signals quit([&window] {

@@ -121,6 +121,21 @@ search_reply parse_search_reply(std::string_view text, std::string& ip)
     return search_reply::camera;
 }
 
+device_search_targets loopback_search_targets(const std::vector<std::string>& probe_to)
+{
+    device_search_targets targets;
+    targets.probe_to = probe_to;
+    const bool search = !probe_to.empty();
+    targets.host_addrs = [search](std::vector<std::string>& addrs) {
+        addrs.clear();
+        if (search)
+            addrs.push_back("127.0.0.1");
+        return 0;
+    };
+    targets.bind_addr.clear();
+    return targets;
+}
+
 device_search::device_search(device_search_targets targets, QObject* parent)
     : QThread(parent), targets_(std::move(targets))
 {

@@ -40,6 +40,11 @@ struct device_search_targets {
     std::function<double()> clock;
 };
 
+// Targets that keep discovery on loopback, for the tests and the program's
+// test hook: probes go only to `probe_to`, from 127.0.0.1, with no wildcard
+// socket; with no destination no search runs at all (nothing is bound).
+device_search_targets loopback_search_targets(const std::vector<std::string>& probe_to);
+
 enum class search_reply { camera, not_a_reply, invalid_address };
 
 // Reads one reply datagram of `text.size()` bytes (no terminator needed).

@@ -167,6 +167,62 @@
         <source>the search result</source>
         <translation>搜索结果</translation>
     </message>
+    <message>
+        <source>Device search</source>
+        <translation>设备搜索</translation>
+    </message>
+    <message>
+        <source>Time synchronization</source>
+        <translation>时间同步</translation>
+    </message>
+    <message>
+        <source>Upgrade</source>
+        <translation>升级</translation>
+    </message>
+    <message>
+        <source>Current device version is low</source>
+        <translation>当前设备版本较低</translation>
+    </message>
+    <message>
+        <source>Upgrade%1</source>
+        <translation>升级%1</translation>
+    </message>
+    <message>
+        <source>Synchronize the computer system time to the device</source>
+        <translation>将电脑系统时间同步到设备</translation>
+    </message>
+    <message>
+        <source>No synchronized device found! Please try again later.</source>
+        <translation>未发现可同步的设备！请稍后再试。</translation>
+    </message>
+    <message>
+        <source>Select firmware file</source>
+        <translation>选择固件文件</translation>
+    </message>
+    <message>
+        <source>unknown version</source>
+        <translation>未知版本</translation>
+    </message>
+    <message>
+        <source>Device upgrade</source>
+        <translation>设备升级</translation>
+    </message>
+    <message>
+        <source>Upgrade the camera %1 from version %2 to the firmware %3 of version %4?</source>
+        <translation>将相机 %1 从版本 %2 升级到版本为 %4 的固件 %3？</translation>
+    </message>
+    <message>
+        <source>Camera host key</source>
+        <translation>相机主机密钥</translation>
+    </message>
+    <message>
+        <source>The camera %1 is contacted for the first time. Its host key has the SHA-256 fingerprint
+%2
+Trust this key and go on with the upgrade?</source>
+        <translation>相机 %1 为首次连接。其主机密钥的 SHA-256 指纹为
+%2
+是否信任此密钥并继续升级？</translation>
+    </message>
 </context>
 <context>
     <name>aqs_func_obj</name>
@@ -265,6 +321,29 @@
     <message>
         <source>Failed to create the report folder. Error code: %1</source>
         <translation>无法创建报告导出目录，错误码：%1</translation>
+    </message>
+</context>
+<context>
+    <name>camera_password_box</name>
+    <message>
+        <source>Camera password</source>
+        <translation>相机密码</translation>
+    </message>
+    <message>
+        <source>Root password of the camera %1:</source>
+        <translation>相机 %1 的 root 密码：</translation>
+    </message>
+    <message>
+        <source>Remember</source>
+        <translation>记住</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
     </message>
 </context>
 <context>

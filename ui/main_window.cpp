@@ -19,6 +19,7 @@
 #include "ui/lang_setting_widget.h"
 #include "ui/path_setting_forms.h"
 #include "ui/preview_picture.h"
+#include "ui/status_bar_widget.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -79,6 +80,7 @@ TAqsViewer::TAqsViewer(QWidget* parent)
 
     const std::uintptr_t previous = install_crash_handler(ctx.log_path, ctx.data_dir + L"log");
     log_printf("lptop:%lx", static_cast<unsigned long>(previous));
+    find_auto_update_file();
 
     const int catalogue_rc = catalogue_prepare();
     if (catalogue_rc != 0)
@@ -104,6 +106,12 @@ TAqsViewer::TAqsViewer(QWidget* parent)
     main_layout->addSpacing(20);
     build_content_row(central);
     main_layout->addSpacing(8);
+    if (k_branding != 0) {
+        status_bar_ = new status_bar_widget(central);
+        status_bar_->setObjectName(QStringLiteral("status_bar_widget"));
+        main_layout->addWidget(status_bar_);
+        main_layout->addSpacing(8);
+    }
 
     context_menu_ = new QMenu(this);
     QAction* lang_action = context_menu_->addAction(tr("Language setting"));
@@ -125,6 +133,7 @@ TAqsViewer::TAqsViewer(QWidget* parent)
     create_shortcuts();
     watch_catalogue();
     place_normal_geometry();
+    create_camera_watch();
     showMaximized();
     probe_word();
 }
@@ -218,15 +227,19 @@ void TAqsViewer::build_navigation_bar(QWidget* central)
     setting_btn_->setStyleSheet(QStringLiteral(
         "QPushButton{background-color:transparent;border:none;text-align:left;padding-left:0px}"));
     setting_btn_->setContentsMargins(0, 0, 0, 0);
-    // The camera settings live behind this button; it stays hidden in this
-    // configuration.
-    setting_btn_->hide();
+    // The camera settings live behind this button: only the camera build,
+    // which discovers cameras, shows it.
+    setting_btn_->setVisible(k_branding != 0);
     connect(setting_btn_, &QPushButton::clicked, this, &TAqsViewer::navigation_bar_setting_btn_show_menu);
     row->addWidget(setting_btn_);
     row->addSpacing(20);
 
     setting_menu_ = new QMenu(navigation_bar_);
     setting_menu_->setStyleSheet(QString::fromLatin1(k_style_setting_menu));
+    QAction* search = setting_menu_->addAction(tr("Device search"));
+    connect(search, &QAction::triggered, this, &TAqsViewer::navigation_bar_setting_btn_action_search_trigger);
+    QAction* time_sync = setting_menu_->addAction(tr("Time synchronization"));
+    connect(time_sync, &QAction::triggered, this, &TAqsViewer::navigation_bar_setting_btn_action_time_sync_trigger);
     QAction* save_root = setting_menu_->addAction(tr("Default save path"));
     connect(save_root, &QAction::triggered, this, &TAqsViewer::navigation_bar_setting_btn_action_save_root_triggr);
 }
@@ -389,6 +402,7 @@ void TAqsViewer::create_workers()
 TAqsViewer::~TAqsViewer()
 {
     log_line("ready exit");
+    stop_camera_watch();
     // A running task ends first. A report (the program told to quit while
     // one runs) is stopped at its next recording: its chart wait needs this
     // thread, which waits here. The report task calls the detail processor

@@ -13,8 +13,10 @@
 #pragma once
 
 #include "catalogue/recording_ops.h"
+#include "core/secret_text.h"
 #include "device/device_records.h"
 #include "recording/data_info.h"
+#include "tasks/firmware_choice.h"
 #include "tasks/local_import_summary.h"
 #include "ui/edge_pager.h"
 #include "ui/preview_picture.h"
@@ -39,6 +41,10 @@ class QThread;
 class aqs_func_obj;
 class aqs_web_func_obj;
 class data_detail_func_obj;
+class device_search;
+class device_status_sync;
+struct device_search_targets;
+class status_bar_widget;
 class data_list_widget;
 class data_tool_bar;
 class import_operate_widget;
@@ -64,6 +70,10 @@ public:
     // The window closed for a language change: the entry starts the
     // program again once the window is gone (platform/program_restart.h).
     bool restart_requested() const { return restart_requested_; }
+    // Test seam: where the camera build's discovery looks (null: the
+    // product's broadcast on every interface). Set before constructing the
+    // window; the window keeps a copy.
+    static void set_discovery_targets(const device_search_targets* targets);
 
     // State the tests and the flows look at.
     int total_num() const { return total_num_; }
@@ -112,6 +122,20 @@ public:
     recording_order sort_order_of(const std::string& data_set_id) const;
     // The item widget of a row of the visible page; null outside the page.
     preview_item_widget* preview_item(int row) const;
+    // Cameras: the last lists of discovery and of the status monitor, the
+    // status bar (camera build only, else null), the Setting button and its
+    // menu, the automatic firmware file and the firmware offer's state.
+    const std::vector<search_device_info>& devices() const { return devices_; }
+    const std::vector<device_status_info>& device_statuses() const { return statuses_; }
+    status_bar_widget* status_bar() const { return status_bar_; }
+    QPushButton* setting_button() const { return setting_btn_; }
+    QMenu* setting_menu() const { return setting_menu_; }
+    device_search* discovery() const { return search_; }
+    device_status_sync* status_monitor() const { return status_sync_; }
+    const firmware_file& auto_update_file() const { return auto_update_file_; }
+    const firmware_offer& update_offer() const { return offer_; }
+    // A firmware upgrade is being asked for or runs.
+    bool upgrading() const { return upgrading_; }
 
 signals:
     void read_local_data(int total_num, int page_num);
@@ -124,6 +148,14 @@ signals:
                             bool remove);
     void check_device_has_data(search_device_info dev);
     void start_get_device_data_name(search_device_info dev);
+    // The firmware upgrade: the camera, the firmware file, the camera's root
+    // password (wiped by the task) and the host-key fingerprint the user
+    // accepted for a camera known_hosts does not hold (empty: none).
+    void start_update_device(search_device_info dev, std::wstring path, secret_text password,
+                             std::string new_host_key);
+    void sync_time_start();
+    void update_search_box_dev_vector(std::vector<search_device_info> dev_vec,
+                                      std::vector<device_status_info> status_vec);
 
 public slots:
     // Data sets and records.
@@ -190,8 +222,20 @@ public slots:
     // The report task announces the recording whose charts come next.
     void report_one_new_data(data_info d);
 
+    // Cameras: discovery and status reports, the firmware offer, the
+    // manual upgrade from the device search dialog and its finish.
+    void update_search_device_vector(std::vector<search_device_info> s);
+    void update_device_status(std::vector<device_status_info> status_vec);
+    void auto_update_device_msg_ok();
+    void auto_update_device_msg_cancle();
+    void update_device(search_device_info dev);
+    void update_device_finish(bool success, std::string info);
+    void update_device_abort();
+
     // Setting menu, context menu, language, screens.
     void navigation_bar_setting_btn_show_menu();
+    void navigation_bar_setting_btn_action_search_trigger();
+    void navigation_bar_setting_btn_action_time_sync_trigger();
     void navigation_bar_setting_btn_action_save_root_triggr();
     void lang_action_triggered(bool checked);
     // The language form's confirmation: close, to be started again.
@@ -207,6 +251,10 @@ protected:
 private slots:
     // The report folder form has closed: the run starts.
     void run_gen_report();
+    // The upgrade task met a host key known_hosts does not hold, or logged
+    // in with the password it was given.
+    void update_device_host_key(std::string ip, std::string fingerprint, std::string known_fingerprint);
+    void update_device_logged_in(std::string ip);
     // A preview item's "Export sound of the checked recordings": the folder
     // is asked for and the files are written off the GUI thread.
     void on_export_sound_requested();
@@ -216,6 +264,16 @@ private:
     void build_content_row(QWidget* central);
     void create_workers();
     void create_web_worker();
+    // Discovery (camera build only) and the status monitor, started after
+    // the web worker; stopped first at teardown.
+    void create_camera_watch();
+    void stop_camera_watch();
+    void find_auto_update_file();
+    // The upgrade of `dev` with the firmware at `path`: the password from
+    // the keyring or asked for, then the task with its progress dialog.
+    void begin_upgrade(const search_device_info& dev, const std::wstring& path, bool offered);
+    void run_upgrade(secret_text password, const std::string& accepted_host_key);
+    void end_upgrade(bool success, const std::string& info);
     // The wizard with the window's connections; in device-has-data mode
     // when `kept_names` is given.
     void show_import_wizard(const std::vector<std::wstring>* kept_names);
@@ -307,7 +365,30 @@ private:
     search_device_info current_device_;
     search_device_info has_data_device_;
     std::vector<std::wstring> has_data_names_;
+    // Set until the first discovery report or the Import button: only then
+    // is a camera found alone asked about unexported data.
+    bool first_discovery_ = true;
     import_operate_widget* import_wizard_ = nullptr;
+    // Discovery and the status monitor (QThreads, children of the window),
+    // the status bar of the camera build and the statuses of the last poll.
+    device_search* search_ = nullptr;
+    device_status_sync* status_sync_ = nullptr;
+    status_bar_widget* status_bar_ = nullptr;
+    std::vector<device_status_info> statuses_;
+    int status_reports_ = 0;
+    // Firmware: the automatic file, the last file chosen by hand, the offer,
+    // and the upgrade being asked for or running (its camera and file, a
+    // copy of its password kept for the keyring and a host-key retry,
+    // whether to keep it, the unknown host key the task met).
+    firmware_file auto_update_file_;
+    std::wstring last_firmware_file_;
+    firmware_offer offer_;
+    bool upgrading_ = false;
+    search_device_info update_dev_;
+    std::wstring update_path_;
+    secret_text update_password_;
+    bool remember_password_ = false;
+    std::string unknown_host_key_;
 
     // Made when a report starts, taken down when it finishes.
     std::vector<QMetaObject::Connection> report_run_connections_;

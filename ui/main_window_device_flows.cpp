@@ -34,6 +34,7 @@ void TAqsViewer::create_web_worker()
 
 void TAqsViewer::on_import_data_btn_clicked()
 {
+    first_discovery_ = false;
     // Only the camera build discovers cameras; without one the wizard
     // would only lead to its "Local Data" button.
     if (k_branding != 0)

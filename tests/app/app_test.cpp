@@ -24,6 +24,8 @@ public:
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        // The camera build's discovery sends no probe.
+        env.insert("TAQS_TEST_DISCOVERY", "");
         if (!answer.isEmpty())
             env.insert("TAQS_TEST_MSG_ANSWER", answer);
         process_.setProcessEnvironment(env);

@@ -34,26 +34,6 @@ namespace {
 const std::vector<std::string> k_host_addrs = {"127.0.0.1", "127.0.0.3"};
 constexpr char k_bind_addr[] = "127.0.0.2";
 
-// Held while a test binds port 45602 on 127.0.0.1, .2 and .3.
-class search_port_lock {
-public:
-    search_port_lock()
-    {
-        ::mkdir("/tmp/taqs-fake-camera", 0777);
-        fd_ = ::open("/tmp/taqs-fake-camera/discovery-45602.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd_ >= 0)
-            ::flock(fd_, LOCK_EX);
-    }
-    ~search_port_lock()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-
-private:
-    int fd_ = -1;
-};
-
 double seconds_since(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

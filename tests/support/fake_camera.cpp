@@ -227,3 +227,17 @@ std::vector<QJsonObject> fake_camera::events(const char* side) const
             list.push_back(e);
     return list;
 }
+
+search_port_lock::search_port_lock()
+{
+    ::mkdir(k_lock_folder, 0777);
+    fd_ = ::open((std::string(k_lock_folder) + "/discovery-45602.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ >= 0)
+        ::flock(fd_, LOCK_EX);
+}
+
+search_port_lock::~search_port_lock()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}

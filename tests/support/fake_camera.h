@@ -53,3 +53,18 @@ private:
 
 // Path of tools/fake_camera/fake_camera.py in the source tree.
 const char* fake_camera_script();
+
+// Held while a test binds port 45602 on 127.0.0.1, .2 or .3 (discovery's
+// local addresses in the tests): an exclusive flock on
+// /tmp/taqs-fake-camera/discovery-45602.lock, taken in the constructor
+// (waiting for it) and released by the destructor.
+class search_port_lock {
+public:
+    search_port_lock();
+    ~search_port_lock();
+    search_port_lock(const search_port_lock&) = delete;
+    search_port_lock& operator=(const search_port_lock&) = delete;
+
+private:
+    int fd_ = -1;
+};

@@ -7,6 +7,7 @@
 
 #include "core/app_context.h"
 #include "tests/support/cli_process.h"
+#include "tests/support/private_keyring.h"
 #include "tests/support/ssh_camera.h"
 
 #include <QFile>
@@ -14,7 +15,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
-#include <signal.h>
 
 namespace {
 
@@ -32,8 +32,6 @@ protected:
 
     void TearDown() override
     {
-        if (bus_pid > 0)
-            ::kill(bus_pid, SIGTERM);
         task_test::TearDown();
     }
 
@@ -54,32 +52,10 @@ protected:
                + extra;
     }
 
-    // A session bus with gnome-keyring's Secret Service, unlocked; false
-    // where it cannot start.
-    bool start_keyring()
-    {
-        QProcess bus;
-        bus.start("dbus-daemon", {"--session", "--fork", "--print-address=1", "--print-pid=1"});
-        if (!bus.waitForFinished(10000) || bus.exitCode() != 0)
-            return false;
-        const QStringList lines = QString::fromUtf8(bus.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-        if (lines.size() < 2)
-            return false;
-        bus_pid = lines[1].trimmed().toInt();
-        environment.insert("DBUS_SESSION_BUS_ADDRESS", lines[0].trimmed());
-        QProcess keyring;
-        keyring.setProcessEnvironment(environment);
-        keyring.start("gnome-keyring-daemon", {"--unlock", "--components=secrets"});
-        if (!keyring.waitForStarted(10000))
-            return false;
-        keyring.write("test-login");
-        keyring.closeWriteChannel();
-        return keyring.waitForFinished(20000) && keyring.exitCode() == 0;
-    }
-
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     QString firmware_file;
-    qint64 bus_pid = 0;
+    // A session bus with gnome-keyring's Secret Service, started by a test.
+    private_keyring keyring;
 };
 
 TEST_F(camera_cli_test, upgrade_refuses_an_unknown_host_until_accepted_and_forget_host_drops_it)
@@ -135,7 +111,7 @@ TEST_F(camera_cli_test, wrong_password_and_no_keyring_fail_with_status_1)
 
 TEST_F(camera_cli_test, keyring_keeps_a_password_only_after_its_login_succeeded)
 {
-    if (!start_keyring())
+    if (!keyring.start(environment))
         GTEST_SKIP() << "no session bus with gnome-keyring-daemon here";
     ssh_camera camera;
     ASSERT_TRUE(camera.start()) << camera.error().toStdString();

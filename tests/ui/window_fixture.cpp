@@ -10,9 +10,11 @@
 #include "core/file_ops.h"
 #include "core/log.h"
 #include "core/text_convert.h"
+#include "device/device_search.h"
 #include "recording/device_family.h"
 #include "tasks/meta_types.h"
 #include "ui/folder_chooser.h"
+#include "ui/main_window.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -41,6 +43,20 @@ void window_test::SetUp()
     app_config() = app_cfg();
     app_config().lang_id = 0;
     app_config().export_root = path(L"Desktop/data_export");
+    // The camera build's windows discover nothing unless a test points
+    // them at a fake camera: no probe leaves, nothing binds the wildcard.
+    set_quiet_discovery();
+}
+
+void window_test::set_quiet_discovery()
+{
+    set_discovery_to({});
+}
+
+void window_test::set_discovery_to(const std::vector<std::string>& cameras)
+{
+    const device_search_targets targets = loopback_search_targets(cameras);
+    TAqsViewer::set_discovery_targets(&targets);
 }
 
 void window_test::TearDown()

@@ -30,6 +30,11 @@ protected:
     // The same for recordings written already.
     import_data_info catalogue_folder(const std::wstring& folder, const std::string& app_name);
 
+    // Where the next window's discovery probes (loopback cameras only; the
+    // search leaves from 127.0.0.1). Quiet (no probe) by default.
+    static void set_discovery_to(const std::vector<std::string>& cameras);
+    static void set_quiet_discovery();
+
     std::vector<import_data_info> data_sets() const { return catalogued_data_sets(); }
     std::vector<std::wstring> dir_names_of(const std::string& data_set_id) const;
     std::string log_text() const;
