@@ -11,7 +11,7 @@
 
 void catalogue_test::SetUp()
 {
-    app_ctx().data_dir = home.wpath() + L"/.local/share/TAqsViewer/";
+    app_ctx().data_dir = home.data_path().toStdWString() + L"/";
     ASSERT_EQ(make_directories(app_ctx().data_dir + L"config"), 0);
     db_path = catalogue_path_utf8();
 }

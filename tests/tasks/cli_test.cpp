@@ -107,7 +107,7 @@ TEST_F(task_test, cli_remove_and_delete_that_fail_exit_non_zero_with_the_cause)
     ASSERT_EQ(taqs({"import", QString::fromStdWString(path(L"site"))}).exit_code, 0);
     ASSERT_NE(data_set_named(L"site"), std::nullopt);
     const QString id = QString::fromStdString(data_set_named(L"site")->id);
-    const QString catalogue = home.path() + "/.local/share/TAqsViewer/config/config.db";
+    const QString catalogue = home.data_path() + "/config/config.db";
     ASSERT_TRUE(QFileInfo::exists(catalogue));
     ASSERT_TRUE(hand_tree_to_unprivileged(home.path()));
 

@@ -98,7 +98,7 @@ sample_spec small_spec(int family, int index)
 
 void task_test::SetUp()
 {
-    app_ctx().data_dir = home.wpath() + L"/.local/share/TAqsViewer/";
+    app_ctx().data_dir = home.data_path().toStdWString() + L"/";
     ASSERT_EQ(make_directories(app_ctx().data_dir + L"config"), 0);
     log_path = app_ctx().data_dir + L"log/TAqsViewer.txt";
     ASSERT_EQ(make_directories(app_ctx().data_dir + L"log"), 0);

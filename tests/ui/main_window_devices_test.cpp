@@ -212,7 +212,7 @@ TEST_F(devices_window_test, setting_menu_opens_the_device_dialogs)
         EXPECT_NE(box->findChild<QLabel*>(), nullptr);
         bool searching = false;
         for (QLabel* l : box->findChildren<QLabel*>())
-            searching |= l->text() == "Searching device!";
+            searching |= l->text() == "Searching for devices...";
         EXPECT_TRUE(searching);
         box->on_close_clicked();
     }
@@ -232,7 +232,7 @@ TEST_F(devices_window_test, setting_menu_opens_the_device_dialogs)
     QStringList rows;
     for (QLabel* l : search->findChildren<QLabel*>())
         rows << l->text();
-    EXPECT_TRUE(rows.contains(QString::fromStdString("Device1: " + camera.address() + " 2.4.1"))) << rows.join('|').toStdString();
+    EXPECT_TRUE(rows.contains(QString::fromStdString("Device 1: " + camera.address() + " 2.4.1"))) << rows.join('|').toStdString();
     answer_files({QString()});
     auto* upgrade = search->findChild<QPushButton*>("update_btn");
     ASSERT_NE(upgrade, nullptr);
@@ -274,9 +274,9 @@ TEST_F(devices_window_test, status_bar_shows_the_current_camera)
         int level;
     };
     const row rows[] = {
-        {"percentage", {{"battery", 80}}, "version:2.4.1 Free Disk Space(", 4},
-        {"fraction", {{"battery", 0.39}}, "version:2.4.1 Free Disk Space(", 1},
-        {"negative", {{"battery", -1}}, "version:2.4.1 Free Disk Space(", -1},
+        {"percentage", {{"battery", 80}}, "Version: 2.4.1 Free disk space (", 4},
+        {"fraction", {{"battery", 0.39}}, "Version: 2.4.1 Free disk space (", 1},
+        {"negative", {{"battery", -1}}, "Version: 2.4.1 Free disk space (", -1},
         {"bare reply", {{"version", QJsonValue::Null}, {"disk_total", 0}, {"battery", 1.0}}, "Connected", 4},
     };
     for (const row& r : rows) {
@@ -292,7 +292,7 @@ TEST_F(devices_window_test, status_bar_shows_the_current_camera)
         if (&r == &rows[0]) {
             // The camera goes away: its polls fail, it is not connected.
             camera.stop();
-            ASSERT_TRUE(wait_until([text] { return text->text() == "Unconnected"; }));
+            ASSERT_TRUE(wait_until([text] { return text->text() == "Not connected"; }));
             EXPECT_EQ(w->devices().size(), 1u);
         }
     }
@@ -426,7 +426,7 @@ TEST_F(devices_window_test, accepted_offer_asks_the_password_and_the_host_key_th
     QTest::mouseClick(child<QPushButton>(box, "ok_btn"), Qt::LeftButton);
     ASSERT_TRUE(wait_until([w] { return shown_box(w, "Device upgrade") != nullptr; }));
     EXPECT_EQ(t_aqs_msg_box::last_answered().title, "Camera host key");
-    EXPECT_EQ(box_text(shown_box(w, "Device upgrade")), "Failed to connect device,please try again");
+    EXPECT_EQ(box_text(shown_box(w, "Device upgrade")), "Failed to connect to the device. Please try again.");
     EXPECT_FALSE(w->upgrading());
     EXPECT_TRUE(w->update_offer().armed());
     EXPECT_GT(w->update_offer().last_start(), 0);
@@ -476,7 +476,7 @@ TEST_F(devices_window_test, manual_upgrade_from_the_device_search_dialog)
 
     ASSERT_TRUE(wait_until([w] { return shown_box(w, "Device upgrade") != nullptr; }));
     EXPECT_EQ(box_text(shown_box(w, "Device upgrade")),
-              "Firmware upload finish,wait device reboot and check the firmware version");
+              "Firmware upload finished. Wait for the device to restart, then check the firmware version.");
     EXPECT_FALSE(w->upgrading());
     run_deferred_deletes();
     EXPECT_EQ(shown_form<device_update_progress_widget>(w), nullptr);
@@ -626,14 +626,14 @@ TEST_F(devices_window_test, remembered_password_is_kept_in_the_keyring_only_afte
     };
 
     // A login that failed keeps nothing, though "Remember" was ticked.
-    EXPECT_EQ(upgrade("wrong", true), "Failed to connect device,please try again");
+    EXPECT_EQ(upgrade("wrong", true), "Failed to connect to the device. Please try again.");
     secret_text kept;
     EXPECT_EQ(read_camera_password(camera.address(), kept), k_password_not_stored);
 
     // One that succeeded is kept, and the next upgrade asks for nothing.
-    EXPECT_EQ(upgrade(k_password, false), "Firmware upload finish,wait device reboot and check the firmware version");
+    EXPECT_EQ(upgrade(k_password, false), "Firmware upload finished. Wait for the device to restart, then check the firmware version.");
     ASSERT_EQ(read_camera_password(camera.address(), kept), 0);
     EXPECT_EQ(std::string(kept.data(), kept.size()), k_password);
-    EXPECT_EQ(upgrade(nullptr, false), "Firmware upload finish,wait device reboot and check the firmware version");
+    EXPECT_EQ(upgrade(nullptr, false), "Firmware upload finished. Wait for the device to restart, then check the firmware version.");
     forget_camera_password(camera.address());
 }

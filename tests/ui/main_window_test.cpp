@@ -396,6 +396,10 @@ TEST_F(main_window_test, local_import_runs_from_the_import_button_to_the_finish_
     answer_chooser(home.path() + "/yard");
     t_aqs_msg_box::set_next_answer(msg_answer::ok);
     click_button(w->data_list()->findChild<QPushButton*>());
+    if (k_branding != 0) {
+        ASSERT_NE(w->import_wizard(), nullptr);
+        click_button(w->import_wizard()->local_data_button());
+    }
     ASSERT_TRUE(wait_until([] { return t_aqs_msg_box::next_answer() == msg_answer::none; }));
     box = t_aqs_msg_box::last_answered();
     EXPECT_EQ(box.icon, msg_icon_info);

@@ -33,7 +33,7 @@ sample_spec small_recording(int index, int family)
 void panel_test::SetUp()
 {
     register_task_meta_types();
-    app_ctx().data_dir = home.wpath() + L"/.local/share/TAqsViewer/";
+    app_ctx().data_dir = home.data_path().toStdWString() + L"/";
     ASSERT_EQ(make_directories(app_ctx().data_dir + L"config"), 0);
     ASSERT_EQ(make_directories(app_ctx().data_dir + L"log"), 0);
     ASSERT_EQ(log_open(app_ctx().data_dir + L"log/TAqsViewer.txt", k_log_size_limit), 0);

@@ -31,7 +31,7 @@ void window_test::SetUp()
 {
     register_task_meta_types();
     app_context& ctx = app_ctx();
-    ctx.data_dir = home.wpath() + L"/.local/share/TAqsViewer/";
+    ctx.data_dir = home.data_path().toStdWString() + L"/";
     ctx.log_path = ctx.data_dir + L"log/TAqsViewer.txt";
     ctx.config_dir = ctx.data_dir + L"config";
     ctx.app_dir = home.wpath();
