@@ -86,6 +86,23 @@ QFrame* field_row(QWidget* panel, const QString& text, QWidget* editor, bool wra
     return row;
 }
 
+// A row whose editor needs the panel's whole width (a value with a long
+// unit, "131 Canadian Dollar/Year"): the label above, the editor below.
+QFrame* stacked_field_row(QWidget* panel, const QString& text, QWidget* editor)
+{
+    auto* row = new QFrame(panel);
+    row->setStyleSheet(QStringLiteral(".QFrame{border:none;}"));
+    auto* layout = new QVBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    auto* label = new QLabel(text, row);
+    editor->setParent(row);
+    editor->setFixedWidth(90 + 4 + 150);
+    layout->addWidget(label);
+    layout->addWidget(editor);
+    return row;
+}
+
 // A read-only box that may show "—" in place of a value that is not finite.
 void show_value(QDoubleSpinBox* box, double value)
 {
@@ -252,7 +269,7 @@ QWidget* data_detail_widget::build_field_panel()
     column->addWidget(field_row(panel, tr("Distance:"), distance_box_));
     leak_rows_[0] = field_row(panel, tr("Leak Rate:"), leak_rate_box_);
     leak_rows_[1] = field_row(panel, tr("Leak Level:"), leak_level_box_);
-    leak_rows_[2] = field_row(panel, tr("Energy Cost:"), energy_cost_box_);
+    leak_rows_[2] = stacked_field_row(panel, tr("Energy Cost:"), energy_cost_box_);
     // What the recording is stored as (the grid's filters use it) and what
     // the analysis of its frames says are told apart.
     stored_class_row_ = field_row(panel, tr("Classified:"), stored_class_edit_);

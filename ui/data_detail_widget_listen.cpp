@@ -20,6 +20,7 @@
 
 #include <QChart>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QDir>
 #include <QGraphicsLineItem>
 #include <QHBoxLayout>
@@ -82,6 +83,9 @@ QWidget* data_detail_widget::build_listen_controls(QWidget* bar)
     mode_box_->addItem(tr("Heterodyne"));
     mode_box_->addItem(tr("Time expansion"));
     mode_box_->setStyleSheet(QString::fromLatin1(k_style_listen_combo));
+    // The row is full in English: without a floor the box is squeezed to
+    // "Heterc".
+    mode_box_->setMinimumWidth(QFontMetrics(mode_box_->font()).horizontalAdvance(tr("Time expansion")) + 48);
     lo_box_ = new QSpinBox(box);
     lo_box_->setObjectName(QStringLiteral("listen_lo_box"));
     lo_box_->setSuffix(tr(" kHz"));
