@@ -3,11 +3,38 @@
 #include "catalogue/data_set_ops.h"
 #include "core/file_ops.h"
 #include "core/log.h"
+#include "core/name_rule.h"
 #include "core/text_convert.h"
 
 #include <QCoreApplication>
 
 #include <cerrno>
+
+QString data_name_refusal(const QString& name)
+{
+    // The rename form's texts, under its context so that both windows show
+    // one translation.
+    switch (check_data_name(name.toUtf8().toStdString())) {
+    case name_fault::empty:
+        return QCoreApplication::translate("data_rename_wodget", "The data name cannot be empty!");
+    case name_fault::illegal_character:
+        return QCoreApplication::translate("data_rename_wodget",
+                                           "Illegal characters found in the data name! Please modify it.");
+    case name_fault::none:
+        break;
+    }
+    return QString();
+}
+
+QString data_set_name_refusal(const QString& name)
+{
+    const QString refusal = data_name_refusal(name);
+    if (!refusal.isEmpty())
+        return refusal;
+    if (data_set_name_exists(local_from_utf8(name.toUtf8().toStdString())))
+        return QCoreApplication::translate("data_rename_wodget", "Dataset name already exists! Please modify it.");
+    return QString();
+}
 
 data_set_rename_result rename_data_set_and_folder(const import_data_info& data_set, const std::wstring& name)
 {

@@ -116,3 +116,27 @@ TEST_F(data_set_rename_test, a_missing_folder_is_reported_with_its_cause)
     EXPECT_EQ(catalogued(L"hall").local_root, path(L"sets/hall_folder/"));
     EXPECT_FALSE(data_set_named(L"hall 2"));
 }
+
+TEST_F(data_set_rename_test, typed_names_are_refused_for_what_the_user_can_mend)
+{
+    struct name_case {
+        QString name;
+        const char* refusal;  // data_set_name_refusal; empty when accepted
+        bool as_recording;    // data_name_refusal accepts it too
+    };
+    const name_case cases[] = {
+        {"plant east", "", true},
+        {QString::fromUtf8("\xE4\xB8\x9C\xE5\x8E\x82"), "", true},
+        {"", "The data name cannot be empty!", false},
+        {"plant/east", "Illegal characters found in the data name! Please modify it.", false},
+        // Another data set's name; a recording may still be called so.
+        {"hall", "Dataset name already exists! Please modify it.", true},
+        // Names are compared as stored, letter case included.
+        {"Hall", "", true},
+    };
+    for (const name_case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(data_set_name_refusal(c.name).toStdString(), c.refusal);
+        EXPECT_EQ(data_name_refusal(c.name).isEmpty(), c.as_recording);
+    }
+}
