@@ -9,6 +9,7 @@
 #include "core/text_convert.h"
 #include "recording/data_frame.h"
 #include "recording/data_reader.h"
+#include "tasks/data_set_rename.h"
 #include "tasks/record_save.h"
 #include "ui/data_detail_widget_record.h"
 #include "ui/previw_label.h"

@@ -7,6 +7,7 @@
 #include "core/text_convert.h"
 #include "platform/folder_opener.h"
 #include "tasks/data_deletion.h"
+#include "tasks/data_set_rename.h"
 #include "ui/data_list_box.h"
 #include "ui/data_rename_wodget.h"
 #include "ui/frame_parts.h"
@@ -27,8 +28,6 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QVBoxLayout>
-
-#include <cerrno>
 
 data_list_widget::data_list_widget(QWidget* parent)
     : QWidget(parent)
@@ -197,41 +196,13 @@ void data_list_widget::data_naw_name(QString name)
     if (row < 0 || name.isEmpty())
         return;
 
-    import_data_info renamed = data_sets_[static_cast<std::size_t>(row)];
-    std::wstring old_root = normalise_separators(renamed.local_root);
-    while (old_root.size() > 1 && old_root.back() == L'/')
-        old_root.pop_back();
-    std::wstring parent;
-    std::wstring old_folder_name;
-    split_path(old_root, parent, old_folder_name);
-    const std::wstring new_root = join_path(parent, name.toStdWString());
-
-    // The catalogue follows the folder, never the other way round: a
-    // catalogue row that names a folder which does not exist loses the
-    // data set's recordings from view.
-    const bool move_folder = new_root != old_root;
-    if (move_folder) {
-        const int rc = shell_rename(old_root, new_root);
-        if (rc != 0) {
-            const QString reason =
-                rc == EEXIST || rc == ENOTEMPTY
-                    ? tr("A directory named \"%1\" already exists next to the dataset directory! Please modify "
-                         "the data name.")
-                          .arg(name)
-                    : tr("The dataset directory could not be renamed: %1")
-                          .arg(QString::fromStdString(system_error_text(rc)));
-            show_data_list_warning(this, tr("Warning"), reason);
-            return;
-        }
-    }
-    renamed.name = name.toStdWString();
-    renamed.local_root = new_root;
-    if (rename_data_set(renamed) != 0) {
-        if (move_folder)
-            shell_rename(new_root, old_root);
-        show_data_list_warning(this, tr("Warning"), tr("The dataset could not be renamed in the catalogue!"));
+    const data_set_rename_result result =
+        rename_data_set_and_folder(data_sets_[static_cast<std::size_t>(row)], name.toStdWString());
+    if (!result.refusal.isEmpty()) {
+        show_data_list_warning(this, tr("Warning"), result.refusal);
         return;
     }
+    const import_data_info& renamed = result.data_set;
     data_sets_[static_cast<std::size_t>(row)] = renamed;
     if (QListWidgetItem* item = list_->item(row)) {
         item->setText(name);

@@ -1,7 +1,6 @@
 #include "ui/data_rename_wodget.h"
 
-#include "catalogue/data_set_ops.h"
-#include "core/text_convert.h"
+#include "tasks/data_set_rename.h"
 #include "ui/data_list_box.h"
 #include "ui/frame_parts.h"
 #include "ui/settings_form_parts.h"
@@ -68,10 +67,7 @@ void data_rename_wodget::on_ok_clicked()
         close();
         return;
     }
-    const std::string local = local_from_utf8(text.toUtf8().toStdString());
-    QString refusal = data_name_refusal(text);
-    if (refusal.isEmpty() && data_set_name_exists(local))
-        refusal = tr("Dataset name already exists! Please modify it.");
+    const QString refusal = data_set_name_refusal(text);
     if (!refusal.isEmpty()) {
         show_data_list_warning(this, tr("Warning"), refusal);
         return;

@@ -1,9 +1,6 @@
 #include "ui/settings_form_parts.h"
 
-#include "core/name_rule.h"
 #include "ui/t_aqs_msg_box.h"
-
-#include <QCoreApplication>
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -25,22 +22,6 @@ void show_form_warning(QWidget* form, const QString& title, const QString& text)
     auto* box = new t_aqs_msg_box(form, title, text, msg_icon_warning, 1);
     box->setWindowModality(Qt::WindowModal);
     box->show();
-}
-
-QString data_name_refusal(const QString& name)
-{
-    // The rename form's texts, under its context so that both windows show
-    // one translation.
-    switch (check_data_name(name.toUtf8().toStdString())) {
-    case name_fault::empty:
-        return QCoreApplication::translate("data_rename_wodget", "The data name cannot be empty!");
-    case name_fault::illegal_character:
-        return QCoreApplication::translate("data_rename_wodget",
-                                           "Illegal characters found in the data name! Please modify it.");
-    case name_fault::none:
-        break;
-    }
-    return QString();
 }
 
 QHBoxLayout* make_form_button_row(QPushButton* ok, QPushButton* cancel, int right_margin)

@@ -1,7 +1,7 @@
 // Pieces shared by the forms (settings, report, rename, the detail window's
 // editors): the combo box in its house look (with its drop-down list), the
-// button row at their foot, the warning box the forms open over themselves
-// and the refusal of a typed name. GUI thread only.
+// button row at their foot and the warning box the forms open over
+// themselves. GUI thread only.
 #pragma once
 
 #include <QString>
@@ -24,10 +24,6 @@ QComboBox* make_form_combo(QWidget* parent);
 // A window-modal box over `form` with the warning icon and Confirm only;
 // the caller passes the translated title ("Warning" or "Prompt").
 void show_form_warning(QWidget* form, const QString& title, const QString& text);
-
-// Why a typed data-set or recording name is refused (check_data_name), in
-// the user's language; empty when it is accepted.
-QString data_name_refusal(const QString& name);
 
 // The button row at the foot of a form: Confirm, then Cancel when given,
 // aligned right with `right_margin` pixels after the last; names them
