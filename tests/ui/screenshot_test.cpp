@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <memory>
@@ -29,12 +28,7 @@ QImage save(QWidget* w, const QString& name)
 {
     w->show();
     const QImage image = w->grab().toImage();
-    EXPECT_FALSE(image.isNull()) << name.toStdString();
-    const QString file = g_folder + "/" + name + ".png";
-    EXPECT_TRUE(image.save(file)) << name.toStdString();
-    const QString copy = QStringLiteral(TAQS_SCREENSHOT_DIR "/") + name + ".png";
-    QFile::remove(copy);
-    EXPECT_TRUE(QFile::copy(file, copy)) << name.toStdString();
+    keep_screenshot(image, g_folder, name);
     return image;
 }
 
