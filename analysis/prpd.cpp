@@ -272,20 +272,12 @@ void prpd_scatter(prpd_state& s, double phase_step, QVector<QPointF>& out)
     }
 }
 
-void prpd_classify(const double* x, int length, int* type, int* grade, double* acceptance,
-                   double hnr_limit, double peak_warning, double peak_critical)
+namespace {
+
+// States against the moving mean of the last cycle; transitions start with
+// position 0 in the below state, then alternate.
+std::vector<int> mean_transitions(const double* x, int length)
 {
-    *type = 0;
-    *grade = 0;
-    *acceptance = 100.0;
-    if (length < 2)
-        return;
-
-    const double a = *std::max_element(x, x + length);
-    const double b = *std::min_element(x, x + length);
-
-    // States against the moving mean of the last cycle; transitions start
-    // with position 0 in the below state, then alternate.
     std::vector<int> transitions{0};
     bool above = false;
     for (int k = 0; k < length; ++k) {
@@ -300,10 +292,21 @@ void prpd_classify(const double* x, int length, int* type, int* grade, double* a
             above = now;
         }
     }
+    return transitions;
+}
 
-    const double threshold = b + 0.75 * (a - b);
+struct pulse_stats {
     int pulses = 0;
-    double peak_sum = 0.0, width_sum = 0.0;
+    double peak_sum = 0.0;
+    double width_sum = 0.0;
+};
+
+// A pulse is an above-mean stretch whose peak is more than twice the lowest
+// value and that falls below three quarters of the range on both sides.
+pulse_stats count_pulses(const double* x, const std::vector<int>& transitions, double a, double b)
+{
+    const double threshold = b + 0.75 * (a - b);
+    pulse_stats s;
     for (std::size_t t = 0; t + 2 < transitions.size(); t += 2) {
         const int p0 = transitions[t], p2 = transitions[t + 2];
         const double* seg = x + p0;
@@ -325,26 +328,16 @@ void prpd_classify(const double* x, int length, int* type, int* grade, double* a
             }
         if (u < 0 || v < 0 || u + v < 1)
             continue;
-        ++pulses;
-        peak_sum += o;
-        width_sum += (u + v) * k_rms_step_s;
+        ++s.pulses;
+        s.peak_sum += o;
+        s.width_sum += (u + v) * k_rms_step_s;
     }
+    return s;
+}
 
-    const double rate = pulses / (double(length) / k_cycle_values);
-    const double candidate = std::min(rate, 0.8) / 0.8 * 100.0;
-    const double mean_peak = pulses ? peak_sum / pulses : 1e-8;
-    const double mean_width = pulses ? width_sum / pulses : 0.0;
-
-    std::vector<float> spectrum(x, x + length);
-    amplitude_spectrum(length, spectrum.data());
-    const double resolution = 1.0 / (length * k_rms_step_s);
-    const int half = length / 2;
-    const int h50 = int(std::lround(50.0 / resolution));
-    const int h100 = int(std::lround(100.0 / resolution));
-    if (h50 < 1 || h100 > half)
-        return;  // too short a history to see the mains harmonics
-    const double a50 = spectrum[std::size_t(h50)] / length * k_sqrt2;
-    const double a100 = spectrum[std::size_t(h100)] / length * k_sqrt2;
+// Ratio of the mains harmonics (multiples of bin h50) to the other bins.
+double harmonic_ratio(const std::vector<float>& spectrum, int half, int h50)
+{
     double harmonic = 0.0, other = 0.0;
     int harmonic_count = 0, other_count = 0;
     for (int k = 1; k < half; ++k) {
@@ -357,7 +350,40 @@ void prpd_classify(const double* x, int length, int* type, int* grade, double* a
             ++other_count;
         }
     }
-    const double hnr = (std::sqrt(harmonic) / harmonic_count) / (std::sqrt(other) / other_count);
+    return (std::sqrt(harmonic) / harmonic_count) / (std::sqrt(other) / other_count);
+}
+
+} // namespace
+
+void prpd_classify(const double* x, int length, int* type, int* grade, double* acceptance,
+                   double hnr_limit, double peak_warning, double peak_critical)
+{
+    *type = 0;
+    *grade = 0;
+    *acceptance = 100.0;
+    if (length < 2)
+        return;
+
+    const double a = *std::max_element(x, x + length);
+    const double b = *std::min_element(x, x + length);
+
+    const pulse_stats ps = count_pulses(x, mean_transitions(x, length), a, b);
+    const double rate = ps.pulses / (double(length) / k_cycle_values);
+    const double candidate = std::min(rate, 0.8) / 0.8 * 100.0;
+    const double mean_peak = ps.pulses ? ps.peak_sum / ps.pulses : 1e-8;
+    const double mean_width = ps.pulses ? ps.width_sum / ps.pulses : 0.0;
+
+    std::vector<float> spectrum(x, x + length);
+    amplitude_spectrum(length, spectrum.data());
+    const double resolution = 1.0 / (length * k_rms_step_s);
+    const int half = length / 2;
+    const int h50 = int(std::lround(50.0 / resolution));
+    const int h100 = int(std::lround(100.0 / resolution));
+    if (h50 < 1 || h100 > half)
+        return;  // too short a history to see the mains harmonics
+    const double a50 = spectrum[std::size_t(h50)] / length * k_sqrt2;
+    const double a100 = spectrum[std::size_t(h100)] / length * k_sqrt2;
+    const double hnr = harmonic_ratio(spectrum, half, h50);
     const double level = 20.0 * std::log10(mean_peak) + 94.0;
 
     if (hnr > hnr_limit) {

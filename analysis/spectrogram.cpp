@@ -328,6 +328,76 @@ int reduce_rows(float* values, int rows, int columns, int target, std::size_t ro
     return target;
 }
 
+// The FFT bins of range_start_hz..range_end_hz, clipped to 0..nf/2; false
+// (logged) when the bins are too wide or the range holds none.
+bool bin_range(int fs, int nf, int range_start_hz, int range_end_hz, int& k_start, int& k_end)
+{
+    const int width_hz = fs / nf;
+    if (width_hz < 1) {
+        log_printf("stft bin width fs:%d nf:%d", fs, nf);
+        return false;
+    }
+    const int half = nf / 2;
+    k_start = range_start_hz / width_hz;
+    k_end = range_end_hz / width_hz;
+    if (k_start < 0 || k_end > half) {
+        const int s = std::max(0, k_start), e = std::min(half, k_end);
+        log_printf("stft range %d~%d Hz clipped to bins %d~%d", range_start_hz, range_end_hz, s, e);
+        k_start = s;
+        k_end = e;
+    }
+    if (k_end - k_start < 1) {
+        log_printf("stft no rows %d~%d Hz", range_start_hz, range_end_hz);
+        return false;
+    }
+    return true;
+}
+
+// The values, columns and image buffers for cells values; false (logged)
+// when they cannot be had.
+bool size_output_buffers(stft_work& work, std::size_t cells)
+{
+    if (work.values.size() != cells) {
+        if (!resize_buffer(work.values, cells, true) || !resize_buffer(work.columns, cells, false)) {
+            log_printf("stft_data alloc %d", int(cells));
+            return false;
+        }
+        log_printf("stft_data alloc");
+    }
+    if (work.image.size() != cells * 3) {
+        if (!resize_buffer(work.image, cells * 3, false)) {
+            log_printf("stft_image alloc %d", int(cells * 3));
+            return false;
+        }
+        log_printf("stft_image alloc");
+    }
+    return true;
+}
+
+// From the filled columns (the first filled of them) to the painted image
+// of at most display_height rows.
+void finish_image(stft_work& work, int rows, int columns, int filled, int display_height,
+                  float vmin, float vmax, stft_result& result)
+{
+    const std::size_t cells = std::size_t(rows) * std::size_t(columns);
+    // Columns the segments did not reach (frames shorter than the first)
+    // take the lowest colour instead of stale or invented values.
+    std::fill(work.columns.begin() + std::ptrdiff_t(filled) * rows,
+              work.columns.begin() + std::ptrdiff_t(cells), vmin);
+
+    // Reduced while still in columns (contiguous maxima), then turned into
+    // rows: the transposition only moves the rows that are kept.
+    const int out_rows = reduce_rows(work.columns.data(), rows, columns, display_height, 1, std::size_t(rows));
+    transpose(work.columns.data(), out_rows, columns, std::size_t(rows), work.values.data());
+    log_printf("stft min:%.3f max:%.3f", vmin, vmax);
+    stft_paint(work.values.data(), out_rows, columns, vmin, vmax, work.image.data());
+
+    result.width = columns;
+    result.height = out_rows;
+    result.min = vmin;
+    result.max = vmax;
+}
+
 } // namespace
 
 int stft_reduce_rows(float* values, int rows, int columns, int target)
@@ -369,25 +439,10 @@ int stft_compute(const std::vector<data_frame>& frames, int frame_count, int fs,
         log_printf("frame_signal_copy_stft fft_mem_free_stft alloc");
     }
 
-    const int width_hz = fs / nf;
-    if (width_hz < 1) {
-        log_printf("stft bin width fs:%d nf:%d", fs, nf);
+    int k_start = 0, k_end = 0;
+    if (!bin_range(fs, nf, range_start_hz, range_end_hz, k_start, k_end))
         return 0;
-    }
-    const int half = nf / 2;
-    int k_start = range_start_hz / width_hz;
-    int k_end = range_end_hz / width_hz;
-    if (k_start < 0 || k_end > half) {
-        const int s = std::max(0, k_start), e = std::min(half, k_end);
-        log_printf("stft range %d~%d Hz clipped to bins %d~%d", range_start_hz, range_end_hz, s, e);
-        k_start = s;
-        k_end = e;
-    }
     const int rows = k_end - k_start;
-    if (rows < 1) {
-        log_printf("stft no rows %d~%d Hz", range_start_hz, range_end_hz);
-        return 0;
-    }
 
     const long long total = (long long)frames[0].samples.size() * count;
     long long segments = (total - nf) / hop + 1;
@@ -399,20 +454,8 @@ int stft_compute(const std::vector<data_frame>& frames, int frame_count, int fs,
         return 0;
 
     const std::size_t cells = std::size_t(rows) * std::size_t(columns);
-    if (work.values.size() != cells) {
-        if (!resize_buffer(work.values, cells, true) || !resize_buffer(work.columns, cells, false)) {
-            log_printf("stft_data alloc %d", int(cells));
-            return ENOMEM;
-        }
-        log_printf("stft_data alloc");
-    }
-    if (work.image.size() != cells * 3) {
-        if (!resize_buffer(work.image, cells * 3, false)) {
-            log_printf("stft_image alloc %d", int(cells * 3));
-            return ENOMEM;
-        }
-        log_printf("stft_image alloc");
-    }
+    if (!size_output_buffers(work, cells))
+        return ENOMEM;
 
     float* const seg = work.segment;
     const float inv_nn = float(1.0 / (double(nf) * double(nf)));
@@ -460,22 +503,7 @@ int stft_compute(const std::vector<data_frame>& frames, int frame_count, int fs,
 
     if (vmin > vmax)  // no column, or no finite value in any
         vmin = vmax = 0.0f;
-    // Columns the segments did not reach (frames shorter than the first)
-    // take the lowest colour instead of stale or invented values.
-    std::fill(work.columns.begin() + std::ptrdiff_t(col) * rows,
-              work.columns.begin() + std::ptrdiff_t(cells), vmin);
-
-    // Reduced while still in columns (contiguous maxima), then turned into
-    // rows: the transposition only moves the rows that are kept.
-    const int out_rows = reduce_rows(work.columns.data(), rows, columns, display_height, 1, std::size_t(rows));
-    transpose(work.columns.data(), out_rows, columns, std::size_t(rows), work.values.data());
-    log_printf("stft min:%.3f max:%.3f", vmin, vmax);
-    stft_paint(work.values.data(), out_rows, columns, vmin, vmax, work.image.data());
-
-    result.width = columns;
-    result.height = out_rows;
-    result.min = vmin;
-    result.max = vmax;
+    finish_image(work, rows, columns, col, display_height, vmin, vmax, result);
     return 0;
 }
 

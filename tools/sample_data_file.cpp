@@ -236,6 +236,11 @@ bool family0_has_tail(const std::string& version)
 
 } // namespace
 
+Json::Value sample_header_json(const sample_spec& resolved)
+{
+    return header_json(resolved);
+}
+
 std::string compact_sample_json(const Json::Value& v)
 {
     Json::StreamWriterBuilder b;

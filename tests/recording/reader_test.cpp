@@ -5,9 +5,11 @@
 #include "recording/data_reader.h"
 #include "recording/recording_files.h"
 #include "tests/recording/sample_folder.h"
+#include "tools/sample_internal.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 #include <cmath>
 
@@ -241,19 +243,31 @@ TEST(recording_reader, leak_header_members)
     ASSERT_EQ(read_data_config(f.result.data_file, info), 0);
     EXPECT_EQ(info.freq_select, 1);
     EXPECT_EQ(info.distance_text, "1 ");
-    EXPECT_EQ(info.leak_pressure, 738325.0);
-    EXPECT_EQ(info.leak_distance, 1.84);
-    EXPECT_EQ(info.leak_temperature, 296.75);
-    EXPECT_EQ(info.leak_coef_spl, 0.873);
-    EXPECT_EQ(info.leak_size_scale, 1.12);
-    EXPECT_EQ(info.leak_coef_hole, 0.61);
-    EXPECT_EQ(info.leak_hours, 6240.0);
-    EXPECT_EQ(info.leak_power_flow_ratio, 0.117);
-    EXPECT_EQ(info.leak_cost_electricity, 0.163);
-    EXPECT_EQ(info.leak_gas_density, 1.204);
-    EXPECT_EQ(info.leak_gas_mw, 28.96);
-    EXPECT_EQ(info.leak_gas_k, 1.4);
-    EXPECT_EQ(info.leak_currency, 1);
+    // Every leak figure as the sample wrote it in the header.
+    const Json::Value header = sample_header_json(resolved_sample_spec(spec));
+    const struct {
+        const char* key;
+        double data_info::*member;
+    } figures[] = {{"leak_pressure", &data_info::leak_pressure},
+                   {"leak_distance", &data_info::leak_distance},
+                   {"leak_temperature", &data_info::leak_temperature},
+                   {"leak_coef_spl", &data_info::leak_coef_spl},
+                   {"leak_size_scale", &data_info::leak_size_scale},
+                   {"leak_coef_hole", &data_info::leak_coef_hole},
+                   {"leak_hours", &data_info::leak_hours},
+                   {"leak_power_flow_ratio", &data_info::leak_power_flow_ratio},
+                   {"leak_cost_electricity", &data_info::leak_cost_electricity},
+                   {"leak_gas_density", &data_info::leak_gas_density},
+                   {"leak_gas_mw", &data_info::leak_gas_mw},
+                   {"leak_gas_k", &data_info::leak_gas_k}};
+    for (const auto& f : figures) {
+        ASSERT_TRUE(header[f.key].isDouble()) << f.key;
+        EXPECT_NE(header[f.key].asDouble(), 0.0) << f.key << ": a zero would not tell read from unread";
+        EXPECT_EQ(info.*f.member, header[f.key].asDouble()) << f.key;
+    }
+    ASSERT_TRUE(header["leak_currency"].isInt());
+    EXPECT_NE(header["leak_currency"].asInt(), 0);
+    EXPECT_EQ(info.leak_currency, header["leak_currency"].asInt());
 }
 
 TEST(recording_reader, open_file_is_used_and_left_at_the_frames)

@@ -2,8 +2,9 @@
 // recording (also with the fixed colour scale, a zoomed spectrum and the
 // value under the cursor), a family-3 video recording and a family-0 leak
 // recording, in
-// English and Chinese, to PNG files under <build>/screenshots, so the look
-// can be checked by eye.
+// English and Chinese, to PNG files in the test's temporary folder, copied
+// to <build>/screenshots so the look can be checked by eye, and checks that
+// each shows the house title bar and a painted spectrogram.
 #include "tests/ui/detail_fixture.h"
 
 #include "ui/data_detail_widget.h"
@@ -16,11 +17,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTranslator>
+
+#include <algorithm>
 
 TEST_F(detail_test, screenshots_of_the_families)
 {
-    ASSERT_TRUE(QDir().mkpath(TAQS_SCREENSHOT_DIR));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
     const QFont saved = QApplication::font();
     QFont font = saved;
     font.setPointSize(9);
@@ -58,8 +63,18 @@ TEST_F(detail_test, screenshots_of_the_families)
             std::vector<data_info> records = add_data_set("set_" + std::to_string(n++), {s.spec});
             data_detail_widget* window = open(records, 0);
             const QImage image = window->grab().toImage();
-            ASSERT_FALSE(image.isNull());
-            EXPECT_TRUE(image.save(QStringLiteral(TAQS_SCREENSHOT_DIR "/") + s.name + suffix + ".png"));
+            keep_screenshot(image, folder.path(), s.name + QString(suffix));
+            EXPECT_EQ(image.pixelColor(5, 5), QColor(0x47, 0x78, 0xC7)) << s.name;
+            auto* stft = child<QWidget>(window, "stft_label");
+            ASSERT_NE(stft, nullptr);
+            const QPoint centre = stft->mapTo(window, stft->rect().center());
+            // Every colour of the map, and a blend of neighbours in it, is
+            // vivid: one channel high, one low; never the grey of an empty
+            // or unpainted chart.
+            const QColor seen = image.pixelColor(centre);
+            const int high = std::max({seen.red(), seen.green(), seen.blue()});
+            const int low = std::min({seen.red(), seen.green(), seen.blue()});
+            EXPECT_GE(high - low, 120) << s.name << " " << seen.name().toStdString();
             if (s.name == std::string("detail_family2")) {
                 // The reading aids: the fixed colour scale, a zoomed
                 // spectrum and the value under the cursor.
@@ -73,8 +88,8 @@ TEST_F(detail_test, screenshots_of_the_families)
                                  Qt::NoButton, Qt::NoButton, Qt::NoModifier);
                 QCoreApplication::sendEvent(fft->viewport(), &over);
                 EXPECT_FALSE(fft->readout_text().isEmpty());
-                EXPECT_TRUE(window->grab().toImage().save(QStringLiteral(TAQS_SCREENSHOT_DIR "/") + s.name +
-                                                          "_reading_aids" + suffix + ".png"));
+                keep_screenshot(window->grab().toImage(), folder.path(),
+                                s.name + QStringLiteral("_reading_aids") + suffix);
             }
             close(window);
         }

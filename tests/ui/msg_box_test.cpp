@@ -1,13 +1,36 @@
 #include "tests/ui/ui_test_support.h"
 #include "ui/t_aqs_msg_box.h"
 
+#include <QImageReader>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <map>
+#include <vector>
+
 namespace {
+
+// The commonest colour of an image where `mask` is opaque (an icon's fill).
+QRgb main_colour(const QImage& image, const QImage& mask)
+{
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(mask.pixel(x, y)) == 255)
+                ++counts[image.pixel(x, y) | 0xff000000u];
+        }
+    QRgb best = 0;
+    int most = 0;
+    for (const auto& c : counts)
+        if (c.second > most) {
+            most = c.second;
+            best = c.first;
+        }
+    return best;
+}
 
 struct spies {
     explicit spies(t_aqs_msg_box* box)
@@ -73,24 +96,37 @@ TEST(msg_box, builds_its_buttons_icon_and_texts)
         EXPECT_EQ(close->focusPolicy(), Qt::NoFocus);
     }
 
-    struct icon_case { int icon; const char* style; };
+    // The icon as drawn: the label shows its picture stretched to 48 x 48,
+    // in the picture's own main colour, and each icon looks different.
+    struct icon_case { int icon; const char* picture; };
     const icon_case icon_cases[] = {
-        {0, "border-image:url(:/TAqsViewer/Resources/msg_info.svg) 0 0 0 0 stretch stretch;"},
-        {1, "border-image:url(:/TAqsViewer/Resources/msg_warn.svg) 0 0 0 0 stretch stretch;"},
-        {2, "border-image:url(:/TAqsViewer/Resources/msg_question.svg) 0 0 0 0 stretch stretch;"},
-        {3, "border-image:url(:/TAqsViewer/Resources/msg_critical.svg) 0 0 0 0 stretch stretch;"},
+        {0, ":/TAqsViewer/Resources/msg_info.svg"},
+        {1, ":/TAqsViewer/Resources/msg_warn.svg"},
+        {2, ":/TAqsViewer/Resources/msg_question.svg"},
+        {3, ":/TAqsViewer/Resources/msg_critical.svg"},
         {4, nullptr},
         {-1, nullptr},
     };
+    std::vector<QImage> drawn;
     for (const auto& c : icon_cases) {
         SCOPED_TRACE(c.icon);
         t_aqs_msg_box box(nullptr, "Prompt", "text", c.icon, 1);
         auto* icon = child<QLabel>(&box, "icon_label");
-        ASSERT_EQ(icon != nullptr, c.style != nullptr);
-        if (icon) {
-            EXPECT_EQ(icon->styleSheet(), c.style);
-            EXPECT_EQ(icon->size(), QSize(48, 48));
-        }
+        ASSERT_EQ(icon != nullptr, c.picture != nullptr);
+        if (!icon)
+            continue;
+        EXPECT_EQ(icon->size(), QSize(48, 48));
+        box.show();
+        const QImage seen = icon->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        QImageReader reader(c.picture);
+        reader.setScaledSize(QSize(48, 48));
+        const QImage picture = reader.read().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(picture.isNull()) << c.picture;
+        ASSERT_EQ(seen.size(), picture.size());
+        EXPECT_EQ(main_colour(seen, picture), main_colour(picture, picture));
+        for (const QImage& other : drawn)
+            EXPECT_NE(seen, other);
+        drawn.push_back(seen);
     }
 }
 

@@ -1,7 +1,8 @@
 // Renders the main window with sample data sets at 1600x900 and the
-// settings and report forms, in English and Chinese, to PNG files under
-// <build>/screenshots so the look can be checked by eye, and checks a few
-// pixels of the window against the house colours.
+// settings and report forms, in English and Chinese, to PNG files in the
+// test's temporary folder, copied to <build>/screenshots so the look can be
+// checked by eye, and checks a few pixels of the window against the house
+// colours.
 #include "core/app_config.h"
 #include "core/app_context.h"
 #include "core/log.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTranslator>
 
 #include <memory>
@@ -25,13 +27,14 @@ namespace {
 
 using screenshot_main_test = window_test;
 
+QString g_folder;  // the test's temporary folder
+
 QImage save(QWidget* w, const QString& name)
 {
     w->show();
     QCoreApplication::processEvents();
     const QImage image = w->grab().toImage();
-    EXPECT_FALSE(image.isNull()) << name.toStdString();
-    EXPECT_TRUE(image.save(QStringLiteral(TAQS_SCREENSHOT_DIR "/") + name + ".png")) << name.toStdString();
+    keep_screenshot(image, g_folder, name);
     return image;
 }
 
@@ -55,7 +58,9 @@ void save_forms(const QString& suffix)
 
 TEST_F(screenshot_main_test, main_window_and_forms)
 {
-    ASSERT_TRUE(QDir().mkpath(TAQS_SCREENSHOT_DIR));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    g_folder = folder.path();
     const QFont saved_font = QApplication::font();
     QFont font = saved_font;
     font.setPointSize(9);

@@ -1,7 +1,7 @@
 // Renders the message box with each icon and in its three-button form, and
-// the progress dialogs, in
-// English and Chinese, to PNG files under <build>/screenshots, so the look
-// can be checked by eye. The test only fails when nothing can be drawn.
+// the progress dialogs, in English and Chinese, to PNG files in the test's
+// temporary folder, copied to <build>/screenshots so the look can be checked
+// by eye, and checks a few pixels of each against the house colours.
 #include "tests/ui/ui_test_support.h"
 #include "ui/dev_search_box.h"
 #include "ui/dev_sync_time_box.h"
@@ -12,17 +12,32 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTranslator>
 #include <memory>
 
 namespace {
 
-void save(QWidget* w, const QString& name)
+const QColor k_title_blue(0x47, 0x78, 0xC7);
+
+QString g_folder;  // the test's temporary folder
+
+// Saves the widget as drawn into the test's folder and a copy under
+// <build>/screenshots; returns the image for its pixel checks.
+QImage save(QWidget* w, const QString& name)
 {
     w->show();
     const QImage image = w->grab().toImage();
-    ASSERT_FALSE(image.isNull());
-    EXPECT_TRUE(image.save(QStringLiteral(TAQS_SCREENSHOT_DIR "/") + name + ".png")) << name.toStdString();
+    keep_screenshot(image, g_folder, name);
+    return image;
+}
+
+// A dialog under the house title bar, on a white body.
+void expect_dialog(const QImage& image, const QString& name)
+{
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_EQ(image.pixelColor(5, 5), k_title_blue);
+    EXPECT_EQ(image.pixelColor(5, image.height() - 5), QColor(Qt::white));
 }
 
 void render_all(const QString& suffix)
@@ -32,36 +47,37 @@ void render_all(const QString& suffix)
         auto* box = new t_aqs_msg_box(nullptr, QCoreApplication::translate("t_aqs_progress_widget", "Prompt"),
                                       QCoreApplication::translate("TAqsViewer", "Software is running!"), icon,
                                       icon == 2 ? 2 : 1);
-        save(box, QStringLiteral("msg_box_%1%2").arg(icon_names[icon], suffix));
+        const QString name = QStringLiteral("msg_box_%1%2").arg(icon_names[icon], suffix);
+        expect_dialog(save(box, name), name);
         box->on_ok_clicked();
     }
     auto* long_box = new t_aqs_msg_box(
         nullptr, "Prompt",
         "The language has been set. Click \"Confirm\" to restart the software in the new language.",
         msg_icon_warning, 1);
-    save(long_box, "msg_box_long" + suffix);
+    expect_dialog(save(long_box, "msg_box_long" + suffix), "msg_box_long" + suffix);
     long_box->on_ok_clicked();
 
     auto* save_box = new t_aqs_msg_box(
         nullptr, QCoreApplication::translate("t_aqs_progress_widget", "Prompt"),
         QCoreApplication::translate("data_detail_widget", "Save changes to %1?").arg("Compressor hall 2"),
         msg_icon_question, k_msg_save_discard_cancel);
-    save(save_box, "msg_box_save_discard_cancel" + suffix);
+    expect_dialog(save(save_box, "msg_box_save_discard_cancel" + suffix), "msg_box_save_discard_cancel" + suffix);
     save_box->on_cancle_clicked();
 
     auto* progress = new delete_data_progress_widget(true);
     progress->update_progress_value(0.425);
-    save(progress, "delete_progress" + suffix);
+    expect_dialog(save(progress, "delete_progress" + suffix), "delete_progress" + suffix);
     progress->delete_data_finish(true, "", false);
 
     auto* import = new import_local_data_progress_widget;
     import->update_progress_value(0.6);
-    save(import, "import_progress" + suffix);
+    expect_dialog(save(import, "import_progress" + suffix), "import_progress" + suffix);
     import->import_finish(true, "");
 
     auto* report = new report_progress_widget;
     report->update_progress_value(0.7);
-    save(report, "report_progress" + suffix);
+    expect_dialog(save(report, "report_progress" + suffix), "report_progress" + suffix);
     report->gen_report_finish(L"", true, L"");
 
     const std::vector<search_device_info> cameras = {{"192.168.1.20", "192.168.1.5", 0},
@@ -74,15 +90,15 @@ void render_all(const QString& suffix)
     status.disk_total = 60000;
     status.battery = 0.62;
     auto* none = new dev_search_box(QCoreApplication::translate("TAqsViewer", "Device search"), {}, {});
-    save(none, "device_search_empty" + suffix);
+    expect_dialog(save(none, "device_search_empty" + suffix), "device_search_empty" + suffix);
     none->close();
     auto* search = new dev_search_box(QCoreApplication::translate("TAqsViewer", "Device search"), cameras, {status});
-    save(search, "device_search" + suffix);
+    expect_dialog(save(search, "device_search" + suffix), "device_search" + suffix);
     search->close();
     auto* sync = new dev_sync_time_box(cameras);
     sync->update_device_status({status});
     sync->timer_timout();
-    save(sync, "device_time_sync" + suffix);
+    expect_dialog(save(sync, "device_time_sync" + suffix), "device_time_sync" + suffix);
     sync->close();
     status_bar_widget bar;
     bar.setFixedWidth(600);
@@ -97,6 +113,9 @@ TEST(screenshots, render_dialogs)
 {
     seam_guard guard;
     ASSERT_TRUE(QDir().mkpath(TAQS_SCREENSHOT_DIR));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    g_folder = folder.path();
     const QFont saved = QApplication::font();
     QFont font = saved;
     font.setPointSize(9);

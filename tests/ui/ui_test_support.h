@@ -1,5 +1,6 @@
 // Small helpers of the GUI tests: finding children by object name, running
-// deferred deletes, and clearing the message-box seam around a test.
+// deferred deletes, clearing the message-box seam around a test, and keeping
+// screenshots.
 #pragma once
 
 #include "ui/t_aqs_msg_box.h"
@@ -8,6 +9,7 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+class QImage;
 class QWidget;
 
 template <typename T>
@@ -18,6 +20,10 @@ T* child(QObject* parent, const char* name)
 
 // Runs the pending deleteLater() calls, as the event loop would.
 void run_deferred_deletes();
+
+// Saves an image a test drew as `name`.png in `folder` (the test's temporary
+// one) and copies it to <build>/screenshots for looking at.
+void keep_screenshot(const QImage& image, const QString& folder, const QString& name);
 
 // Leaves no armed answer behind, whatever a test did.
 class seam_guard {
