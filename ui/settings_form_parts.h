@@ -31,5 +31,5 @@ QString data_name_refusal(const QString& name);
 
 // The button row at the foot of a form: Confirm, then Cancel when given,
 // aligned right with `right_margin` pixels after the last; names them
-// "ok_btn" and "cancle_btn" for the tests.
+// "ok_btn" and "cancel_btn" for the tests.
 QHBoxLayout* make_form_button_row(QPushButton* ok, QPushButton* cancel, int right_margin = 36);

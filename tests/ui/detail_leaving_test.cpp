@@ -74,7 +74,7 @@ TEST_F(detail_test, unsaved_edits_are_asked_about_on_every_way_out)
 {
     const move moves[] = {move::next,      move::previous,  move::close_button, move::escape,
                           move::right_key, move::page_down, move::left_key,     move::page_up};
-    const msg_answer answers[] = {msg_answer::ok, msg_answer::discard, msg_answer::cancle, msg_answer::close};
+    const msg_answer answers[] = {msg_answer::ok, msg_answer::discard, msg_answer::cancel, msg_answer::close};
     int n = 0;
     for (move m : moves) {
         for (msg_answer answer : answers) {
@@ -128,10 +128,10 @@ TEST_F(detail_test, leaving_without_edits_asks_nothing_and_a_refused_save_stays)
     std::vector<data_info> records = add_data_set("set_a", {detail_spec(0, 0), detail_spec(0, 1)});
     data_detail_widget* window = open(records, 0);
     // A pending answer that no box takes: nothing asked.
-    t_aqs_msg_box::set_next_answer(msg_answer::cancle);
+    t_aqs_msg_box::set_next_answer(msg_answer::cancel);
     QTest::mouseClick(child<QPushButton>(window, "next_btn"), Qt::LeftButton);
     EXPECT_EQ(window->current_index(), 1);
-    EXPECT_EQ(t_aqs_msg_box::next_answer(), msg_answer::cancle);
+    EXPECT_EQ(t_aqs_msg_box::next_answer(), msg_answer::cancel);
     t_aqs_msg_box::set_next_answer(msg_answer::none);
 
     // Save with a name the data set already has: the save is refused with

@@ -248,7 +248,7 @@ TEST_F(detail_test, an_edit_of_a_recording_beyond_500_db_shows_after_reopening)
     EXPECT_NE(log_text().find("write_data_edit spl inf cannot be stored"), std::string::npos);
 }
 
-TEST_F(detail_test, favourite_alone_is_saved_and_refreshes_the_grid)
+TEST_F(detail_test, favorite_alone_is_saved_and_refreshes_the_grid)
 {
     std::vector<data_info> records = add_data_set("set_a", {detail_spec(0, 0)});
     data_detail_widget* window = open(records, 0);

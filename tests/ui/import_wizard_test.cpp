@@ -354,7 +354,7 @@ TEST_F(import_wizard_test, unexported_data_prompt_exports_into_the_panel)
     const search_device_info dev = device_of(camera);
 
     // Cancel keeps nothing.
-    t_aqs_msg_box::set_next_answer(msg_answer::cancle);
+    t_aqs_msg_box::set_next_answer(msg_answer::cancel);
     emit win->web_worker()->device_has_data(dev, {L"rec_2", L"rec_1", L"rec_0"});
     QApplication::processEvents();
     EXPECT_EQ(t_aqs_msg_box::last_answered().title, "Data import");

@@ -165,7 +165,7 @@ TEST_F(browse_test, keys_open_select_remove_delete_and_search_and_every_toolbar_
     };
     for (const key_case& k : keys) {
         SCOPED_TRACE(k.title);
-        t_aqs_msg_box::set_next_answer(msg_answer::cancle);
+        t_aqs_msg_box::set_next_answer(msg_answer::cancel);
         QTest::keyClick(w, Qt::Key_Delete, k.modifiers);
         EXPECT_EQ(t_aqs_msg_box::next_answer(), msg_answer::none);
         const msg_box_record box = t_aqs_msg_box::last_answered();

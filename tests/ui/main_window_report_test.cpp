@@ -143,7 +143,7 @@ TEST_F(main_window_report_test, a_run_writes_one_document_per_checked_recording_
     // were taken down, so each recording is charted and saved once.
     w->tool_bar()->select_all_box()->setChecked(true);
     start_report(w, home.path() + "/reports");
-    t_aqs_msg_box::set_next_answer(msg_answer::cancle);
+    t_aqs_msg_box::set_next_answer(msg_answer::cancel);
     ASSERT_TRUE(wait_until([] { return t_aqs_msg_box::next_answer() == msg_answer::none; }));
     EXPECT_EQ(t_aqs_msg_box::last_answered().text, k_complete);
     ASSERT_TRUE(progress_closed(w));
@@ -197,7 +197,7 @@ TEST_F(main_window_report_test, the_progress_close_button_asks_then_the_run_stop
     auto* close_btn = progress->findChild<QPushButton*>("close_btn");
     ASSERT_NE(close_btn, nullptr);
 
-    t_aqs_msg_box::set_next_answer(msg_answer::cancle);
+    t_aqs_msg_box::set_next_answer(msg_answer::cancel);
     QTest::mouseClick(close_btn, Qt::LeftButton);
     EXPECT_EQ(t_aqs_msg_box::last_answered().text, "Confirm termination of report generation?");
     EXPECT_FALSE(w->task_worker()->gen_report_abort_flag);
@@ -208,7 +208,7 @@ TEST_F(main_window_report_test, the_progress_close_button_asks_then_the_run_stop
     EXPECT_TRUE(progress->isVisible()) << "open until the task reports its end";
 
     // An aborted run still finishes with its folder.
-    t_aqs_msg_box::set_next_answer(msg_answer::cancle);
+    t_aqs_msg_box::set_next_answer(msg_answer::cancel);
     answered.release();
     ASSERT_TRUE(wait_until([] { return t_aqs_msg_box::next_answer() == msg_answer::none; }));
     EXPECT_EQ(t_aqs_msg_box::last_answered().text, k_complete);

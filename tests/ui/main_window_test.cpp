@@ -268,7 +268,7 @@ TEST_F(main_window_test, delete_and_remove_ask_first_and_end_with_the_right_cata
         bool set_in_panel;
     };
     const flow_case cases[] = {
-        {"Delete", false, msg_answer::cancle, "Delete 2 recordings of \"%1\" with their files? This cannot be undone.",
+        {"Delete", false, msg_answer::cancel, "Delete 2 recordings of \"%1\" with their files? This cannot be undone.",
          5, true, true},
         {"Remove", false, msg_answer::ok, "Remove 2 recordings of \"%1\" from the list? Their files stay on disk.", 3,
          true, true},
@@ -454,7 +454,7 @@ TEST_F(main_window_test, the_progress_close_button_asks_before_aborting_an_impor
     EXPECT_TRUE(progress->windowModality() == Qt::WindowModal);
     auto* close_btn = progress->findChild<QPushButton*>("close_btn");
 
-    t_aqs_msg_box::set_next_answer(msg_answer::cancle);
+    t_aqs_msg_box::set_next_answer(msg_answer::cancel);
     click_button(close_btn);
     EXPECT_EQ(t_aqs_msg_box::last_answered().text, "Confirm to terminate the import?");
     EXPECT_FALSE(w->task_worker()->import_local_abort_flag);
@@ -531,7 +531,7 @@ TEST_F(main_window_test, the_report_flow_checks_the_selection_then_opens_its_for
     EXPECT_NE(log_text().find("TAqsViewer::start_gen_report"), std::string::npos);
     folder_form->findChild<QLineEdit*>("path_edit")->setText(home.path() + "/reports");
     // The run that starts behind the form ends with the finish box.
-    t_aqs_msg_box::set_next_answer(msg_answer::cancle);
+    t_aqs_msg_box::set_next_answer(msg_answer::cancel);
     click_button(folder_form->findChild<QPushButton*>("ok_btn"));
     EXPECT_TRUE(app_config().report_root == home.wpath() + L"/reports");
     ASSERT_TRUE(wait_until([] { return t_aqs_msg_box::next_answer() == msg_answer::none; }));
@@ -548,7 +548,7 @@ TEST_F(main_window_test, the_report_flow_checks_the_selection_then_opens_its_for
     click_button(form->findChild<QPushButton*>("ok_btn"));
     folder_form = shown_form<set_report_path_widget>(w);
     ASSERT_NE(folder_form, nullptr);
-    click_button(folder_form->findChild<QPushButton*>("cancle_btn"));
+    click_button(folder_form->findChild<QPushButton*>("cancel_btn"));
     run_deferred_deletes();
     EXPECT_EQ(shown_form<set_report_path_widget>(w), nullptr);
     EXPECT_EQ(shown_form<report_progress_widget>(w), nullptr);
