@@ -382,7 +382,7 @@ TEST_F(data_list_widget_test, delete_keeps_a_data_set_folder_that_holds_another_
 {
     // sets/site holds two recordings of its own and the folder of a second
     // data set, which the import catalogues as "inner_site".
-    std::vector<sample_spec> own{small_recording(0), small_recording(1)};
+    std::vector<recording_plan> own{small_recording(0), small_recording(1)};
     ASSERT_EQ(write_sample_data_set(path(L"sets/site"), own), 0);
     ASSERT_EQ(write_sample_data_set(path(L"sets/site/inner"), {small_recording(5), small_recording(6)}), 0);
     ASSERT_TRUE(write_test_file(qpath("sets/site/readme.txt"), "site notes"));

@@ -44,7 +44,7 @@ protected:
         main_window_fixture::SetUp();
         camera_root = home.path() + "/camera";
         for (int i = 0; i < 3; ++i) {
-            sample_spec s = recording_spec(1, i, false);
+            recording_plan s = recording_plan_for(1, i, false);
             s.note.name = "Valve " + std::to_string(i);
             ASSERT_EQ(write_sample_recording((camera_root + QString("/rec_%1").arg(i)).toStdWString(), s), 0);
         }

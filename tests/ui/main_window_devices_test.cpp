@@ -302,7 +302,7 @@ TEST_F(devices_window_test, unexported_data_is_asked_about_on_the_first_discover
 {
     CAMERA_BUILD_ONLY();
     const QString root = home.path() + "/camera_data";
-    sample_spec s = recording_spec(1, 0, false);
+    recording_plan s = recording_plan_for(1, 0, false);
     ASSERT_EQ(write_sample_recording((root + "/rec_0").toStdWString(), s), 0);
     fake_camera camera;
     start(camera, {}, "2.4.1", false, root);
