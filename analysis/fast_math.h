@@ -73,9 +73,3 @@ inline float fast_log2f_normal(float x)
 #else
 #define TAQS_VECTOR_CLONES
 #endif
-
-// log10(x) = log2(x) * log10(2).
-inline float fast_log10f(float x)
-{
-    return fast_log2f(x) * 0.30102999566398120f;
-}

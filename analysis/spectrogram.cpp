@@ -400,11 +400,6 @@ void finish_image(stft_work& work, int rows, int columns, int filled, int displa
 
 } // namespace
 
-int stft_reduce_rows(float* values, int rows, int columns, int target)
-{
-    return reduce_rows(values, rows, columns, target, std::size_t(columns), 1);
-}
-
 void stft_paint(const float* values, int rows, int columns, float min, float max,
                 unsigned char* rgb)
 {

@@ -62,10 +62,6 @@ int stft_compute(const std::vector<data_frame>& frames, int frame_count, int fs,
                  stft_work& work, stft_result& result,
                  int nf = k_stft_fft_length, int hop = k_stft_hop, int group = k_stft_group);
 
-// Row reduction by maxima: rows becomes target when 0 < target < rows.
-// Returns the row count after the step.
-int stft_reduce_rows(float* values, int rows, int columns, int target);
-
 // Paints rows x columns values into rgb (rows * columns * 3 bytes) through
 // the colour map: index = (v - min) / (max - min) * 255, truncated and
 // clamped to 0 … 255, a NaN giving index 0.

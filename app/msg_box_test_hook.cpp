@@ -13,7 +13,7 @@ struct answer_name {
     const char* name;
 };
 const answer_name k_names[] = {
-    {msg_answer::ok, "ok"}, {msg_answer::cancle, "cancle"}, {msg_answer::close, "close"}};
+    {msg_answer::ok, "ok"}, {msg_answer::cancel, "cancel"}, {msg_answer::close, "close"}};
 
 bool g_armed = false;
 

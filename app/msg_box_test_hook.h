@@ -1,7 +1,7 @@
 // Test hook of the entry: the message-box seam armed from outside, so a test
 // that runs the real program in another process can answer its one box.
 //
-//   TAQS_TEST_MSG_ANSWER=ok|cancle|close   the next t_aqs_msg_box answers so
+//   TAQS_TEST_MSG_ANSWER=ok|cancel|close   the next t_aqs_msg_box answers so
 //
 // When the hook answered a box, the program writes one line to stdout on
 // exit: "t_aqs_msg_box answered: <answer>\t<icon>\t<title>\t<text>".

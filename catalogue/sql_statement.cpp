@@ -149,11 +149,6 @@ int sql_statement::integer(int column) const
     return column < columns_ ? sqlite3_column_int(stmt_, column) : 0;
 }
 
-long long sql_statement::integer64(int column) const
-{
-    return column < columns_ ? sqlite3_column_int64(stmt_, column) : 0;
-}
-
 double sql_statement::real(int column) const
 {
     return column < columns_ ? sqlite3_column_double(stmt_, column) : 0.0;

@@ -44,7 +44,6 @@ public:
     // reads as the text "NULL", and as 0 for numbers.
     std::string_view text(int column) const;
     int integer(int column) const;
-    long long integer64(int column) const;
     double real(int column) const;
 
 private:

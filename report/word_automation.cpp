@@ -140,16 +140,6 @@ int word_connection_failures(const word_connection* connection)
     return connection ? connection->failures : 0;
 }
 
-unsigned char word_connection_caller_flag(const word_connection* connection)
-{
-    return connection ? connection->caller_flag : 0;
-}
-
-unsigned char word_connection_msword(const word_connection* connection)
-{
-    return connection ? connection->msword : 0;
-}
-
 int word_home_story(word_connection* c)
 {
     return present(c) ? checked(c, "HomeKey", c->document.home_story()) : 1;

@@ -38,8 +38,6 @@ int word_connection_close(word_connection* connection);
 // Operations that failed on the connection, pictures whose file is missing
 // or unreadable not included (the report goes without them).
 int word_connection_failures(const word_connection* connection);
-unsigned char word_connection_caller_flag(const word_connection* connection);
-unsigned char word_connection_msword(const word_connection* connection);
 
 // Cursor moves (Word: HomeKey wdStory / wdRow / wdLine, EndKey wdLine,
 // MoveDown wdLine, MoveRight / MoveLeft wdCell or wdCharacter). Each

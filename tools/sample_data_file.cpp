@@ -56,7 +56,7 @@ Json::Value parse_literal(const std::string& text)
     return v;
 }
 
-Json::Value header_json(const sample_spec& r)
+Json::Value header_json(const recording_plan& r)
 {
     Json::Value h(Json::objectValue);
     h["datetime"] = r.datetime;
@@ -122,7 +122,7 @@ Json::Value header_json(const sample_spec& r)
     return h;
 }
 
-std::vector<unsigned char> frame_picture(const sample_spec& r, int frame, int palette)
+std::vector<unsigned char> frame_picture(const recording_plan& r, int frame, int palette)
 {
     if (!r.pictures)
         return {};
@@ -130,12 +130,12 @@ std::vector<unsigned char> frame_picture(const sample_spec& r, int frame, int pa
 }
 
 // Second channel: a mains reference the device records beside the sound.
-double mains_reference(const sample_spec& r, std::int64_t n)
+double mains_reference(const recording_plan& r, std::int64_t n)
 {
     return std::sin(2.0 * k_pi * r.signal.mains_frequency * static_cast<double>(n) / r.fs);
 }
 
-std::string family0_payload(const sample_spec& r, int frame, int count, std::int64_t n0)
+std::string family0_payload(const recording_plan& r, int frame, int count, std::int64_t n0)
 {
     const double unit = resolved_pa_per_unit(r);
     std::string p;
@@ -163,7 +163,7 @@ std::string family0_payload(const sample_spec& r, int frame, int count, std::int
     return p;
 }
 
-std::string family12_payload(const sample_spec& r, int frame, int count, std::int64_t n0)
+std::string family12_payload(const recording_plan& r, int frame, int count, std::int64_t n0)
 {
     const double unit = resolved_pa_per_unit(r);
     std::string p;
@@ -195,7 +195,7 @@ std::string family12_payload(const sample_spec& r, int frame, int count, std::in
     return p;
 }
 
-std::string family3_payload(const sample_spec& r, int frame, int count, std::int64_t n0)
+std::string family3_payload(const recording_plan& r, int frame, int count, std::int64_t n0)
 {
     const double unit = resolved_pa_per_unit(r);
     std::string p;
@@ -252,7 +252,7 @@ std::string compact_sample_json(const Json::Value& v)
     return Json::writeString(b, v);
 }
 
-std::string build_sample_data_file(const sample_spec& r, sample_result& result)
+std::string build_sample_data_file(const recording_plan& r, sample_result& result)
 {
     std::string header = compact_sample_json(header_json(r));
     if (r.broken == sample_broken::header_not_json)

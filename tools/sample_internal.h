@@ -31,19 +31,19 @@ std::vector<unsigned char> encode_sample_jpeg(const sample_picture& picture);
 // FFmpeg error.
 int write_sample_video(const std::string& path_utf8, int width, int height, int frames);
 
-// The bytes of Data.dat for a resolved spec; fills the layout part of
+// The bytes of Data.dat for a resolved plan; fills the layout part of
 // `result` (offsets, sample counts, frame area start, size).
-std::string build_sample_data_file(const sample_spec& spec, sample_result& result);
+std::string build_sample_data_file(const recording_plan& plan, sample_result& result);
 
 // Level map of frame i (count values in Pa), its largest value exactly
 // 10^((sample_frame_spl - 94) / 20).
-std::vector<float> sample_level_map(const sample_spec& spec, int frame, int count);
+std::vector<float> sample_level_map(const recording_plan& plan, int frame, int count);
 
-// The signal and scale functions of sample_writer.h on a spec already
+// The signal and scale functions of sample_writer.h on a plan already
 // resolved, without copying it for every sample.
-double resolved_pa_per_unit(const sample_spec& resolved);
-double resolved_signal_pa(const sample_spec& resolved, std::int64_t n);
-float resolved_stored_value(const sample_spec& resolved, double pa_per_unit, std::int64_t n);
+double resolved_pa_per_unit(const recording_plan& resolved);
+double resolved_signal_pa(const recording_plan& resolved, std::int64_t n);
+float resolved_stored_value(const recording_plan& resolved, double pa_per_unit, std::int64_t n);
 
 // The JSON header of Data.dat for a resolved spec, before any breakage.
 Json::Value sample_header_json(const sample_spec& resolved);
@@ -51,5 +51,5 @@ Json::Value sample_header_json(const sample_spec& resolved);
 // Compact JSON text (15 significant digits: 2.56, not 2.5600000000000001).
 std::string compact_sample_json(const Json::Value& value);
 
-// Sample counts of every frame of a resolved spec.
-std::vector<int> sample_frame_lengths(const sample_spec& spec);
+// Sample counts of every frame of a resolved plan.
+std::vector<int> sample_frame_lengths(const recording_plan& plan);

@@ -53,7 +53,7 @@ double burst_envelope(double tau, double width)
     return 0;
 }
 
-double discharge_pa(const sample_signal_spec& s, double t, double default_width)
+double discharge_pa(const sample_signal_plan& s, double t, double default_width)
 {
     const double period = 1.0 / s.mains_frequency;
     const double width = s.burst_width > 0 ? s.burst_width : default_width;
@@ -81,9 +81,9 @@ double discharge_pa(const sample_signal_spec& s, double t, double default_width)
 
 } // namespace
 
-sample_spec resolved_sample_spec(const sample_spec& spec)
+recording_plan resolved_recording_plan(const recording_plan& plan)
 {
-    sample_spec r = spec;
+    recording_plan r = plan;
     struct family_default { int family; const char* name; const char* version; };
     static const family_default defaults[] = {
         {0, "TavroAqsApp", "V1.0.0.55"}, {1, "TavroQuorelApp", "V2.3.1.8"},
@@ -113,15 +113,15 @@ sample_spec resolved_sample_spec(const sample_spec& spec)
     return r;
 }
 
-std::vector<int> sample_frame_lengths(const sample_spec& spec)
+std::vector<int> sample_frame_lengths(const recording_plan& plan)
 {
-    std::vector<int> lengths(static_cast<size_t>(std::max(0, spec.frame_count)), spec.samples_per_frame);
-    for (size_t i = 0; i < lengths.size() && i < spec.frame_samples.size(); ++i)
-        lengths[i] = spec.frame_samples[i];
+    std::vector<int> lengths(static_cast<size_t>(std::max(0, plan.frame_count)), plan.samples_per_frame);
+    for (size_t i = 0; i < lengths.size() && i < plan.frame_samples.size(); ++i)
+        lengths[i] = plan.frame_samples[i];
     return lengths;
 }
 
-double resolved_pa_per_unit(const sample_spec& r)
+double resolved_pa_per_unit(const recording_plan& r)
 {
     if (r.family == 0)
         return (1000.0 / r.mic_sensitivity) * 1.407374883553 * std::ldexp(1.0, -14);
@@ -130,14 +130,14 @@ double resolved_pa_per_unit(const sample_spec& r)
     return r.mic_sensitivity;
 }
 
-double sample_pa_per_unit(const sample_spec& spec)
+double sample_pa_per_unit(const recording_plan& plan)
 {
-    return resolved_pa_per_unit(resolved_sample_spec(spec));
+    return resolved_pa_per_unit(resolved_recording_plan(plan));
 }
 
-double resolved_signal_pa(const sample_spec& r, std::int64_t n)
+double resolved_signal_pa(const recording_plan& r, std::int64_t n)
 {
-    const sample_signal_spec& s = r.signal;
+    const sample_signal_plan& s = r.signal;
     const double t = static_cast<double>(n) / r.fs;
     const auto un = static_cast<std::uint64_t>(n);
     double value = 0;
@@ -164,12 +164,12 @@ double resolved_signal_pa(const sample_spec& r, std::int64_t n)
     return value;
 }
 
-double sample_signal_pa(const sample_spec& spec, std::int64_t n)
+double sample_signal_pa(const recording_plan& plan, std::int64_t n)
 {
-    return resolved_signal_pa(resolved_sample_spec(spec), n);
+    return resolved_signal_pa(resolved_recording_plan(plan), n);
 }
 
-float resolved_stored_value(const sample_spec& r, double pa_per_unit, std::int64_t n)
+float resolved_stored_value(const recording_plan& r, double pa_per_unit, std::int64_t n)
 {
     const double units = resolved_signal_pa(r, n) / pa_per_unit;
     const int family = r.family;
@@ -180,23 +180,23 @@ float resolved_stored_value(const sample_spec& r, double pa_per_unit, std::int64
     return static_cast<float>(std::clamp(std::llround(units), -2147483648LL, 2147483647LL));
 }
 
-float sample_stored_value(const sample_spec& spec, std::int64_t n)
+float sample_stored_value(const recording_plan& plan, std::int64_t n)
 {
-    const sample_spec r = resolved_sample_spec(spec);
+    const recording_plan r = resolved_recording_plan(plan);
     return resolved_stored_value(r, resolved_pa_per_unit(r), n);
 }
 
-double sample_frame_spl(const sample_spec& spec, int frame)
+double sample_frame_spl(const recording_plan& plan, int frame)
 {
-    return spec.spl + spec.spl_wobble * std::sin(0.7 * frame);
+    return plan.spl + plan.spl_wobble * std::sin(0.7 * frame);
 }
 
-std::vector<float> sample_level_map(const sample_spec& spec, int frame, int count)
+std::vector<float> sample_level_map(const recording_plan& plan, int frame, int count)
 {
     std::vector<float> map(static_cast<size_t>(std::max(0, count)));
     if (map.empty())
         return map;
-    const float peak = static_cast<float>(std::pow(10.0, (sample_frame_spl(spec, frame) - 94.0) / 20.0));
+    const float peak = static_cast<float>(std::pow(10.0, (sample_frame_spl(plan, frame) - 94.0) / 20.0));
     // A map of roughly 4:3 cells with a hot spot that wanders a little.
     const int width = std::max(1, static_cast<int>(std::lround(std::sqrt(count * 4.0 / 3.0))));
     const int height = (count + width - 1) / width;

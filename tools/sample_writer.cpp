@@ -98,9 +98,9 @@ std::string dir_name_from_time(const std::string& datetime)
 
 } // namespace
 
-int write_sample_recording(const std::wstring& folder, const sample_spec& spec, sample_result* result)
+int write_sample_recording(const std::wstring& folder, const recording_plan& plan, sample_result* result)
 {
-    const sample_spec r = resolved_sample_spec(spec);
+    const recording_plan r = resolved_recording_plan(plan);
     sample_result local;
     sample_result& out = result ? *result : local;
     out = sample_result();
@@ -158,7 +158,7 @@ int write_sample_recording(const std::wstring& folder, const sample_spec& spec, 
     return 0;
 }
 
-int write_sample_data_set(const std::wstring& root, const std::vector<sample_spec>& specs,
+int write_sample_data_set(const std::wstring& root, const std::vector<recording_plan>& plans,
                           std::vector<sample_result>* results)
 {
     if (results)
@@ -169,14 +169,14 @@ int write_sample_data_set(const std::wstring& root, const std::vector<sample_spe
         return err;
     }
     std::set<std::string> taken;
-    for (size_t i = 0; i < specs.size(); ++i) {
-        std::string name = specs[i].dir_name.empty() ? dir_name_from_time(specs[i].datetime)
-                                                     : specs[i].dir_name;
+    for (size_t i = 0; i < plans.size(); ++i) {
+        std::string name = plans[i].dir_name.empty() ? dir_name_from_time(plans[i].datetime)
+                                                     : plans[i].dir_name;
         if (taken.count(name))
             name += "_" + std::to_string(i);
         taken.insert(name);
         sample_result result;
-        err = write_sample_recording(join_path(root, wide_from_utf8(name)), specs[i], &result);
+        err = write_sample_recording(join_path(root, wide_from_utf8(name)), plans[i], &result);
         if (err)
             return err;
         if (results)
@@ -185,7 +185,7 @@ int write_sample_data_set(const std::wstring& root, const std::vector<sample_spe
     return 0;
 }
 
-std::vector<sample_spec> sample_data_set_specs(const sample_spec& base, int count)
+std::vector<recording_plan> sample_data_set_plans(const recording_plan& base, int count)
 {
     // The first recordings step the level by 3.271 dB and the tone by 17.3 %
     // of the base; later ones spread over that range in a golden-ratio
@@ -200,10 +200,10 @@ std::vector<sample_spec> sample_data_set_specs(const sample_spec& base, int coun
     start.tm_min = 41;
     start.tm_sec = 27;
     const std::time_t first = timegm(&start);
-    std::vector<sample_spec> specs;
+    std::vector<recording_plan> plans;
     for (int i = 0; i < count; ++i) {
-        sample_spec s = base;
-        if (base.datetime == sample_spec().datetime) {
+        recording_plan s = base;
+        if (base.datetime == recording_plan().datetime) {
             const std::time_t when = first + 60 * static_cast<std::time_t>(i);
             std::tm t{};
             gmtime_r(&when, &t);
@@ -221,7 +221,7 @@ std::vector<sample_spec> sample_data_set_specs(const sample_spec& base, int coun
         s.note.favorite = i % 3 == 0;
         s.note.name = base.note.name + " " + std::to_string(i + 1);
         s.name = s.note.name;
-        specs.push_back(s);
+        plans.push_back(s);
     }
-    return specs;
+    return plans;
 }

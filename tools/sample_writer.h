@@ -11,10 +11,10 @@
 // sample_picture_marker() reads back, so a seek can be checked.
 //
 // Quick use:
-//     sample_spec spec;                  // family 0, 12 frames of 20 ms, sine
-//     spec.family = 3;                   // a camera model (R701), with Data.mp4
-//     spec.signal.frequency = 7300;      // Pa and Hz are those of the header scale
-//     write_sample_recording(L"/tmp/set/rec1", spec);
+//     recording_plan plan;               // family 0, 12 frames of 20 ms, sine
+//     plan.family = 3;                   // a camera model (R701), with Data.mp4
+//     plan.signal.frequency = 7300;      // Pa and Hz are those of the header scale
+//     write_sample_recording(L"/tmp/set/rec1", plan);
 #pragma once
 
 #include <cstdint>
@@ -36,7 +36,7 @@ struct sample_tone {
     double phase = 0;      // degrees at sample 0
 };
 
-struct sample_signal_spec {
+struct sample_signal_plan {
     sample_signal kind = sample_signal::sine;
     double frequency = 4123.0;   // Hz: the sine, or the carrier inside a burst
     double amplitude = 0.8;      // Pa: sine or burst peak; noise RMS
@@ -89,7 +89,7 @@ struct sample_edit {
     std::string time = "2024-03-18 09:47:02.000";
 };
 
-struct sample_spec {
+struct recording_plan {
     // Family and application. Empty texts take the family's defaults:
     //   0 "TavroAqsApp" "V1.0.0.55", 1 "TavroQuorelApp" "V2.3.1.8",
     //   2 "audiomap" "V1.4.2.19", 3 "R701" "V0.1.2.7", 9 "R705" "V0.2.0.3".
@@ -108,7 +108,7 @@ struct sample_spec {
     int frame_count = 12;
     int samples_per_frame = 0;  // 0 = fs / 50 (20 ms)
     std::vector<int> frame_samples;  // per-frame sample counts overriding the above
-    sample_signal_spec signal;
+    sample_signal_plan signal;
 
     double spl = 72.347;        // dB of frame 0; frame i: see sample_frame_spl()
     double spl_wobble = 0.613;  // dB, spl + spl_wobble * sin(0.7 i)
@@ -163,38 +163,38 @@ struct sample_result {
     int video_frames = 0;
 };
 
-// The sample_spec with every "family default" filled in, as it is written.
-sample_spec resolved_sample_spec(const sample_spec& spec);
+// The recording_plan with every "family default" filled in, as it is written.
+recording_plan resolved_recording_plan(const recording_plan& plan);
 
 // Writes one recording into `folder` (created when missing). The folder's
 // last name is the dir_name used for prefixed file names.
-int write_sample_recording(const std::wstring& folder, const sample_spec& spec,
+int write_sample_recording(const std::wstring& folder, const recording_plan& plan,
                            sample_result* result = nullptr);
 
-// Writes a data set: `root`/<dir_name> for every spec (dir_name "" becomes
+// Writes a data set: `root`/<dir_name> for every plan (dir_name "" becomes
 // the datetime as "20240318_094127_614", with "_<i>" added when taken).
-int write_sample_data_set(const std::wstring& root, const std::vector<sample_spec>& specs,
+int write_sample_data_set(const std::wstring& root, const std::vector<recording_plan>& plans,
                           std::vector<sample_result>* results = nullptr);
 
 // The recordings of taqs-sample's data set, made from `base`: a minute
 // apart from 2024-03-18 09:41:27 (unless base.datetime is set, then all at
 // it), levels within base.spl … base.spl + 36 dB and tones within
 // 1 … 2.9 times the base frequency, classification and favourite varied.
-std::vector<sample_spec> sample_data_set_specs(const sample_spec& base, int count);
+std::vector<recording_plan> sample_data_set_plans(const recording_plan& base, int count);
 
 // Pa per stored sample unit, as the analysis scales it: family 0
 // (1000 / micSensitivity) * 1.407374883553 * 2^-14 (16-bit samples),
 // families 1 and 2 41.666666666666664 (float samples), 3–9 micSensitivity
 // (32-bit integer samples).
-double sample_pa_per_unit(const sample_spec& spec);
+double sample_pa_per_unit(const recording_plan& plan);
 // Pressure in Pa of absolute sample n (frames one after another), before
 // it is stored; the stored value is round(p / unit), saturated for 16 bits.
-double sample_signal_pa(const sample_spec& spec, std::int64_t n);
+double sample_signal_pa(const recording_plan& plan, std::int64_t n);
 // The stored value of sample n as the frame reader returns it (float).
-float sample_stored_value(const sample_spec& spec, std::int64_t n);
-// SPL (dB) of frame i: spec.spl + spec.spl_wobble * sin(0.7 i). Family 0
+float sample_stored_value(const recording_plan& plan, std::int64_t n);
+// SPL (dB) of frame i: plan.spl + plan.spl_wobble * sin(0.7 i). Family 0
 // stores it as the peak of its level map, 10^((spl - 94) / 20) Pa.
-double sample_frame_spl(const sample_spec& spec, int frame);
+double sample_frame_spl(const recording_plan& plan, int frame);
 
 // Reads the frame number from a picture of this writer (JPEG frame picture,
 // grab photo or video frame), given as RGB24 rows. Returns the number

@@ -83,53 +83,53 @@ bool parse_broken(const std::string& text, sample_broken& broken)
 }
 
 // Applies the options from argv[first] on; returns an error text or null.
-const char* parse_options(int argc, char** argv, int first, sample_spec& spec, int& count)
+const char* parse_options(int argc, char** argv, int first, recording_plan& plan, int& count)
 {
     for (int i = first; i < argc; ++i) {
         const std::string opt = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         const char* v = nullptr;
-        if (opt == "--leak") spec.leak = true;
-        else if (opt == "--prefixed") spec.prefixed = true;
-        else if (opt == "--notes-txt") spec.notes_txt = true;
-        else if (opt == "--edit") spec.edit.write = true;
-        else if (opt == "--no-note") spec.note.write = false;
-        else if (opt == "--no-pictures") spec.pictures = false;
-        else if (opt == "--no-video") spec.video = false;
-        else if (opt == "--grab-cam") spec.grab_cam = true;
+        if (opt == "--leak") plan.leak = true;
+        else if (opt == "--prefixed") plan.prefixed = true;
+        else if (opt == "--notes-txt") plan.notes_txt = true;
+        else if (opt == "--edit") plan.edit.write = true;
+        else if (opt == "--no-note") plan.note.write = false;
+        else if (opt == "--no-pictures") plan.pictures = false;
+        else if (opt == "--no-video") plan.video = false;
+        else if (opt == "--grab-cam") plan.grab_cam = true;
         else if (!(v = value())) return "option needs a value";
-        else if (opt == "--family") spec.family = std::atoi(v);
-        else if (opt == "--app-name") spec.app_name = v;
-        else if (opt == "--app-version") spec.app_version = v;
-        else if (opt == "--frames") spec.frame_count = std::atoi(v);
-        else if (opt == "--samples") spec.samples_per_frame = std::atoi(v);
-        else if (opt == "--levels") spec.level_count = std::atoi(v);
-        else if (opt == "--fs") spec.fs = std::atoi(v);
-        else if (opt == "--freq") spec.signal.frequency = std::atof(v);
-        else if (opt == "--amplitude") spec.signal.amplitude = std::atof(v);
-        else if (opt == "--phase") spec.signal.phase = std::atof(v);
-        else if (opt == "--bursts") spec.signal.bursts_per_cycle = std::atoi(v);
-        else if (opt == "--background") spec.signal.background = std::atof(v);
-        else if (opt == "--seed") spec.signal.seed = static_cast<std::uint32_t>(std::strtoul(v, nullptr, 10));
-        else if (opt == "--spl") spec.spl = std::atof(v);
-        else if (opt == "--distance") spec.distance = std::atof(v);
-        else if (opt == "--time") spec.datetime = v;
-        else if (opt == "--data-type") spec.data_type = std::atoi(v);
-        else if (opt == "--name") spec.name = spec.note.name = v;
-        else if (opt == "--mic-gain") spec.mic_gain = v;
-        else if (opt == "--channel2-every") spec.channel2_every = std::atoi(v);
+        else if (opt == "--family") plan.family = std::atoi(v);
+        else if (opt == "--app-name") plan.app_name = v;
+        else if (opt == "--app-version") plan.app_version = v;
+        else if (opt == "--frames") plan.frame_count = std::atoi(v);
+        else if (opt == "--samples") plan.samples_per_frame = std::atoi(v);
+        else if (opt == "--levels") plan.level_count = std::atoi(v);
+        else if (opt == "--fs") plan.fs = std::atoi(v);
+        else if (opt == "--freq") plan.signal.frequency = std::atof(v);
+        else if (opt == "--amplitude") plan.signal.amplitude = std::atof(v);
+        else if (opt == "--phase") plan.signal.phase = std::atof(v);
+        else if (opt == "--bursts") plan.signal.bursts_per_cycle = std::atoi(v);
+        else if (opt == "--background") plan.signal.background = std::atof(v);
+        else if (opt == "--seed") plan.signal.seed = static_cast<std::uint32_t>(std::strtoul(v, nullptr, 10));
+        else if (opt == "--spl") plan.spl = std::atof(v);
+        else if (opt == "--distance") plan.distance = std::atof(v);
+        else if (opt == "--time") plan.datetime = v;
+        else if (opt == "--data-type") plan.data_type = std::atoi(v);
+        else if (opt == "--name") plan.name = plan.note.name = v;
+        else if (opt == "--mic-gain") plan.mic_gain = v;
+        else if (opt == "--channel2-every") plan.channel2_every = std::atoi(v);
         else if (opt == "--count") count = std::atoi(v);
         else if (opt == "--beamforming") {
             const std::string b = v;
-            if (b == "full") spec.beamforming = sample_beamforming::full;
-            else if (b == "empty") spec.beamforming = sample_beamforming::empty;
-            else if (b == "absent") spec.beamforming = sample_beamforming::absent;
+            if (b == "full") plan.beamforming = sample_beamforming::full;
+            else if (b == "empty") plan.beamforming = sample_beamforming::empty;
+            else if (b == "absent") plan.beamforming = sample_beamforming::absent;
             else return "unknown --beamforming value";
         } else if (opt == "--signal") {
-            if (!parse_kind(v, spec.signal.kind))
+            if (!parse_kind(v, plan.signal.kind))
                 return "unknown --signal kind";
         } else if (opt == "--broken") {
-            if (!parse_broken(v, spec.broken))
+            if (!parse_broken(v, plan.broken))
                 return "unknown --broken kind";
         } else {
             return "unknown option";
@@ -140,50 +140,50 @@ const char* parse_options(int argc, char** argv, int first, sample_spec& spec, i
 
 int write_gallery(const std::wstring& root)
 {
-    struct entry { const char* set; const char* dir; sample_spec spec; };
+    struct entry { const char* set; const char* dir; recording_plan plan; };
     std::vector<entry> entries;
     auto add = [&](const char* set, const char* dir, int family, auto&& adjust) {
-        entry e{set, dir, sample_spec()};
-        e.spec.family = family;
-        adjust(e.spec);
+        entry e{set, dir, recording_plan()};
+        e.plan.family = family;
+        adjust(e.plan);
         entries.push_back(e);
     };
-    add("family0", "aqs_tail", 0, [](sample_spec& s) { s.channel2_every = 4; s.grab_cam = true; });
-    add("family0", "aqs_old", 0, [](sample_spec& s) {
+    add("family0", "aqs_tail", 0, [](recording_plan& s) { s.channel2_every = 4; s.grab_cam = true; });
+    add("family0", "aqs_old", 0, [](recording_plan& s) {
         s.app_version = "V1.0.0.54"; s.prefixed = true; s.notes_txt = true; s.datetime = "2023-11-07 14:32:05";
     });
-    add("family0", "aqs_leak", 0, [](sample_spec& s) {
+    add("family0", "aqs_leak", 0, [](recording_plan& s) {
         s.leak = true; s.signal.kind = sample_signal::noise; s.signal.amplitude = 0.21; s.edit.write = true;
     });
-    add("family1", "quorel", 1, [](sample_spec& s) { s.signal.frequency = 6870; });
-    add("family2", "pd_narrow", 2, [](sample_spec& s) {
+    add("family1", "quorel", 1, [](recording_plan& s) { s.signal.frequency = 6870; });
+    add("family2", "pd_narrow", 2, [](recording_plan& s) {
         s.signal.kind = sample_signal::discharge_narrow; s.signal.frequency = 38000; s.frame_count = 60;
         s.signal.background = 0.004; s.note.discharge = 2;
     });
-    add("family2", "pd_wide", 2, [](sample_spec& s) {
+    add("family2", "pd_wide", 2, [](recording_plan& s) {
         s.signal.kind = sample_signal::discharge_wide; s.signal.frequency = 31000; s.frame_count = 60;
         s.signal.bursts_per_cycle = 1; s.signal.background = 0.004;
     });
-    add("family3", "r701", 3, [](sample_spec& s) { s.frame_count = 150; });
-    add("family3", "r702_leak", 3, [](sample_spec& s) {
+    add("family3", "r701", 3, [](recording_plan& s) { s.frame_count = 150; });
+    add("family3", "r702_leak", 3, [](recording_plan& s) {
         s.app_name = "R702"; s.leak = true; s.signal.kind = sample_signal::noise; s.signal.amplitude = 0.35;
     });
-    add("family3", "r703", 3, [](sample_spec& s) { s.app_name = "R703"; s.data_type = 1; });
-    add("family3", "r704", 3, [](sample_spec& s) { s.app_name = "R704"; s.signal.kind = sample_signal::silence; });
-    add("family3", "r701x", 3, [](sample_spec& s) { s.app_name = "R701X"; s.favorite = 1; });
-    add("family3", "unknown_model", 3, [](sample_spec& s) { s.app_name = "X900"; });
-    add("family9", "r705", 9, [](sample_spec& s) {
+    add("family3", "r703", 3, [](recording_plan& s) { s.app_name = "R703"; s.data_type = 1; });
+    add("family3", "r704", 3, [](recording_plan& s) { s.app_name = "R704"; s.signal.kind = sample_signal::silence; });
+    add("family3", "r701x", 3, [](recording_plan& s) { s.app_name = "R701X"; s.favorite = 1; });
+    add("family3", "unknown_model", 3, [](recording_plan& s) { s.app_name = "X900"; });
+    add("family9", "r705", 9, [](recording_plan& s) {
         s.signal.kind = sample_signal::discharge_narrow; s.signal.frequency = 40000; s.frame_count = 60;
     });
-    add("broken", "last_frame_cut", 0, [](sample_spec& s) { s.app_version = "V1.0.0.54"; s.broken = sample_broken::last_frame_cut; });
-    add("broken", "frame_too_long", 0, [](sample_spec& s) { s.broken = sample_broken::frame_too_long; });
-    add("broken", "zero_tail_size", 3, [](sample_spec& s) { s.broken = sample_broken::zero_tail_size; });
-    add("broken", "header_not_json", 2, [](sample_spec& s) { s.broken = sample_broken::header_not_json; });
-    add("broken", "header_size_past_end", 1, [](sample_spec& s) { s.broken = sample_broken::header_size_past_end; });
+    add("broken", "last_frame_cut", 0, [](recording_plan& s) { s.app_version = "V1.0.0.54"; s.broken = sample_broken::last_frame_cut; });
+    add("broken", "frame_too_long", 0, [](recording_plan& s) { s.broken = sample_broken::frame_too_long; });
+    add("broken", "zero_tail_size", 3, [](recording_plan& s) { s.broken = sample_broken::zero_tail_size; });
+    add("broken", "header_not_json", 2, [](recording_plan& s) { s.broken = sample_broken::header_not_json; });
+    add("broken", "header_size_past_end", 1, [](recording_plan& s) { s.broken = sample_broken::header_size_past_end; });
 
     for (const entry& e : entries) {
         const std::wstring folder = join_path(join_path(root, wide_from_utf8(e.set)), wide_from_utf8(e.dir));
-        const int err = write_sample_recording(folder, e.spec);
+        const int err = write_sample_recording(folder, e.plan);
         if (err)
             return err;
         std::printf("%s\n", utf8_from_wide(folder).c_str());
@@ -206,12 +206,12 @@ int main(int argc, char** argv)
     if (command == "gallery")
         return write_gallery(folder) ? 1 : 0;
 
-    sample_spec spec;
+    recording_plan plan;
     int count = 5;
-    if (const char* error = parse_options(argc, argv, 3, spec, count))
+    if (const char* error = parse_options(argc, argv, 3, plan, count))
         return usage_error(error);
     if (command == "recording") {
-        if (write_sample_recording(folder, spec))
+        if (write_sample_recording(folder, plan))
             return 1;
         std::printf("%s\n", argv[2]);
         return 0;
@@ -220,7 +220,7 @@ int main(int argc, char** argv)
         if (count < 1)
             return usage_error("--count must be at least 1");
         std::vector<sample_result> results;
-        if (write_sample_data_set(folder, sample_data_set_specs(spec, count), &results))
+        if (write_sample_data_set(folder, sample_data_set_plans(plan, count), &results))
             return 1;
         for (const sample_result& r : results)
             std::printf("%s\n", utf8_from_wide(r.folder).c_str());

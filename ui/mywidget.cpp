@@ -15,13 +15,6 @@ mywidget::mywidget(QWidget* parent, int mode)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void mywidget::set_mode(int mode)
-{
-    mode_ = mode;
-    scaled_ = QImage();
-    update();
-}
-
 bool mywidget::load_image(const QString& path, int decode_width)
 {
     // Read through the recording reader's rules, not by QImageReader's

@@ -19,7 +19,6 @@ public:
     explicit mywidget(QWidget* parent = nullptr, int mode = stretch);
 
     int mode() const { return mode_; }
-    void set_mode(int mode);
 
     const QImage& image() const { return image_; }
     // Size of the picture as stored, before any decode-time scaling; empty

@@ -53,7 +53,7 @@ camera_password_box::camera_password_box(const std::string& camera, QWidget* par
     ok->setObjectName(QStringLiteral("ok_btn"));
     connect(ok, &QPushButton::clicked, this, &camera_password_box::on_ok_clicked);
     auto* cancel = make_push_button(this, tr("Cancel"));
-    cancel->setObjectName(QStringLiteral("cancle_btn"));
+    cancel->setObjectName(QStringLiteral("cancel_btn"));
     connect(cancel, &QPushButton::clicked, this, &camera_password_box::on_cancle_clicked);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

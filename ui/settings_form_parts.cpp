@@ -33,7 +33,7 @@ QHBoxLayout* make_form_button_row(QPushButton* ok, QPushButton* cancel, int righ
     row->addWidget(ok);
     if (cancel) {
         row->addSpacing(12);
-        cancel->setObjectName(QStringLiteral("cancle_btn"));
+        cancel->setObjectName(QStringLiteral("cancel_btn"));
         row->addWidget(cancel);
     }
     row->addSpacing(right_margin);

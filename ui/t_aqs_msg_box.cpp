@@ -103,7 +103,7 @@ t_aqs_msg_box::t_aqs_msg_box(QWidget* parent, const QString& title, const QStrin
     if (buttons != 1) {
         button_row->addSpacing(12);
         auto* cancel = make_push_button(this, tr("Cancel"));
-        cancel->setObjectName(QStringLiteral("cancle_btn"));
+        cancel->setObjectName(QStringLiteral("cancel_btn"));
         connect(cancel, &QPushButton::clicked, this, &t_aqs_msg_box::on_cancle_clicked);
         button_row->addWidget(cancel);
     }
@@ -163,7 +163,7 @@ void t_aqs_msg_box::setVisible(bool visible)
     case msg_answer::discard:
         on_discard_clicked();
         break;
-    case msg_answer::cancle:
+    case msg_answer::cancel:
         on_cancle_clicked();
         break;
     default:

@@ -25,7 +25,7 @@ enum msg_icon {
     msg_icon_critical = 3,
 };
 
-enum class msg_answer { none, ok, discard, cancle, close };
+enum class msg_answer { none, ok, discard, cancel, close };
 
 // The three-button form: "Save" (msg_ok), "Discard" (msg_discard), "Cancel".
 constexpr int k_msg_save_discard_cancel = 3;

@@ -47,9 +47,9 @@ struct bench_recording {
 std::vector<std::unique_ptr<bench_recording>> g_recordings;
 std::map<std::string, double> g_times;  // benchmark name -> seconds per iteration
 
-sample_spec spec_of(int family, int frames)
+recording_plan plan_of(int family, int frames)
 {
-    sample_spec s;
+    recording_plan s;
     s.family = family;
     s.frame_count = frames;
     s.signal.frequency = 7300;
@@ -75,15 +75,15 @@ double run_seconds(const QString& program, const QStringList& args, QByteArray* 
     return s;
 }
 
-bool prepare(const QString& root, const std::string& name, const sample_spec& spec, int start)
+bool prepare(const QString& root, const std::string& name, const recording_plan& plan, int start)
 {
     auto r = std::make_unique<bench_recording>();
     r->name = name;
     r->folder = (root + "/" + QString::fromStdString(name)).toStdWString();
-    if (write_sample_recording(r->folder, spec) != 0 || load_recording_record(r->folder, r->record) != 0)
+    if (write_sample_recording(r->folder, plan) != 0 || load_recording_record(r->folder, r->record) != 0)
         return false;
     r->record.dd_start_frame_idx = start;
-    r->record.analysis_frame_count = spec.frame_count;
+    r->record.analysis_frame_count = plan.frame_count;
     r->record.picture_count = 6;
     data_info request = r->record;
     if (!detail_load(request, k_display_height, r->frames, r->context))
@@ -92,10 +92,10 @@ bool prepare(const QString& root, const std::string& name, const sample_spec& sp
     const QString folder = QString::fromStdWString(r->folder);
     QByteArray json;
     run_seconds("/usr/bin/python3", {TAQS_ORACLE, "time", folder, QString::number(start),
-                                     QString::number(spec.frame_count), QString::number(k_display_height), "5"},
+                                     QString::number(plan.frame_count), QString::number(k_display_height), "5"},
                 &json);
     r->numpy = QJsonDocument::fromJson(json).object();
-    if (spec.family >= 3) {
+    if (plan.family >= 3) {
         const QString video = folder + "/Data.mp4";
         const QStringList common = {"-v", "quiet", "-nostdin"};
         double best = 1e9, best_all = 1e9;
@@ -277,9 +277,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir root;
-    if (!prepare(root.path(), "family0_25", spec_of(0, 25), 0)
-        || !prepare(root.path(), "family0_250", spec_of(0, 250), 0)
-        || !prepare(root.path(), "family3_250_video", spec_of(3, 250), 120)) {
+    if (!prepare(root.path(), "family0_25", plan_of(0, 25), 0)
+        || !prepare(root.path(), "family0_250", plan_of(0, 250), 0)
+        || !prepare(root.path(), "family3_250_video", plan_of(3, 250), 120)) {
         std::fprintf(stderr, "cannot prepare the recordings\n");
         return 1;
     }

@@ -63,15 +63,15 @@ bool set_up()
     g_bench->dir = std::make_unique<QTemporaryDir>(base + "/taqs_audio_bench_XXXXXX");
     if (!g_bench->dir->isValid())
         return false;
-    sample_spec spec;
-    spec.family = 3;
-    spec.video = false;
-    spec.frame_count = 250;
-    spec.samples_per_frame = 7680;  // 250 × 40 ms = 10 s
-    spec.signal.frequency = 40000;
-    spec.signal.background = 0.05;
+    recording_plan plan;
+    plan.family = 3;
+    plan.video = false;
+    plan.frame_count = 250;
+    plan.samples_per_frame = 7680;  // 250 × 40 ms = 10 s
+    plan.signal.frequency = 40000;
+    plan.signal.background = 0.05;
     const QString folder = g_bench->dir->path() + "/rec";
-    if (write_sample_recording(folder.toStdWString(), spec) != 0 ||
+    if (write_sample_recording(folder.toStdWString(), plan) != 0 ||
         load_recording_record(folder.toStdWString(), g_bench->record) != 0 ||
         read_recording_signal(g_bench->record, g_bench->signal) != 0)
         return false;

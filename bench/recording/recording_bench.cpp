@@ -27,16 +27,16 @@ struct bench_files {
 
     bench_files()
     {
-        sample_spec spec;
-        spec.frame_count = 500;
-        spec.video = false;
-        spec.family = 3;
-        write_sample_recording(dir.path().toStdWString() + L"/camera", spec, &camera);
-        spec.family = 0;
-        write_sample_recording(dir.path().toStdWString() + L"/aqs", spec, &aqs);
-        spec.app_version = "V1.0.0.54";
-        spec.pictures = false;
-        write_sample_recording(dir.path().toStdWString() + L"/plain", spec, &plain);
+        recording_plan plan;
+        plan.frame_count = 500;
+        plan.video = false;
+        plan.family = 3;
+        write_sample_recording(dir.path().toStdWString() + L"/camera", plan, &camera);
+        plan.family = 0;
+        write_sample_recording(dir.path().toStdWString() + L"/aqs", plan, &aqs);
+        plan.app_version = "V1.0.0.54";
+        plan.pictures = false;
+        write_sample_recording(dir.path().toStdWString() + L"/plain", plan, &plain);
     }
 };
 

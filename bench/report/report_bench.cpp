@@ -71,24 +71,24 @@ void build_data()
     qputenv("XDG_DATA_HOME", (base + "/.local/share").toUtf8());
     qputenv("XDG_CONFIG_HOME", (base + "/.config").toUtf8());
     qputenv("XDG_RUNTIME_DIR", (base + "/run").toUtf8());
-    std::vector<sample_spec> specs;
+    std::vector<recording_plan> plans;
     for (int i = 0; i < k_recordings; ++i) {
-        sample_spec spec;
+        recording_plan plan;
         const bool leak = i % 10 >= 7;
-        spec.family = leak ? 3 : k_discharge_families[i % 3];
-        spec.frame_count = 50;
-        spec.leak = leak;
-        spec.signal.kind = leak ? sample_signal::noise : sample_signal::discharge_narrow;
-        spec.signal.amplitude = 2.0;
+        plan.family = leak ? 3 : k_discharge_families[i % 3];
+        plan.frame_count = 50;
+        plan.leak = leak;
+        plan.signal.kind = leak ? sample_signal::noise : sample_signal::discharge_narrow;
+        plan.signal.amplitude = 2.0;
         if (leak)
-            spec.header_extras = {{"leak_pressure", "701325"}, {"leak_temperature", "296.75"}};
+            plan.header_extras = {{"leak_pressure", "701325"}, {"leak_temperature", "296.75"}};
         char dir[32];
         std::snprintf(dir, sizeof dir, "rec_%02d", i);
-        spec.dir_name = dir;
-        specs.push_back(spec);
+        plan.dir_name = dir;
+        plans.push_back(plan);
     }
     const std::wstring root = base.toStdWString() + L"/site";
-    if (write_sample_data_set(root, specs) != 0) {
+    if (write_sample_data_set(root, plans) != 0) {
         std::fprintf(stderr, "bench_report: cannot write %s\n", utf8_from_wide(root).c_str());
         std::exit(1);
     }

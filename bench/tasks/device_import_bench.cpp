@@ -65,15 +65,15 @@ bool set_up()
     for (int i = 0; i < k_recordings; ++i) {
         char dir[32];
         std::snprintf(dir, sizeof dir, "rec_%04d", i);
-        sample_spec spec;
-        spec.family = 1;
-        spec.frame_count = 12;
-        spec.video = false;
-        spec.pictures = false;
-        spec.grab = sample_grab::none;
-        spec.dir_name = dir;
+        recording_plan plan;
+        plan.family = 1;
+        plan.frame_count = 12;
+        plan.video = false;
+        plan.pictures = false;
+        plan.grab = sample_grab::none;
+        plan.dir_name = dir;
         const QString rec = root + "/" + dir;
-        if (write_sample_recording(rec.toStdWString(), spec) != 0 || !write_pattern_file(rec + "/Data.mp4", k_video_bytes)) {
+        if (write_sample_recording(rec.toStdWString(), plan) != 0 || !write_pattern_file(rec + "/Data.mp4", k_video_bytes)) {
             std::fprintf(stderr, "cannot write the recordings under %s\n", qPrintable(root));
             return false;
         }

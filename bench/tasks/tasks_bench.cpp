@@ -59,22 +59,22 @@ void build_tree()
     g_tree->root = base.toStdWString() + L"/site";
     for (int s = 0; s < k_data_sets; ++s) {
         const std::wstring folder = g_tree->root + L"/area_" + std::to_wstring(s);
-        std::vector<sample_spec> specs;
+        std::vector<recording_plan> plans;
         for (int i = 0; i < k_per_set; ++i) {
-            sample_spec spec;
-            spec.family = k_families[(s + i) % 5];
-            spec.frame_count = 10;
-            spec.video = false;  // the import never opens Data.mp4
-            spec.spl = 55.0 + i % 30;
+            recording_plan plan;
+            plan.family = k_families[(s + i) % 5];
+            plan.frame_count = 10;
+            plan.video = false;  // the import never opens Data.mp4
+            plan.spl = 55.0 + i % 30;
             char dir[32];
             std::snprintf(dir, sizeof dir, "rec_%04d", i);
-            spec.dir_name = dir;
-            spec.prefixed = i % 7 == 0;
-            spec.notes_txt = i % 7 == 0;
-            spec.edit.write = i % 5 == 0;
-            specs.push_back(spec);
+            plan.dir_name = dir;
+            plan.prefixed = i % 7 == 0;
+            plan.notes_txt = i % 7 == 0;
+            plan.edit.write = i % 5 == 0;
+            plans.push_back(plan);
         }
-        if (write_sample_data_set(folder, specs) != 0) {
+        if (write_sample_data_set(folder, plans) != 0) {
             std::fprintf(stderr, "bench_tasks: cannot write %s\n", utf8_from_wide(folder).c_str());
             std::exit(1);
         }

@@ -69,9 +69,9 @@ void build_home()
     g_home = new bench_home;
     const QString base = g_home->home.path();
     const std::wstring folder = base.toStdWString() + L"/survey";
-    std::vector<sample_spec> specs;
+    std::vector<recording_plan> plans;
     for (int frames : k_frame_counts) {
-        sample_spec s;
+        recording_plan s;
         s.family = 0;
         s.fs = k_fs;
         s.samples_per_frame = k_samples_per_frame;
@@ -79,16 +79,16 @@ void build_home()
         s.signal.kind = sample_signal::discharge_narrow;
         s.signal.background = 0.05;
         s.dir_name = "rec_" + std::to_string(frames);
-        specs.push_back(s);
+        plans.push_back(s);
     }
-    if (write_sample_data_set(folder, specs) != 0)
+    if (write_sample_data_set(folder, plans) != 0)
         bench_fail("cannot write the recordings");
 
     const std::string id = "survey_1710000000_1_1";
     sqlite3* db = open_catalogue();
     if (!db || insert_data_set(db, base.toStdString() + "/survey", "survey", "1", id, "TavroAqsApp") != 0)
         bench_fail("cannot catalogue the data set");
-    for (const sample_spec& s : specs) {
+    for (const recording_plan& s : plans) {
         data_info r;
         if (load_recording_record(folder + L"/" + std::wstring(s.dir_name.begin(), s.dir_name.end()), r) != 0 ||
             insert_recording(db, make_data_list_row(r, id)) != 0)

@@ -52,10 +52,10 @@ void build_home()
 {
     g_home = new bench_home;
     const std::wstring folder = g_home->home.wpath() + L"/survey";
-    std::vector<sample_spec> specs;
-    specs.reserve(k_recordings);
+    std::vector<recording_plan> plans;
+    plans.reserve(k_recordings);
     for (int i = 0; i < k_recordings; ++i) {
-        sample_spec s;
+        recording_plan s;
         s.family = 0;
         s.frame_count = 2;
         s.samples_per_frame = 256;
@@ -67,9 +67,9 @@ void build_home()
         std::snprintf(dir, sizeof dir, "2024-03-%02d %02d:%02d:%02d.000", 1 + i / 86400, i / 3600 % 24,
                       i / 60 % 60, i % 60);
         s.datetime = dir;
-        specs.push_back(s);
+        plans.push_back(s);
     }
-    if (write_sample_data_set(folder, specs) != 0)
+    if (write_sample_data_set(folder, plans) != 0)
         bench_fail("cannot write the recordings");
 
     aqs_func_obj importer(TAqsViewer::k_page_size, nullptr);

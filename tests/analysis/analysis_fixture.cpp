@@ -19,11 +19,11 @@ analysis_home::~analysis_home()
     log_close();
 }
 
-std::wstring analysis_home::recording(const std::string& name, const sample_spec& spec,
+std::wstring analysis_home::recording(const std::string& name, const recording_plan& plan,
                                       sample_result* result)
 {
     const std::wstring folder = (home_.path() + "/set/" + QString::fromStdString(name)).toStdWString();
-    const int ret = write_sample_recording(folder, spec, result);
+    const int ret = write_sample_recording(folder, plan, result);
     EXPECT_EQ(ret, 0) << name;
     return folder;
 }

@@ -24,7 +24,7 @@ public:
     ~analysis_home();
 
     // Writes a recording into <home>/set/<name>; fails the test on error.
-    std::wstring recording(const std::string& name, const sample_spec& spec,
+    std::wstring recording(const std::string& name, const recording_plan& plan,
                            sample_result* result = nullptr);
     // The log written so far.
     std::string log() const;

@@ -46,9 +46,9 @@ QString sox_info(const QString& option, const QString& file)
 }
 
 // `seconds` of tones at 192 kHz from a camera model (32-bit samples).
-sample_spec tones(std::vector<double> hz, int family = 3, int seconds = 1)
+recording_plan tones(std::vector<double> hz, int family = 3, int seconds = 1)
 {
-    sample_spec s;
+    recording_plan s;
     s.family = family;
     s.video = false;
     s.frame_count = 25 * seconds;
@@ -212,9 +212,9 @@ namespace {
 
 // The recording's values as the waveform shows them, then the mains
 // reference, as the sample writer stored them; `tracks` of them.
-QByteArray expected_tracks(const sample_spec& spec, int tracks)
+QByteArray expected_tracks(const recording_plan& plan, int tracks)
 {
-    const sample_spec r = resolved_sample_spec(spec);
+    const recording_plan r = resolved_recording_plan(plan);
     const std::int64_t n = std::int64_t(r.frame_count) * r.samples_per_frame;
     const double unit = r.family == 0 ? 1.0 : sample_pa_per_unit(r);
     QByteArray out;
@@ -256,11 +256,11 @@ TEST(wav_export, native_samples_restore_through_the_stored_factor)
     analysis_home home;
     for (const native_case& c : cases) {
         SCOPED_TRACE(c.name);
-        sample_spec spec = tones({37000, 9000}, c.family);
-        spec.frame_count = 12;
-        spec.samples_per_frame = 0;
-        spec.channel2_every = c.channel2_every;
-        const std::wstring folder = home.recording(c.name, spec);
+        recording_plan plan = tones({37000, 9000}, c.family);
+        plan.frame_count = 12;
+        plan.samples_per_frame = 0;
+        plan.channel2_every = c.channel2_every;
+        const std::wstring folder = home.recording(c.name, plan);
         data_info record;
         ASSERT_EQ(load_recording_record(folder, record), 0);
         const QString file = home.path() + "/" + c.name + ".wav";
@@ -268,9 +268,9 @@ TEST(wav_export, native_samples_restore_through_the_stored_factor)
         ASSERT_EQ(export_recording_wav(record, file.toStdWString(), wav_export_options(), &result), 0);
 
         const QString expected = home.path() + "/" + c.name + ".f32";
-        ASSERT_TRUE(write_test_file(expected, expected_tracks(spec, c.tracks)));
+        ASSERT_TRUE(write_test_file(expected, expected_tracks(plan, c.tracks)));
         const QJsonObject r = oracle({"native", file, expected});
-        const int fs = resolved_sample_spec(spec).fs;
+        const int fs = resolved_recording_plan(plan).fs;
         const double frames = 12.0 * fs / 50;
         EXPECT_EQ(r["rate"].toInt(), fs);
         EXPECT_EQ(r["channels"].toInt(), c.tracks);

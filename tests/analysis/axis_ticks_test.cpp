@@ -20,7 +20,7 @@ QStringList labels(const axis_ticks& t)
     return out;
 }
 
-TEST(AxisTicks, RoundValuesWithTheDecimalsOfTheStep)
+TEST(axis_ticks, round_values_with_the_decimals_of_the_step)
 {
     struct tick_case { double lo, hi; int max; const char* labels; double step; };
     const tick_case cases[] = {
@@ -53,7 +53,7 @@ TEST(AxisTicks, RoundValuesWithTheDecimalsOfTheStep)
     }
 }
 
-TEST(AxisTicks, EmptyReversedAndNotFiniteRangesStillGiveTicks)
+TEST(axis_ticks, empty_reversed_and_not_finite_ranges_still_give_ticks)
 {
     const axis_ticks reversed = nice_ticks(10, 0, 6);
     EXPECT_EQ(labels(reversed).join(' '), "0 2 4 6 8 10");

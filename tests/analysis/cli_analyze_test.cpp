@@ -23,9 +23,9 @@ std::string program_log(const analysis_home& home)
     return read_test_file(home.path() + "/.local/share/TAqsViewer/log/TAqsViewer.txt").toStdString();
 }
 
-sample_spec spec_of(int family, int frames)
+recording_plan plan_of(int family, int frames)
 {
-    sample_spec s;
+    recording_plan s;
     s.family = family;
     s.frame_count = frames;
     s.signal.background = 0.01;
@@ -39,7 +39,7 @@ sample_spec spec_of(int family, int frames)
 TEST(cli_analyze, prints_every_signal_and_writes_the_pictures)
 {
     analysis_home home;
-    const QString folder = QString::fromStdWString(home.recording("rec", spec_of(0, 60)));
+    const QString folder = QString::fromStdWString(home.recording("rec", plan_of(0, 60)));
     const QString png = home.path() + "/png";
     const cli_run r = analyze({folder, "--start", "3", "--height", "120", "--png", png});
     ASSERT_FALSE(r.crashed || r.timed_out);
@@ -80,7 +80,7 @@ TEST(cli_analyze, prints_every_signal_and_writes_the_pictures)
 TEST(cli_analyze, report_mode_one_frame_leak_and_video)
 {
     analysis_home home;
-    const QString rec = QString::fromStdWString(home.recording("rec", spec_of(0, 30)));
+    const QString rec = QString::fromStdWString(home.recording("rec", plan_of(0, 30)));
 
     cli_run r = analyze({rec, "--func", "1", "--frames", "25"});
     ASSERT_EQ(r.exit_code, 0) << r.error.toStdString();
@@ -95,7 +95,7 @@ TEST(cli_analyze, report_mode_one_frame_leak_and_video)
     ASSERT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.json["stft"].toString(), "cleared");
 
-    sample_spec leak = spec_of(0, 20);
+    recording_plan leak = plan_of(0, 20);
     leak.leak = true;
     leak.header_extras = {{"leak_pressure", "600000"}, {"leak_temperature", "293.15"}};
     r = analyze({QString::fromStdWString(home.recording("leak", leak))});
@@ -106,7 +106,7 @@ TEST(cli_analyze, report_mode_one_frame_leak_and_video)
     EXPECT_EQ(figures["cost_unit"].toString(), "Canadian Dollar/Year");
     EXPECT_GE(figures["level"].toDouble(), 0.0);
 
-    sample_spec camera = spec_of(3, 80);
+    recording_plan camera = plan_of(3, 80);
     camera.video_width = 322;
     const QString png = home.path() + "/png";
     r = analyze({QString::fromStdWString(home.recording("cam", camera)), "--start", "61", "--png", png});
@@ -137,10 +137,10 @@ TEST(cli_analyze, broken_files_and_bad_arguments)
     };
     for (const broken_case& c : cases) {
         SCOPED_TRACE(c.line);
-        sample_spec spec = spec_of(c.family, 12);
-        spec.broken = c.kind;
+        recording_plan plan = plan_of(c.family, 12);
+        plan.broken = c.kind;
         const QString folder = QString::fromStdWString(
-            home.recording("broken" + std::to_string(int(c.kind)) + "_" + std::to_string(c.family), spec));
+            home.recording("broken" + std::to_string(int(c.kind)) + "_" + std::to_string(c.family), plan));
         const cli_run r = analyze({folder, "--png", home.path() + "/png"});
         ASSERT_FALSE(r.crashed || r.timed_out);
         EXPECT_EQ(r.exit_code, c.exit_code) << r.error.toStdString();

@@ -60,15 +60,15 @@ void expect_same_points(const QJsonArray& rows, const QJsonArray& points)
 TEST(csv_export, tables_match_analyze_on_the_same_window)
 {
     analysis_home home;
-    sample_spec spec;
-    spec.family = 2;
-    spec.frame_count = 70;
-    spec.signal.kind = sample_signal::discharge_narrow;
-    spec.signal.amplitude = 0.8;
-    spec.signal.background = 0.01;
-    spec.note.name = "=HYPERLINK(\"x\"), bay 4";
-    spec.note.discharge = 3;
-    const QString folder = QString::fromStdWString(home.recording("pd", spec));
+    recording_plan plan;
+    plan.family = 2;
+    plan.frame_count = 70;
+    plan.signal.kind = sample_signal::discharge_narrow;
+    plan.signal.amplitude = 0.8;
+    plan.signal.background = 0.01;
+    plan.note.name = "=HYPERLINK(\"x\"), bay 4";
+    plan.note.discharge = 3;
+    const QString folder = QString::fromStdWString(home.recording("pd", plan));
     const QString out = home.path() + "/tables";
 
     const cli_run exported = taqs({"export", "csv", folder, out, "--start", "7"});
@@ -95,7 +95,7 @@ TEST(csv_export, tables_match_analyze_on_the_same_window)
     ASSERT_EQ(wave.size(), wave_range["points"].toInt() + 1);
     EXPECT_EQ(wave[0].toArray(), (QJsonArray{"time_s", "amplitude_pa"}));
     EXPECT_NEAR(wave[1].toArray()[0].toString().toDouble(), wave_range["x0"].toDouble(), 1e-6);
-    const sample_spec written = resolved_sample_spec(spec);
+    const recording_plan written = resolved_recording_plan(plan);
     const std::int64_t first = 7LL * written.samples_per_frame;
     for (int k : {1, 77, 4000}) {
         SCOPED_TRACE(k);
@@ -126,11 +126,11 @@ TEST(csv_export, tables_match_analyze_on_the_same_window)
 TEST(csv_export, a_leak_recording_gives_its_figures_with_units)
 {
     analysis_home home;
-    sample_spec spec;
-    spec.frame_count = 20;
-    spec.leak = true;
-    spec.header_extras = {{"leak_pressure", "600000"}, {"leak_temperature", "293.15"}};
-    const QString folder = QString::fromStdWString(home.recording("leak", spec));
+    recording_plan plan;
+    plan.frame_count = 20;
+    plan.leak = true;
+    plan.header_extras = {{"leak_pressure", "600000"}, {"leak_temperature", "293.15"}};
+    const QString folder = QString::fromStdWString(home.recording("leak", plan));
     const QString out = home.path() + "/tables";
     const cli_run exported = taqs({"export", "csv", folder, out});
     ASSERT_EQ(exported.exit_code, 0) << exported.error.toStdString();
@@ -174,9 +174,9 @@ TEST(csv_export, text_fields_are_quoted_and_kept_as_text)
 TEST(csv_export, failures_are_told_and_write_nothing)
 {
     analysis_home home;
-    sample_spec spec;
-    spec.frame_count = 5;
-    const QString folder = QString::fromStdWString(home.recording("r", spec));
+    recording_plan plan;
+    plan.frame_count = 5;
+    const QString folder = QString::fromStdWString(home.recording("r", plan));
 
     cli_run r = taqs({"export", "csv", home.path() + "/missing", home.path() + "/t1"});
     EXPECT_EQ(r.exit_code, 1);

@@ -15,16 +15,16 @@
 
 namespace {
 
-sample_spec tone(int family, double hz, int frames = 30)
+recording_plan tone(int family, double hz, int frames = 30)
 {
-    sample_spec spec;
-    spec.family = family;
-    spec.frame_count = frames;
-    spec.signal.frequency = hz;
-    spec.signal.amplitude = 0.8;
+    recording_plan plan;
+    plan.family = family;
+    plan.frame_count = frames;
+    plan.signal.frequency = hz;
+    plan.signal.amplitude = 0.8;
     if (family >= 3)
-        spec.samples_per_frame = 7680;  // 40 ms: one video picture per frame
-    return spec;
+        plan.samples_per_frame = 7680;  // 40 ms: one video picture per frame
+    return plan;
 }
 
 // The frequency of the highest point of a spectrum.
@@ -192,9 +192,9 @@ TEST(detail_processor, camera_recordings_take_their_pictures_from_the_video)
 {
     analysis_home home;
     detail_harness h;
-    sample_spec spec = tone(3, 7000, 150);
-    spec.video_width = 322;  // rows of 966 bytes
-    const std::wstring folder = home.recording("cam", spec);
+    recording_plan plan = tone(3, 7000, 150);
+    plan.video_width = 322;  // rows of 966 bytes
+    const std::wstring folder = home.recording("cam", plan);
 
     // The report's func 1 writes no camera picture for the camera models.
     detail_signals s = h.run({record_of(folder, 0, 25, 6)}, 1);
@@ -257,10 +257,10 @@ TEST(detail_processor, pressure_scale_by_family_and_distance_correction)
     }
 
     // Family 0 with distance correction: pressure referred to 1 m.
-    sample_spec spec = tone(0, 6000, 50);
-    spec.distance_correct = true;
-    spec.distance = 2.0;
-    const data_info corrected = record_of(home.recording("corrected", spec), 0, 50, 0);
+    recording_plan plan = tone(0, 6000, 50);
+    plan.distance_correct = true;
+    plan.distance = 2.0;
+    const data_info corrected = record_of(home.recording("corrected", plan), 0, 50, 0);
     ASSERT_EQ(corrected.distance, 2.0);
     const detail_signals s = h.run({corrected});
     EXPECT_NEAR(value_at(s.fft_points, 6000), (level + 20.0 * std::log10(2.0)) * settled, 0.05);
@@ -294,11 +294,11 @@ TEST(detail_processor, broken_recordings_are_logged_and_give_what_was_read)
     int empty = 0;
     for (const broken_case& c : cases) {
         SCOPED_TRACE(c.line);
-        sample_spec spec = tone(c.family, 6000, c.frames_in_file);
-        spec.broken = c.kind;
+        recording_plan plan = tone(c.family, 6000, c.frames_in_file);
+        plan.broken = c.kind;
         const std::string name = "broken" + std::to_string(int(c.kind)) + "_" + std::to_string(c.family)
             + "_" + std::to_string(c.frames_in_file);
-        const std::wstring folder = home.recording(name, spec);
+        const std::wstring folder = home.recording(name, plan);
         // The record as a catalogue listing gives it: no header read here.
         data_info r;
         r.data_path = folder;

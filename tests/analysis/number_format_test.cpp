@@ -13,7 +13,7 @@ constexpr double k_nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double k_inf = std::numeric_limits<double>::infinity();
 const QString k_dash = QString(QChar(0x2014));
 
-TEST(NumberFormat, MeasureHasOneSpaceBeforeItsUnitAndADashWhenNotFinite)
+TEST(number_format, measure_has_one_space_before_its_unit_and_a_dash_when_not_finite)
 {
     struct measure_case { double value; int decimals; const char* unit; QString text; };
     const measure_case cases[] = {
@@ -34,7 +34,7 @@ TEST(NumberFormat, MeasureHasOneSpaceBeforeItsUnitAndADashWhenNotFinite)
     }
 }
 
-TEST(NumberFormat, RateKeepsTwoSignificantFiguresBelowOne)
+TEST(number_format, rate_keeps_two_significant_figures_below_one)
 {
     struct rate_case { double value; const char* text; };
     const rate_case cases[] = {

@@ -35,14 +35,14 @@ bool write_raw(const QString& path, const void* data, std::size_t size)
 
 struct oracle_case {
     const char* name;
-    sample_spec spec;
+    recording_plan plan;
     int start, count, height;
     int expect_type;  // -1: whatever the rules give
 };
 
-sample_spec base(int family, sample_signal kind, double amplitude, int frames)
+recording_plan base(int family, sample_signal kind, double amplitude, int frames)
 {
-    sample_spec s;
+    recording_plan s;
     s.family = family;
     s.frame_count = frames;
     s.signal.kind = kind;
@@ -60,7 +60,7 @@ sample_spec base(int family, sample_signal kind, double amplitude, int frames)
 void check_against_numpy(analysis_home& home, const oracle_case& c, data_info* out = nullptr)
 {
     SCOPED_TRACE(c.name);
-    const std::wstring folder = home.recording(c.name, c.spec);
+    const std::wstring folder = home.recording(c.name, c.plan);
     data_info r = record_of(folder, c.start, c.count, 0);
     std::vector<data_frame> frames;
     detail_context ctx;
@@ -118,12 +118,12 @@ void check_against_numpy(analysis_home& home, const oracle_case& c, data_info* o
 TEST(oracle, spectrum_spectrogram_and_scatter_of_tones_and_noise)
 {
     analysis_home home;
-    sample_spec tones = base(0, sample_signal::sine, 0.8, 70);
+    recording_plan tones = base(0, sample_signal::sine, 0.8, 70);
     tones.signal.extra_tones = {{21000, 0.3, 0}, {48000, 0.05, 30}};
-    sample_spec noise3 = base(3, sample_signal::noise, 0.05, 30);
+    recording_plan noise3 = base(3, sample_signal::noise, 0.05, 30);
     noise3.signal.extra_tones = {{9000, 0.4, 0}};
-    sample_spec quorel = base(1, sample_signal::noise, 0.1, 30);
-    sample_spec silent = base(0, sample_signal::silence, 0, 12);
+    recording_plan quorel = base(1, sample_signal::noise, 0.1, 30);
+    recording_plan silent = base(0, sample_signal::silence, 0, 12);
     silent.signal.background = 0;
     const oracle_case cases[] = {
         {"family0_25", tones, 5, 25, 0, -1},
@@ -142,7 +142,7 @@ TEST(oracle, phase_locked_bursts_classify_as_the_rules_give)
     // Family 2 records at 200 kHz (Wb = 104 Hz, 200 phase bins, 4000
     // samples per frame); windows of half a second and of more than one.
     auto bursts = [](sample_signal kind, int per_cycle, double amplitude) {
-        sample_spec s = base(2, kind, amplitude, 80);
+        recording_plan s = base(2, kind, amplitude, 80);
         s.signal.bursts_per_cycle = per_cycle;
         s.signal.phase = 60;
         s.signal.background = 0.002;
@@ -164,7 +164,7 @@ TEST(oracle, phase_locked_bursts_classify_as_the_rules_give)
 TEST(oracle, leak_figures)
 {
     analysis_home home;
-    sample_spec leak = base(0, sample_signal::noise, 0.2, 20);
+    recording_plan leak = base(0, sample_signal::noise, 0.2, 20);
     leak.leak = true;
     // Absolute pressure in Pa and temperature in K, as the estimate takes them.
     leak.header_extras = {{"leak_pressure", "687500"}, {"leak_temperature", "296.75"}};

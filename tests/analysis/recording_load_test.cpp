@@ -32,14 +32,14 @@ TEST(recording_load, header_first_frame_count_and_side_files)
     };
     for (const load_case& c : cases) {
         SCOPED_TRACE(c.name);
-        sample_spec spec;
-        spec.family = c.family;
-        spec.frame_count = 17;
-        spec.prefixed = c.prefixed;
-        spec.notes_txt = c.notes_txt;
-        spec.edit.write = c.edit;
-        spec.video = false;
-        const std::wstring folder = home.recording(c.name, spec);
+        recording_plan plan;
+        plan.family = c.family;
+        plan.frame_count = 17;
+        plan.prefixed = c.prefixed;
+        plan.notes_txt = c.notes_txt;
+        plan.edit.write = c.edit;
+        plan.video = false;
+        const std::wstring folder = home.recording(c.name, plan);
         data_info r;
         ASSERT_EQ(load_recording_record(folder, r), 0);
         EXPECT_EQ(r.data_path, folder);
@@ -53,7 +53,7 @@ TEST(recording_load, header_first_frame_count_and_side_files)
         if (c.edit)
             EXPECT_NEAR(r.spl, 68.914, 1e-9);
         else
-            EXPECT_NEAR(r.spl, sample_frame_spl(spec, 0), 1e-3);
+            EXPECT_NEAR(r.spl, sample_frame_spl(plan, 0), 1e-3);
     }
 
     data_info none;

@@ -48,14 +48,14 @@ bool next(video_demux* v, const video_stream_info& info, picture& out, int* resu
     }
 }
 
-sample_spec camera_recording(int frames, int width)
+recording_plan camera_recording(int frames, int width)
 {
-    sample_spec spec;
-    spec.family = 3;
-    spec.frame_count = frames;
-    spec.samples_per_frame = 7680;  // 40 ms, one picture per frame
-    spec.video_width = width;
-    return spec;
+    recording_plan plan;
+    plan.family = 3;
+    plan.frame_count = frames;
+    plan.samples_per_frame = 7680;  // 40 ms, one picture per frame
+    plan.video_width = width;
+    return plan;
 }
 
 } // namespace

@@ -16,12 +16,12 @@ namespace {
 // A family-1 recording of `frames` frames under the test's home.
 QString write_recording(const test_home& home, const char* name, int frames)
 {
-    sample_spec spec;
-    spec.family = 1;
-    spec.frame_count = frames;
-    spec.broken = sample_broken::none;
+    recording_plan plan;
+    plan.family = 1;
+    plan.frame_count = frames;
+    plan.broken = sample_broken::none;
     const QString folder = home.path() + "/set/" + name;
-    EXPECT_EQ(write_sample_recording(folder.toStdWString(), spec, nullptr), 0);
+    EXPECT_EQ(write_sample_recording(folder.toStdWString(), plan, nullptr), 0);
     return folder;
 }
 
@@ -152,12 +152,12 @@ TEST(cli_arguments, values_within_their_bounds_are_taken)
 TEST(cli_arguments, failures_beyond_the_arguments_name_their_cause)
 {
     test_home home;
-    sample_spec spec;
-    spec.family = 0;
-    spec.frame_count = 4;
-    spec.broken = sample_broken::header_not_json;
+    recording_plan plan;
+    plan.family = 0;
+    plan.frame_count = 4;
+    plan.broken = sample_broken::header_not_json;
     const QString broken = home.path() + "/set/broken";
-    ASSERT_EQ(write_sample_recording(broken.toStdWString(), spec, nullptr), 0);
+    ASSERT_EQ(write_sample_recording(broken.toStdWString(), plan, nullptr), 0);
 
     // inspect has an error document: it is printed, and the cause beside it.
     cli_run r = run_cli(TAQS_CLI, {"inspect", broken});

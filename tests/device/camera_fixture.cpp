@@ -15,7 +15,7 @@ std::string plan_by_request(const std::vector<std::string>& faults, const std::s
 void camera_fixture::SetUp()
 {
     root_ = home_.path() + "/camera";
-    ASSERT_EQ(write_sample_recording((root_ + "/rec_a").toStdWString(), sample_spec()), 0);
+    ASSERT_EQ(write_sample_recording((root_ + "/rec_a").toStdWString(), recording_plan()), 0);
     ASSERT_TRUE(write_test_file(root_ + "/rec_b/note.json", R"({"name":"","note":"n"})"));
     ASSERT_TRUE(write_test_file(root_ + "/x?#%&+/note.json", R"({"name":"Odd folder"})"));
     QDir().mkpath(home_.path() + "/out");

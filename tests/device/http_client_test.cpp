@@ -64,8 +64,8 @@ protected:
     void SetUp() override
     {
         root_ = home_.u8path() + "/camera";
-        sample_spec spec;
-        ASSERT_EQ(write_sample_recording(QString::fromStdString(root_ + "/rec_a").toStdWString(), spec), 0);
+        recording_plan plan;
+        ASSERT_EQ(write_sample_recording(QString::fromStdString(root_ + "/rec_a").toStdWString(), plan), 0);
         ASSERT_TRUE(write_test_file(QString::fromStdString(root_ + "/rec_a/blob.bin"), blob_bytes(k_blob_size)));
         ASSERT_TRUE(write_test_file(QString::fromStdString(root_ + "/rec_a/x#?%&+.bin"), "odd name"));
         out_dir_ = home_.u8path() + "/out";

@@ -67,7 +67,7 @@ void run_on_worker(const std::function<void()>& work)
 
 } // namespace
 
-TEST(DisplayScale, FactorTextAndEnvironment)
+TEST(display_scale, factor_text_and_environment)
 {
     EXPECT_EQ(display_scale_ratio(), 1.0);
     const struct {
@@ -86,7 +86,7 @@ TEST(DisplayScale, FactorTextAndEnvironment)
     EXPECT_EQ(qgetenv("QT_SCALE_FACTOR"), "1.50");
 }
 
-TEST(LocaleIds, FollowTheEnvironmentLocale)
+TEST(locale_ids, follow_the_environment_locale)
 {
     const struct {
         const char* locale;
@@ -107,7 +107,7 @@ TEST(LocaleIds, FollowTheEnvironmentLocale)
     }
 }
 
-TEST(KeepAwake, WithoutSystemBusDoesNothingAndSaysSoOnce)
+TEST(keep_awake, without_system_bus_does_nothing_and_says_so_once)
 {
     test_home home;
     const QString log_path = home.path() + "/log.txt";
@@ -128,7 +128,7 @@ TEST(KeepAwake, WithoutSystemBusDoesNothingAndSaysSoOnce)
     EXPECT_EQ(count_lines_with(log_path, "\n"), 1);
 }
 
-TEST(KeepAwake, HoldsTheInhibitorFromAWorkerThread)
+TEST(keep_awake, holds_the_inhibitor_from_a_worker_thread)
 {
 #ifndef TAQS_DBUS_DAEMON
     GTEST_SKIP() << "dbus-daemon is not installed";
@@ -178,7 +178,7 @@ TEST(KeepAwake, HoldsTheInhibitorFromAWorkerThread)
 #endif
 }
 
-TEST(FolderOpener, SeamTakesThePathAsIs)
+TEST(folder_opener, seam_takes_the_path_as_is)
 {
     test_home home;
     const QString log_path = home.path() + "/log.txt";

@@ -44,7 +44,7 @@ void kill_helper(helper_process& helper)
 
 } // namespace
 
-TEST(InstanceLock, PathFollowsRuntimeFolder)
+TEST(instance_lock, path_follows_runtime_folder)
 {
     test_home home;
     EXPECT_EQ(QString::fromStdWString(instance_lock_path()), home.path() + "/run/TAqsViewer.lock");
@@ -52,7 +52,7 @@ TEST(InstanceLock, PathFollowsRuntimeFolder)
     EXPECT_EQ(instance_lock_path(), app_data_folder() + L"/TAqsViewer.lock");
 }
 
-TEST(InstanceLock, OneHolderAcrossProcessesAndFreedByKill)
+TEST(instance_lock, one_holder_across_processes_and_freed_by_kill)
 {
     test_home home;
     const std::wstring path = instance_lock_path();
@@ -104,7 +104,7 @@ bool start_lock_holder(const QString&, const QStringList& arguments)
 
 } // namespace
 
-TEST(InstanceLock, RestartLetsGoOfTheLockBeforeTheNewInstanceStarts)
+TEST(instance_lock, restart_lets_go_of_the_lock_before_the_new_instance_starts)
 {
     test_home home;
     instance_lock mine;
@@ -125,7 +125,7 @@ TEST(InstanceLock, RestartLetsGoOfTheLockBeforeTheNewInstanceStarts)
     EXPECT_TRUE(restart_program(again, "/bin/true", {}));
 }
 
-TEST(CrashHandler, LogLineDumpAndDeathBySignal)
+TEST(crash_handler, log_line_dump_and_death_by_signal)
 {
     const struct {
         const char* how;
@@ -185,7 +185,7 @@ TEST(CrashHandler, LogLineDumpAndDeathBySignal)
     }
 }
 
-TEST(SignalSafeText, MatchesTheCLibraryCalendar)
+TEST(signal_safe_text, matches_the_c_library_calendar)
 {
     std::vector<std::int64_t> instants = {
         0,          59,         86399,      951782400,  951868799,  // 2000-02-29

@@ -66,7 +66,7 @@ void reset_context()
 
 } // namespace
 
-TEST(InstallSettings, LanguageHandOffRule)
+TEST(install_settings, language_hand_off_rule)
 {
     constexpr long k_file_seconds = 1700000000;  // + 0.250 s
     constexpr double k_file_time = 1700000000.25;
@@ -121,7 +121,7 @@ TEST(InstallSettings, LanguageHandOffRule)
     }
 }
 
-TEST(InitAppContext, FirstStartCreatesFoldersAndLog)
+TEST(init_app_context, first_start_creates_folders_and_log)
 {
     test_home home;
     reset_context();
@@ -167,7 +167,7 @@ TEST(InitAppContext, FirstStartCreatesFoldersAndLog)
         << first.constData();
 }
 
-TEST(InitAppContext, LegacyConfigurationMovesOnce)
+TEST(init_app_context, legacy_configuration_moves_once)
 {
     test_home home;
     reset_context();
@@ -199,7 +199,7 @@ TEST(InitAppContext, LegacyConfigurationMovesOnce)
     EXPECT_EQ(count_of(lines, "read_config err:2"), 0u);
 }
 
-TEST(InitAppContext, DataFolderThatCannotBeCreatedEndsTheProcess)
+TEST(init_app_context, data_folder_that_cannot_be_created_ends_the_process)
 {
     test_home home;
     // The camera build keeps the folder under the organisation folder.

@@ -16,14 +16,14 @@ cli_run inspect(const QStringList& args)
 
 TEST(taqs_inspect, one_recording)
 {
-    sample_spec spec;
-    spec.family = 0;
-    spec.frame_count = 7;
-    spec.leak = true;
-    spec.edit.write = true;
-    spec.notes_txt = true;
-    spec.datetime = "2024-03-18 09:41:27";
-    const sample_folder f(spec, L"20240318_094127");
+    recording_plan plan;
+    plan.family = 0;
+    plan.frame_count = 7;
+    plan.leak = true;
+    plan.edit.write = true;
+    plan.notes_txt = true;
+    plan.datetime = "2024-03-18 09:41:27";
+    const sample_folder f(plan, L"20240318_094127");
     ASSERT_EQ(f.written, 0);
 
     const cli_run r = inspect({QString::fromStdWString(f.folder)});
@@ -69,14 +69,14 @@ TEST(taqs_inspect, one_recording)
     const QJsonArray samples = frame["samples"].toArray();
     ASSERT_EQ(samples.size(), 4);
     for (int k = 0; k < 4; ++k)
-        EXPECT_EQ(samples[k].toDouble(), sample_stored_value(f.spec, k)) << k;
+        EXPECT_EQ(samples[k].toDouble(), sample_stored_value(f.plan, k)) << k;
     EXPECT_EQ(frame["levels"].toArray().size(), 4);
 
     const QJsonObject note = r.json["note"].toObject();
     EXPECT_EQ(note["data_name"].toString(), "Compressor hall east");
     EXPECT_EQ(note["valid_type"].toInt(), 1);
     EXPECT_EQ(note["sound_abs_max"].toDouble(), 0.4273);
-    EXPECT_EQ(note["notes_text"].toString(), QString::fromUtf8(f.spec.notes_text.c_str()));
+    EXPECT_EQ(note["notes_text"].toString(), QString::fromUtf8(f.plan.notes_text.c_str()));
     const QJsonObject edit = r.json["edit"].toObject();
     EXPECT_EQ(edit["data_name"].toString(), "Flange 7 (edited)");
     EXPECT_EQ(edit["leak_distance"].toDouble(), 3.18);  // a leak recording
@@ -92,14 +92,14 @@ TEST(taqs_inspect, one_recording)
 
 TEST(taqs_inspect, camera_model_without_side_files)
 {
-    sample_spec spec;
-    spec.family = 3;
-    spec.app_name = "R701X";
-    spec.frame_count = 3;
-    spec.video = false;
-    spec.note.write = false;
-    spec.name = "Trafo T2";
-    const sample_folder f(spec);
+    recording_plan plan;
+    plan.family = 3;
+    plan.app_name = "R701X";
+    plan.frame_count = 3;
+    plan.video = false;
+    plan.note.write = false;
+    plan.name = "Trafo T2";
+    const sample_folder f(plan);
     ASSERT_EQ(f.written, 0);
     const cli_run r = inspect({QString::fromStdWString(f.folder)});
     ASSERT_EQ(r.exit_code, 0);
@@ -121,11 +121,11 @@ TEST(taqs_inspect, broken_recordings_print_the_error)
     };
     for (const broken_case& c : cases) {
         SCOPED_TRACE(c.label);
-        sample_spec spec;
-        spec.family = c.family;
-        spec.broken = c.broken;
-        spec.video = false;
-        const sample_folder f(spec);
+        recording_plan plan;
+        plan.family = c.family;
+        plan.broken = c.broken;
+        plan.video = false;
+        const sample_folder f(plan);
         ASSERT_EQ(f.written, 0);
         const cli_run r = inspect({QString::fromStdWString(f.folder)});
         EXPECT_EQ(r.exit_code, 1);

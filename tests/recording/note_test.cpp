@@ -62,14 +62,14 @@ TEST(data_note, members_and_defaults)
 
 TEST(data_note, from_files)
 {
-    sample_spec spec;
-    spec.note.name = "Kessel \xc3\xb6stlich";
-    spec.note.favorite = 1;
-    spec.note.discharge = 2;
-    spec.note.valid_type = 1;
-    spec.note.sound_abs_max = 0.0734;
-    spec.pictures = false;
-    const sample_folder f(spec);
+    recording_plan plan;
+    plan.note.name = "Kessel \xc3\xb6stlich";
+    plan.note.favorite = 1;
+    plan.note.discharge = 2;
+    plan.note.valid_type = 1;
+    plan.note.sound_abs_max = 0.0734;
+    plan.pictures = false;
+    const sample_folder f(plan);
     ASSERT_EQ(f.written, 0);
     data_info record;
     const std::wstring path = join_path(f.folder, k_note_json_name);
@@ -92,7 +92,7 @@ TEST(data_note, from_files)
 
 TEST(data_note, classification_update_keeps_other_members)
 {
-    const sample_folder f([] { sample_spec s; s.pictures = false; return s; }());
+    const sample_folder f([] { recording_plan s; s.pictures = false; return s; }());
     ASSERT_EQ(f.written, 0);
     const std::wstring path = join_path(f.folder, k_note_json_name);
     const QString qpath = QString::fromStdWString(path);
@@ -235,15 +235,15 @@ TEST(device_family, table)
 
 TEST(recording_files, prefixed_name_when_it_exists)
 {
-    sample_spec spec;
-    spec.family = 0;
-    spec.app_version = "V1.0.0.54";
-    spec.prefixed = true;
-    spec.notes_txt = true;
-    spec.grab_cam = true;
-    spec.pictures = false;
-    spec.frame_count = 2;
-    const sample_folder f(spec, L"20231107_143205");
+    recording_plan plan;
+    plan.family = 0;
+    plan.app_version = "V1.0.0.54";
+    plan.prefixed = true;
+    plan.notes_txt = true;
+    plan.grab_cam = true;
+    plan.pictures = false;
+    plan.frame_count = 2;
+    const sample_folder f(plan, L"20231107_143205");
     ASSERT_EQ(f.written, 0);
     EXPECT_EQ(recording_dir_name(f.folder + L"/"), L"20231107_143205");
     const std::wstring d = f.dir_name;

@@ -16,14 +16,14 @@ namespace {
 
 constexpr double k_pi = 3.14159265358979323846;
 
-sample_spec small_spec(int family)
+recording_plan small_plan(int family)
 {
-    sample_spec spec;
-    spec.family = family;
-    spec.frame_count = 12;
-    spec.video = false;
-    spec.pictures = false;
-    return spec;
+    recording_plan plan;
+    plan.family = family;
+    plan.frame_count = 12;
+    plan.video = false;
+    plan.pictures = false;
+    return plan;
 }
 
 int read_all(const std::wstring& path, std::vector<data_frame>& frames, bool& end_of_file, int start = 0)
@@ -77,10 +77,10 @@ TEST(recording_header, beamforming_absent_empty_and_gain_steps)
     };
     for (const gain_case& c : cases) {
         SCOPED_TRACE(c.gain);
-        sample_spec spec = small_spec(0);
-        spec.beamforming = c.bf;
-        spec.mic_gain = c.gain;
-        const sample_folder f(spec);
+        recording_plan plan = small_plan(0);
+        plan.beamforming = c.bf;
+        plan.mic_gain = c.gain;
+        const sample_folder f(plan);
         ASSERT_EQ(f.written, 0);
         data_info info;
         info.fs = 12345;
@@ -96,12 +96,12 @@ TEST(recording_header, beamforming_absent_empty_and_gain_steps)
 
 TEST(recording_header, defaults_of_missing_members)
 {
-    sample_spec spec = small_spec(2);
-    spec.header_omit = {"app_version", "fft_range_mode", "freq_select", "prpd_peak_warning",
+    recording_plan plan = small_plan(2);
+    plan.header_omit = {"app_version", "fft_range_mode", "freq_select", "prpd_peak_warning",
                         "prpd_peak_critical", "prpd_hnr", "distanceCorrectEnable", "datetime", "geometry",
                         "data_type"};
-    spec.header_extras = {{"freqRangeEnd", "20000"}, {"freqRangeStart", "1500"}};
-    const sample_folder f(spec);
+    plan.header_extras = {{"freqRangeEnd", "20000"}, {"freqRangeStart", "1500"}};
+    const sample_folder f(plan);
     ASSERT_EQ(f.written, 0);
     data_info info;
     info.time = "kept";
@@ -143,11 +143,11 @@ TEST(recording_header, unsuitable_or_broken_header_fails_and_keeps_the_record)
     };
     for (const header_case& c : cases) {
         SCOPED_TRACE(c.label);
-        sample_spec spec = small_spec(0);
-        spec.broken = c.broken;
+        recording_plan plan = small_plan(0);
+        plan.broken = c.broken;
         if (c.key)
-            spec.header_extras = {{c.key, c.value}};
-        const sample_folder f(spec);
+            plan.header_extras = {{c.key, c.value}};
+        const sample_folder f(plan);
         ASSERT_EQ(f.written, 0);
         data_info info;
         info.time = "kept";
@@ -169,9 +169,9 @@ TEST(recording_header, header_size_past_the_end_fails_before_allocating)
     ASSERT_EQ(log_open(log_path, k_log_size_limit), 0);
     for (int family : {0, 1, 3}) {
         SCOPED_TRACE(family);
-        sample_spec spec = small_spec(family);
-        spec.broken = sample_broken::header_size_past_end;
-        const sample_folder f(spec);
+        recording_plan plan = small_plan(family);
+        plan.broken = sample_broken::header_size_past_end;
+        const sample_folder f(plan);
         ASSERT_EQ(f.written, 0);
         data_info info;
         EXPECT_EQ(read_data_config(f.result.data_file, info), EIO);
@@ -199,14 +199,14 @@ TEST(recording_tail, bad_tail_sizes)
     };
     for (const tail_case& c : cases) {
         SCOPED_TRACE(c.label);
-        sample_spec spec = small_spec(c.family);
-        spec.app_version = c.version;
-        spec.broken = sample_broken::zero_tail_size;
-        const sample_folder f(spec);
+        recording_plan plan = small_plan(c.family);
+        plan.app_version = c.version;
+        plan.broken = sample_broken::zero_tail_size;
+        const sample_folder f(plan);
         ASSERT_EQ(f.written, 0);
         data_info info;
         EXPECT_EQ(read_data_config(f.result.data_file, info), c.expected);
-        EXPECT_EQ(info.app_name, f.spec.app_name);  // taken before the tail failed
+        EXPECT_EQ(info.app_name, f.plan.app_name);  // taken before the tail failed
         std::vector<data_frame> frames;
         bool end_of_file = false;
         EXPECT_EQ(read_all(f.result.data_file, frames, end_of_file), c.expected);
@@ -227,9 +227,9 @@ TEST(recording_tail, tail_json_nested_too_deep_is_logged_and_left_out)
     };
     for (const deep_case& c : cases) {
         SCOPED_TRACE(c.label);
-        sample_spec spec = small_spec(3);
-        spec.name = "Tail name";
-        const sample_folder f(spec);
+        recording_plan plan = small_plan(3);
+        plan.name = "Tail name";
+        const sample_folder f(plan);
         ASSERT_EQ(f.written, 0);
         const QString log_path = f.home.path() + "/log.txt";
         ASSERT_EQ(log_open(log_path.toStdWString(), k_log_size_limit), 0);
@@ -270,17 +270,17 @@ TEST(recording_tail, version_decides_whether_the_tail_is_required)
 {
     // Written without a tail; a header claiming 1.0.0.55 makes the reader
     // take the last frame's bytes for a tail size, which cannot fit.
-    sample_spec spec = small_spec(0);
-    spec.app_version = "V1.0.0.54";
-    spec.header_extras = {{"app_version", "\"V1.0.0.55\""}};
-    const sample_folder claimed(spec);
+    recording_plan plan = small_plan(0);
+    plan.app_version = "V1.0.0.54";
+    plan.header_extras = {{"app_version", "\"V1.0.0.55\""}};
+    const sample_folder claimed(plan);
     ASSERT_EQ(claimed.written, 0);
     data_info info;
     EXPECT_EQ(read_data_config(claimed.result.data_file, info), -3);
     EXPECT_EQ(info.has_index_tail, 1);
 
-    spec.header_extras.clear();
-    const sample_folder plain(spec);
+    plan.header_extras.clear();
+    const sample_folder plain(plan);
     data_info plain_info;
     ASSERT_EQ(read_data_config(plain.result.data_file, plain_info), 0);
     EXPECT_EQ(plain_info.has_index_tail, 0);
@@ -296,10 +296,10 @@ TEST(recording_frames, start_beyond_the_index_walks_the_lengths)
     // Family 2 walks big-endian lengths, families 3–9 little-endian ones.
     for (int family : {2, 3, 9}) {
         SCOPED_TRACE(family);
-        sample_spec spec = small_spec(family);
-        spec.index_limit = 3;
-        spec.frame_samples = {3840, 2000, 3840, 1234, 3840, 3840, 512};
-        const sample_folder f(spec);
+        recording_plan plan = small_plan(family);
+        plan.index_limit = 3;
+        plan.frame_samples = {3840, 2000, 3840, 1234, 3840, 3840, 512};
+        const sample_folder f(plan);
         ASSERT_EQ(f.written, 0);
         std::vector<data_frame> frames;
         data_info info;
@@ -308,8 +308,8 @@ TEST(recording_frames, start_beyond_the_index_walks_the_lengths)
         ASSERT_EQ(read_data_frames(f.result.data_file, 5, count, frames, info, end_of_file), 0);
         EXPECT_EQ(info.index_table.size(), 3u);
         ASSERT_EQ(count, 2);
-        EXPECT_EQ(frames[0].frame_id, f.spec.first_frame_id + 5);
-        EXPECT_EQ(frames[1].frame_id, f.spec.first_frame_id + 6);
+        EXPECT_EQ(frames[0].frame_id, f.plan.first_frame_id + 5);
+        EXPECT_EQ(frames[1].frame_id, f.plan.first_frame_id + 6);
         EXPECT_EQ(frames[0].sample_count, 3840);
         EXPECT_EQ(frames[1].sample_count, 512);
 
@@ -324,23 +324,23 @@ TEST(recording_frames, start_beyond_the_index_walks_the_lengths)
 
 TEST(recording_frames, second_channel_switch)
 {
-    sample_spec spec = small_spec(0);
-    spec.channel2_every = 2;  // frame 0: C = 768, frame 1: C = 769
-    spec.frame_count = 2;
-    const sample_folder f(spec);
+    recording_plan plan = small_plan(0);
+    plan.channel2_every = 2;  // frame 0: C = 768, frame 1: C = 769
+    plan.frame_count = 2;
+    const sample_folder f(plan);
     ASSERT_EQ(f.written, 0);
     std::vector<data_frame> frames;
     bool end_of_file = false;
     ASSERT_EQ(read_all(f.result.data_file, frames, end_of_file), 0);
     ASSERT_EQ(frames.size(), 2u);
-    const int n = f.spec.samples_per_frame;
+    const int n = f.plan.samples_per_frame;
     ASSERT_EQ(frames[0].channel2_count, n);
     EXPECT_EQ(frames[0].channel2, std::vector<float>(static_cast<size_t>(n), 0.0f));
     ASSERT_EQ(frames[1].channel2_count, n);
     ASSERT_EQ(frames[1].channel2.size(), static_cast<size_t>(n));
     // The writer's second channel is a 50 Hz reference.
     for (int k : {0, 17, 960, n - 1}) {
-        const double t = static_cast<double>(n + k) / f.spec.fs;
+        const double t = static_cast<double>(n + k) / f.plan.fs;
         EXPECT_FLOAT_EQ(frames[1].channel2[static_cast<size_t>(k)], static_cast<float>(std::sin(2 * k_pi * 50 * t)));
     }
     // The frames after the switch are still found in the right place.
@@ -352,9 +352,9 @@ TEST(recording_frames, over_long_frame_ends_the_reading)
 {
     for (int family : {0, 1, 3}) {
         SCOPED_TRACE(family);
-        sample_spec spec = small_spec(family);
-        spec.broken = sample_broken::frame_too_long;  // frame 6
-        const sample_folder f(spec);
+        recording_plan plan = small_plan(family);
+        plan.broken = sample_broken::frame_too_long;  // frame 6
+        const sample_folder f(plan);
         ASSERT_EQ(f.written, 0);
         std::vector<data_frame> frames;
         bool end_of_file = true;
@@ -373,10 +373,10 @@ TEST(recording_frames, cut_short_last_frame_is_counted_but_not_read)
 {
     for (int family : {0, 1}) {
         SCOPED_TRACE(family);
-        sample_spec spec = small_spec(family);
-        spec.app_version = family == 0 ? "V1.0.0.54" : "";
-        spec.broken = sample_broken::last_frame_cut;
-        const sample_folder f(spec);
+        recording_plan plan = small_plan(family);
+        plan.app_version = family == 0 ? "V1.0.0.54" : "";
+        plan.broken = sample_broken::last_frame_cut;
+        const sample_folder f(plan);
         ASSERT_EQ(f.written, 0);
         int count = 0;
         ASSERT_EQ(count_data_frames(f.result.data_file, count), 0);
@@ -407,7 +407,7 @@ TEST(recording_frames, missing_file_and_nothing_asked)
     ASSERT_TRUE(write_test_file(tiny, QByteArray("\x02\x00", 2)));
     EXPECT_EQ(read_data_config(tiny.toStdWString(), info), EIO);
 
-    const sample_folder f(small_spec(3));
+    const sample_folder f(small_plan(3));
     count = 0;
     ASSERT_EQ(read_data_frames(f.result.data_file, 0, count, frames, info, end_of_file), 0);
     EXPECT_EQ(count, 0);

@@ -63,7 +63,7 @@ std::int64_t first_sample(const sample_result& r, int frame)
 void expect_frame(const sample_folder& f, const data_frame& frame, int i)
 {
     SCOPED_TRACE(testing::Message() << "frame " << i);
-    const sample_spec& s = f.spec;
+    const recording_plan& s = f.plan;
     const int n = f.result.frame_samples[static_cast<size_t>(i)];
     const std::int64_t n0 = first_sample(f.result, i);
     EXPECT_EQ(frame.frame_id, s.first_frame_id + static_cast<std::uint32_t>(i));
@@ -121,17 +121,17 @@ TEST(recording_reader, every_family_and_layout_reads_back)
 {
     for (const layout_case& c : k_layouts) {
         SCOPED_TRACE(c.label);
-        sample_spec spec;
-        spec.family = c.family;
-        spec.app_name = c.app_name;
-        spec.app_version = c.app_version;
-        spec.prefixed = c.prefixed;
-        spec.frame_count = 9;
-        spec.video = false;
-        spec.name = "Kompressor \xc3\x9c" "bergang";
-        spec.favorite = 1;
-        spec.datetime = c.prefixed ? "2023-11-07 14:32:05" : "2024-03-18 09:41:27.614";
-        const sample_folder f(spec);
+        recording_plan plan;
+        plan.family = c.family;
+        plan.app_name = c.app_name;
+        plan.app_version = c.app_version;
+        plan.prefixed = c.prefixed;
+        plan.frame_count = 9;
+        plan.video = false;
+        plan.name = "Kompressor \xc3\x9c" "bergang";
+        plan.favorite = 1;
+        plan.datetime = c.prefixed ? "2023-11-07 14:32:05" : "2024-03-18 09:41:27.614";
+        const sample_folder f(plan);
         ASSERT_EQ(f.written, 0);
 
         const std::wstring data_file = recording_file_path(f.folder, f.dir_name, k_data_file_name);
@@ -141,20 +141,20 @@ TEST(recording_reader, every_family_and_layout_reads_back)
         info.data_name = L"kept";
         info.index_table = {7, 7, 7};
         ASSERT_EQ(read_data_config(data_file, info), 0);
-        EXPECT_EQ(info.time, spec.datetime);
+        EXPECT_EQ(info.time, plan.datetime);
         EXPECT_EQ(info.distance, 2.56);
         EXPECT_EQ(info.distance_text, "3 ");
         EXPECT_EQ(info.data_type, 0);
-        EXPECT_EQ(info.fs, f.spec.fs);
-        EXPECT_EQ(info.micSensitivity, f.spec.mic_sensitivity);
+        EXPECT_EQ(info.fs, f.plan.fs);
+        EXPECT_EQ(info.micSensitivity, f.plan.mic_sensitivity);
         EXPECT_EQ(info.mic_gain_step, 4);
         EXPECT_FALSE(info.distanceCorrectEnable);
-        EXPECT_EQ(info.app_name, f.spec.app_name);
-        EXPECT_EQ(info.app_version, f.spec.app_version);
+        EXPECT_EQ(info.app_name, f.plan.app_name);
+        EXPECT_EQ(info.app_version, f.plan.app_version);
         EXPECT_EQ(info.device_family, c.expected_family);
         EXPECT_EQ(info.has_index_tail, c.family == 0 && c.index ? 1 : 0);
         EXPECT_EQ(info.freqRangeStart, c.family == 2 ? 2000 : 5000);
-        EXPECT_EQ(info.freqRangeEnd, f.spec.fs / 2);
+        EXPECT_EQ(info.freqRangeEnd, f.plan.fs / 2);
         EXPECT_EQ(info.fft_range_mode, 2);
         EXPECT_EQ(info.freq_select, 0);
         EXPECT_FALSE(info.device_type.empty());
@@ -177,7 +177,7 @@ TEST(recording_reader, every_family_and_layout_reads_back)
         ASSERT_EQ(count, 3);
         ASSERT_EQ(frames.size(), 3u);
         EXPECT_FALSE(end_of_file);
-        EXPECT_EQ(header.app_name, f.spec.app_name);
+        EXPECT_EQ(header.app_name, f.plan.app_name);
         for (int i = 0; i < 3; ++i)
             expect_frame(f, frames[static_cast<size_t>(i)], i);
 
@@ -207,22 +207,22 @@ TEST(recording_reader, frames_of_other_lengths_and_rates)
     };
     for (const rate_case& c : cases) {
         SCOPED_TRACE(testing::Message() << "family " << c.family << " fs " << c.fs);
-        sample_spec spec;
-        spec.family = c.family;
-        spec.fs = c.fs;
-        spec.frame_count = static_cast<int>(c.lengths.size());
-        spec.frame_samples = c.lengths;
-        spec.signal.kind = sample_signal::noise;
-        spec.signal.amplitude = 0.037;
-        spec.video = false;
-        const sample_folder f(spec);
+        recording_plan plan;
+        plan.family = c.family;
+        plan.fs = c.fs;
+        plan.frame_count = static_cast<int>(c.lengths.size());
+        plan.frame_samples = c.lengths;
+        plan.signal.kind = sample_signal::noise;
+        plan.signal.amplitude = 0.037;
+        plan.video = false;
+        const sample_folder f(plan);
         ASSERT_EQ(f.written, 0);
         std::vector<data_frame> frames;
         data_info info;
         bool end_of_file = false;
         int count = 100;
         ASSERT_EQ(read_data_frames(f.result.data_file, 0, count, frames, info, end_of_file), 0);
-        ASSERT_EQ(count, spec.frame_count);
+        ASSERT_EQ(count, plan.frame_count);
         EXPECT_EQ(info.fs, c.fs);
         for (int i = 0; i < count; ++i)
             expect_frame(f, frames[static_cast<size_t>(i)], i);
@@ -231,13 +231,13 @@ TEST(recording_reader, frames_of_other_lengths_and_rates)
 
 TEST(recording_reader, leak_header_members)
 {
-    sample_spec spec;
-    spec.family = 3;
-    spec.app_name = "R702";
-    spec.leak = true;
-    spec.video = false;
-    spec.distance = 0.83;
-    const sample_folder f(spec);
+    recording_plan plan;
+    plan.family = 3;
+    plan.app_name = "R702";
+    plan.leak = true;
+    plan.video = false;
+    plan.distance = 0.83;
+    const sample_folder f(plan);
     ASSERT_EQ(f.written, 0);
     data_info info;
     ASSERT_EQ(read_data_config(f.result.data_file, info), 0);
@@ -272,10 +272,10 @@ TEST(recording_reader, leak_header_members)
 
 TEST(recording_reader, open_file_is_used_and_left_at_the_frames)
 {
-    sample_spec spec;
-    spec.family = 1;
-    spec.frame_count = 4;
-    const sample_folder f(spec);
+    recording_plan plan;
+    plan.family = 1;
+    plan.frame_count = 4;
+    const sample_folder f(plan);
     ASSERT_EQ(f.written, 0);
     FILE* file = std::fopen(QString::fromStdWString(f.result.data_file).toUtf8().constData(), "rb");
     ASSERT_NE(file, nullptr);

@@ -8,11 +8,11 @@
 #include <string>
 
 struct sample_folder {
-    explicit sample_folder(const sample_spec& spec, const std::wstring& dir_name = L"rec_0917");
+    explicit sample_folder(const recording_plan& plan, const std::wstring& dir_name = L"rec_0917");
 
     std::wstring folder;  // home/set/<dir_name>
     std::wstring dir_name;
-    sample_spec spec;     // as written (family defaults filled in)
+    recording_plan plan;     // as written (family defaults filled in)
     sample_result result;
     int written = -1;     // write_sample_recording's result
 

@@ -85,13 +85,13 @@ bool decode_video(const std::wstring& path, decoded_video& out)
 
 TEST(sample_writer, video_matches_the_recording)
 {
-    sample_spec spec;
-    spec.family = 9;
-    spec.frame_count = 255;  // 5.1 s
-    spec.pictures = false;
-    spec.video_width = 244;
-    spec.video_height = 180;
-    const sample_folder f(spec);
+    recording_plan plan;
+    plan.family = 9;
+    plan.frame_count = 255;  // 5.1 s
+    plan.pictures = false;
+    plan.video_width = 244;
+    plan.video_height = 180;
+    const sample_folder f(plan);
     ASSERT_EQ(f.written, 0);
     EXPECT_EQ(f.result.video_file, f.folder + L"/Data.mp4");
     EXPECT_EQ(f.result.video_frames, 128);  // ceil(5.1 s × 25)
@@ -127,13 +127,13 @@ TEST(sample_writer, grab_pictures_and_names)
     };
     for (const grab_case& c : cases) {
         SCOPED_TRACE(c.family);
-        sample_spec spec;
-        spec.family = c.family;
-        spec.grab = c.grab;
-        spec.prefixed = c.prefixed;
-        spec.frame_count = 3;
-        spec.pictures = false;
-        const sample_folder f(spec);
+        recording_plan plan;
+        plan.family = c.family;
+        plan.grab = c.grab;
+        plan.prefixed = c.prefixed;
+        plan.frame_count = 3;
+        plan.pictures = false;
+        const sample_folder f(plan);
         ASSERT_EQ(f.written, 0);
         for (const wchar_t* name : c.present) {
             if (!name)
@@ -146,38 +146,38 @@ TEST(sample_writer, grab_pictures_and_names)
             EXPECT_FALSE(path_exists(f.folder + L"/" + name)) << QString::fromWCharArray(name).toStdString();
         }
     }
-    sample_spec spec;
-    spec.grab_cam = true;
-    const sample_folder f(spec);
+    recording_plan plan;
+    plan.grab_cam = true;
+    const sample_folder f(plan);
     EXPECT_EQ(jpeg_marker(f.folder + L"/grab.jpg"), 0);
     EXPECT_EQ(jpeg_marker(f.folder + L"/grab_cam.jpg"), 0);
 }
 
-double rms(const sample_spec& spec, std::int64_t from, std::int64_t count)
+double rms(const recording_plan& plan, std::int64_t from, std::int64_t count)
 {
     double sum = 0;
     for (std::int64_t n = from; n < from + count; ++n)
-        sum += sample_signal_pa(spec, n) * sample_signal_pa(spec, n);
+        sum += sample_signal_pa(plan, n) * sample_signal_pa(plan, n);
     return std::sqrt(sum / static_cast<double>(count));
 }
 
 TEST(sample_writer, signal_levels)
 {
-    sample_spec sine;
+    recording_plan sine;
     sine.signal.amplitude = 1.7;
     sine.signal.frequency = 4000;  // a whole number of periods in 20 ms
     EXPECT_NEAR(rms(sine, 0, 3840), 1.7 / std::sqrt(2.0), 1e-9);
 
-    sample_spec noise;
+    recording_plan noise;
     noise.signal.kind = sample_signal::noise;
     noise.signal.amplitude = 0.3;
     EXPECT_NEAR(rms(noise, 0, 192000), 0.3, 0.003);
     EXPECT_EQ(sample_signal_pa(noise, 12345), sample_signal_pa(noise, 12345));
-    sample_spec other = noise;
+    recording_plan other = noise;
     other.signal.seed = 8;
     EXPECT_NE(sample_signal_pa(noise, 12345), sample_signal_pa(other, 12345));
 
-    sample_spec silence;
+    recording_plan silence;
     silence.signal.kind = sample_signal::silence;
     EXPECT_EQ(rms(silence, 0, 3840), 0.0);
 
@@ -185,13 +185,13 @@ TEST(sample_writer, signal_levels)
     // quantisation step; family 0 saturates at 16 bits.
     for (int family : {0, 1, 3}) {
         SCOPED_TRACE(family);
-        sample_spec s = sine;
+        recording_plan s = sine;
         s.family = family;
         const double unit = sample_pa_per_unit(s);
         for (std::int64_t n : {7, 100, 1001})
             EXPECT_NEAR(sample_stored_value(s, n) * unit, sample_signal_pa(s, n), unit);
     }
-    sample_spec loud = sine;
+    recording_plan loud = sine;
     loud.signal.amplitude = 400;
     EXPECT_EQ(sample_stored_value(loud, 12), 32767.0f);   // sin = 1 at sample 12
     EXPECT_EQ(sample_stored_value(loud, 36), -32768.0f);
@@ -207,17 +207,17 @@ TEST(sample_writer, discharge_bursts_sit_at_their_phase)
     };
     for (const burst_case& c : cases) {
         SCOPED_TRACE(c.phase);
-        sample_spec spec;
-        spec.signal.kind = c.kind;
-        spec.signal.bursts_per_cycle = c.bursts;
-        spec.signal.phase = c.phase;
-        spec.signal.frequency = 38000;
-        spec.signal.amplitude = 0.2;
+        recording_plan plan;
+        plan.signal.kind = c.kind;
+        plan.signal.bursts_per_cycle = c.bursts;
+        plan.signal.phase = c.phase;
+        plan.signal.frequency = 38000;
+        plan.signal.amplitude = 0.2;
         // Energy per 0.5 ms bin over one cycle: the bursts' bins carry it all.
         const int bin = 96;
         std::vector<double> energy(40);
         for (int b = 0; b < 40; ++b)
-            energy[static_cast<size_t>(b)] = rms(spec, 3840 * 7 + b * bin, bin);
+            energy[static_cast<size_t>(b)] = rms(plan, 3840 * 7 + b * bin, bin);
         for (int k = 0; k < c.bursts; ++k) {
             const double start = std::fmod(c.phase + 360.0 * k / c.bursts, 360.0) / 360.0 * 0.02;
             const int middle = static_cast<int>((start + 0.00015 + c.width / 2) / 0.0005) % 40;
@@ -234,17 +234,17 @@ TEST(sample_writer, discharge_bursts_sit_at_their_phase)
 TEST(sample_writer, data_set_names)
 {
     test_home home;
-    std::vector<sample_spec> specs(3);
-    specs[0].datetime = "2024-03-18 09:41:27.614";
-    specs[1].datetime = "2024-03-18 09:41:27.614";
-    specs[2].datetime = "2023-11-07 14:32:05";
-    specs[2].dir_name = "older";
-    for (sample_spec& s : specs) {
+    std::vector<recording_plan> plans(3);
+    plans[0].datetime = "2024-03-18 09:41:27.614";
+    plans[1].datetime = "2024-03-18 09:41:27.614";
+    plans[2].datetime = "2023-11-07 14:32:05";
+    plans[2].dir_name = "older";
+    for (recording_plan& s : plans) {
         s.frame_count = 2;
         s.pictures = false;
     }
     std::vector<sample_result> results;
-    ASSERT_EQ(write_sample_data_set(home.wpath() + L"/set", specs, &results), 0);
+    ASSERT_EQ(write_sample_data_set(home.wpath() + L"/set", plans, &results), 0);
     ASSERT_EQ(results.size(), 3u);
     EXPECT_EQ(results[0].folder, home.wpath() + L"/set/20240318_094127_614");
     EXPECT_EQ(results[1].folder, home.wpath() + L"/set/20240318_094127_614_1");
@@ -255,9 +255,9 @@ TEST(sample_writer, data_set_names)
 
 TEST(sample_writer, data_set_plan_at_any_count)
 {
-    const sample_spec base;
-    const std::vector<sample_spec> specs = sample_data_set_specs(base, 20001);
-    ASSERT_EQ(specs.size(), 20001u);
+    const recording_plan base;
+    const std::vector<recording_plan> plans = sample_data_set_plans(base, 20001);
+    ASSERT_EQ(plans.size(), 20001u);
 
     // The first recordings as they have always been; then every roll-over.
     const struct { int index; const char* datetime; } times[] = {
@@ -266,43 +266,43 @@ TEST(sample_writer, data_set_plan_at_any_count)
         {999, "2024-03-19 02:20:27.477"}, {20000, "2024-04-01 07:01:27.614"},
     };
     for (const auto& t : times)
-        EXPECT_EQ(specs[t.index].datetime, t.datetime) << t.index;
+        EXPECT_EQ(plans[t.index].datetime, t.datetime) << t.index;
     for (int i = 0; i < 12; ++i) {
-        EXPECT_NEAR(specs[i].spl, base.spl + 3.271 * i, 1e-9) << i;
-        EXPECT_NEAR(specs[i].signal.frequency, base.signal.frequency * (1 + 0.173 * i), 1e-9) << i;
+        EXPECT_NEAR(plans[i].spl, base.spl + 3.271 * i, 1e-9) << i;
+        EXPECT_NEAR(plans[i].signal.frequency, base.signal.frequency * (1 + 0.173 * i), 1e-9) << i;
     }
 
     // A minute apart throughout, each a real time; levels and tones within
     // the first recordings' range, spread over it, never the same twice in a row.
     QDateTime previous;
     double low = 1e9, high = -1e9;
-    for (size_t i = 0; i < specs.size(); ++i) {
-        const QString text = QString::fromStdString(specs[i].datetime);
+    for (size_t i = 0; i < plans.size(); ++i) {
+        const QString text = QString::fromStdString(plans[i].datetime);
         const QDateTime when(QDate::fromString(text.left(10), "yyyy-MM-dd"),
                              QTime::fromString(text.mid(11, 8), "HH:mm:ss"), Qt::UTC);
-        ASSERT_EQ(text.size(), 23) << specs[i].datetime;
-        ASSERT_TRUE(when.isValid()) << specs[i].datetime;
+        ASSERT_EQ(text.size(), 23) << plans[i].datetime;
+        ASSERT_TRUE(when.isValid()) << plans[i].datetime;
         if (i > 0) {
-            ASSERT_EQ(previous.secsTo(when), 60) << specs[i].datetime;
-            EXPECT_GT(std::fabs(specs[i].spl - specs[i - 1].spl), 0.5) << i;
+            ASSERT_EQ(previous.secsTo(when), 60) << plans[i].datetime;
+            EXPECT_GT(std::fabs(plans[i].spl - plans[i - 1].spl), 0.5) << i;
         }
         previous = when;
-        ASSERT_GE(specs[i].spl, base.spl) << i;
-        ASSERT_LE(specs[i].spl, base.spl + 36.0) << i;
-        ASSERT_GE(specs[i].signal.frequency, base.signal.frequency) << i;
-        ASSERT_LE(specs[i].signal.frequency, base.signal.frequency * 2.91) << i;
+        ASSERT_GE(plans[i].spl, base.spl) << i;
+        ASSERT_LE(plans[i].spl, base.spl + 36.0) << i;
+        ASSERT_GE(plans[i].signal.frequency, base.signal.frequency) << i;
+        ASSERT_LE(plans[i].signal.frequency, base.signal.frequency * 2.91) << i;
         if (i >= 12) {
-            low = std::min(low, specs[i].spl);
-            high = std::max(high, specs[i].spl);
+            low = std::min(low, plans[i].spl);
+            high = std::max(high, plans[i].spl);
         }
     }
     EXPECT_LT(low, base.spl + 1.0);
     EXPECT_GT(high, base.spl + 35.0);
 
     // A time given to the tool stands for every recording.
-    sample_spec fixed;
+    recording_plan fixed;
     fixed.datetime = "2023-11-07 14:32:05";
-    for (const sample_spec& s : sample_data_set_specs(fixed, 3))
+    for (const recording_plan& s : sample_data_set_plans(fixed, 3))
         EXPECT_EQ(s.datetime, fixed.datetime);
 }
 

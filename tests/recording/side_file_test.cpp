@@ -46,7 +46,7 @@ protected:
     }
     void TearDown() override { log_close(); }
 
-    const sample_folder f{[] { sample_spec s; s.pictures = false; return s; }()};
+    const sample_folder f{[] { recording_plan s; s.pictures = false; return s; }()};
     const QString log_path = f.home.path() + "/log.txt";
 };
 

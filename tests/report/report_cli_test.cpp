@@ -24,16 +24,16 @@ cli_run taqs(const QStringList& args, const QProcessEnvironment& env = QProcessE
     return finish_cli(process, 180000);
 }
 
-sample_spec camera_recording(const char* dir_name, bool leak)
+recording_plan camera_recording(const char* dir_name, bool leak)
 {
-    sample_spec spec;
-    spec.family = 3;
-    spec.dir_name = dir_name;
-    spec.frame_count = 30;
-    spec.leak = leak;
-    spec.signal.kind = leak ? sample_signal::noise : sample_signal::discharge_narrow;
-    spec.signal.amplitude = 2.0;
-    return spec;
+    recording_plan plan;
+    plan.family = 3;
+    plan.dir_name = dir_name;
+    plan.frame_count = 30;
+    plan.leak = leak;
+    plan.signal.kind = leak ? sample_signal::noise : sample_signal::discharge_narrow;
+    plan.signal.amplitude = 2.0;
+    return plan;
 }
 
 // Runs a helper program and returns its standard output.

@@ -48,10 +48,10 @@ protected:
         app_config() = saved_;
     }
 
-    std::wstring recording(const std::string& name, const sample_spec& spec)
+    std::wstring recording(const std::string& name, const recording_plan& plan)
     {
         const std::wstring folder = home_.wpath() + L"/set/" + std::wstring(name.begin(), name.end());
-        EXPECT_EQ(write_sample_recording(folder, spec), 0);
+        EXPECT_EQ(write_sample_recording(folder, plan), 0);
         return folder;
     }
     QString report_path(const report_outcome& out, const char* dir_name) const
@@ -71,29 +71,29 @@ protected:
     import_data_info data_set_;
 };
 
-inline sample_spec discharge_spec(int family, sample_signal kind)
+inline recording_plan discharge_plan(int family, sample_signal kind)
 {
-    sample_spec spec;
-    spec.family = family;
-    spec.frame_count = 50;
-    spec.signal.kind = kind;
-    spec.signal.amplitude = 2.0;
-    spec.signal.background = 0.002;
-    return spec;
+    recording_plan plan;
+    plan.family = family;
+    plan.frame_count = 50;
+    plan.signal.kind = kind;
+    plan.signal.amplitude = 2.0;
+    plan.signal.background = 0.002;
+    return plan;
 }
 
 // A leak recording whose header carries the pressure in Pa and the gas
 // temperature in K.
-inline sample_spec leak_spec()
+inline recording_plan leak_plan()
 {
-    sample_spec spec;
-    spec.family = 3;
-    spec.frame_count = 30;
-    spec.leak = true;
-    spec.signal.kind = sample_signal::noise;
-    spec.header_extras = {{"leak_pressure", "701325"}, {"leak_temperature", "296.75"}, {"leak_cost_gas", "0.02"},
+    recording_plan plan;
+    plan.family = 3;
+    plan.frame_count = 30;
+    plan.leak = true;
+    plan.signal.kind = sample_signal::noise;
+    plan.header_extras = {{"leak_pressure", "701325"}, {"leak_temperature", "296.75"}, {"leak_cost_gas", "0.02"},
                           {"leak_crack", "1"}, {"leak_currency", "1"}};
-    return spec;
+    return plan;
 }
 
 inline QString number(const char* format, double v)

@@ -73,9 +73,9 @@ TEST(report_values, the_test_time_drops_everything_from_the_first_point)
 
 TEST_F(report_generation, an_english_discharge_report_of_family_0_fills_every_cell)
 {
-    sample_spec spec = discharge_spec(0, sample_signal::discharge_narrow);
-    spec.header_extras = {{"product_model_name", "\"Not this model\""}};
-    std::vector<data_info> records{listed_record(recording("pd_0", spec))};
+    recording_plan plan = discharge_plan(0, sample_signal::discharge_narrow);
+    plan.header_extras = {{"product_model_name", "\"Not this model\""}};
+    std::vector<data_info> records{listed_record(recording("pd_0", plan))};
     std::vector<int> selection{0};
     report_chain chain;
     const report_outcome out = chain.run(records, selection, data_set_);
@@ -139,9 +139,9 @@ TEST_F(report_generation, an_english_discharge_report_of_family_0_fills_every_ce
 
 TEST_F(report_generation, a_family_2_report_names_its_model_and_a_grade_0_report_has_no_type)
 {
-    sample_spec wide = discharge_spec(2, sample_signal::discharge_wide);
+    recording_plan wide = discharge_plan(2, sample_signal::discharge_wide);
     wide.header_extras = {{"product_model_name", "\"AudioMap X2\""}};
-    sample_spec quiet = discharge_spec(2, sample_signal::sine);
+    recording_plan quiet = discharge_plan(2, sample_signal::sine);
     quiet.signal.amplitude = 0.0001;
     quiet.header_extras = wide.header_extras;
     std::vector<data_info> records{listed_record(recording("pd_2", wide)), listed_record(recording("quiet", quiet))};
@@ -173,10 +173,10 @@ TEST_F(report_generation, a_family_2_report_names_its_model_and_a_grade_0_report
 
 TEST_F(report_generation, an_english_leak_report_types_the_figures_with_their_units)
 {
-    sample_spec spec = leak_spec();
-    spec.edit.write = true;
-    spec.edit.distance = 4.26;
-    const std::wstring folder = recording("leak_en", spec);
+    recording_plan plan = leak_plan();
+    plan.edit.write = true;
+    plan.edit.distance = 4.26;
+    const std::wstring folder = recording("leak_en", plan);
     std::vector<data_info> records{listed_record(folder)};
     std::vector<int> all;
     report_chain chain;
@@ -253,14 +253,14 @@ TEST_F(report_generation, a_chinese_leak_report_uses_the_chinese_template_and_te
     ASSERT_TRUE(translator.load(":/TAqsViewer/taqsviewer_zh.qm"));
     QCoreApplication::installTranslator(&translator);
     app_config().lang_id = 1;
-    sample_spec spec = leak_spec();
-    spec.header_extras.push_back({"leak_gas_type", "5"});
-    spec.header_extras.push_back({"leak_crack", "2"});
-    spec.header_extras.push_back({"leak_currency", "3"});
-    spec.header_extras.push_back({"leak_pressure_unit", "1"});
-    spec.header_extras.push_back({"leak_temperature_unit", "1"});
-    spec.header_extras.push_back({"leak_power_flow_unit", "1"});
-    const std::wstring folder = recording("leak_zh", spec);
+    recording_plan plan = leak_plan();
+    plan.header_extras.push_back({"leak_gas_type", "5"});
+    plan.header_extras.push_back({"leak_crack", "2"});
+    plan.header_extras.push_back({"leak_currency", "3"});
+    plan.header_extras.push_back({"leak_pressure_unit", "1"});
+    plan.header_extras.push_back({"leak_temperature_unit", "1"});
+    plan.header_extras.push_back({"leak_power_flow_unit", "1"});
+    const std::wstring folder = recording("leak_zh", plan);
     std::vector<data_info> records{listed_record(folder)};
     std::vector<int> all;
     report_chain chain;
@@ -301,10 +301,10 @@ TEST_F(report_generation, a_chinese_leak_report_uses_the_chinese_template_and_te
 
 TEST_F(report_generation, the_users_edits_reach_the_report_and_pictures_appear_only_where_they_exist)
 {
-    sample_spec edited = discharge_spec(0, sample_signal::sine);
+    recording_plan edited = discharge_plan(0, sample_signal::sine);
     edited.edit.write = true;  // "Flange 7 (edited)", 3.18 m, 09:47:02
     edited.grab = sample_grab::none;
-    sample_spec camera = discharge_spec(3, sample_signal::sine);
+    recording_plan camera = discharge_plan(3, sample_signal::sine);
     camera.grab = sample_grab::prefixed;  // <dir>_grab.jpg and <dir>_grab_cam.jpg
     const std::wstring camera_folder = recording("camera", camera);
     ASSERT_TRUE(QFile::remove(QString::fromStdWString(camera_folder) + "/camera_grab_cam.jpg"));
@@ -333,7 +333,7 @@ TEST_F(report_generation, an_empty_selection_reports_every_record_and_a_missing_
 {
     std::vector<data_info> records;
     for (const char* name : {"a", "b", "c"})
-        records.push_back(listed_record(recording(name, discharge_spec(0, sample_signal::sine))));
+        records.push_back(listed_record(recording(name, discharge_plan(0, sample_signal::sine))));
     data_info gone = records[1];
     gone.dir_name = L"gone";
     gone.data_path = home_.wpath() + L"/set/gone";
@@ -357,10 +357,10 @@ TEST_F(report_generation, an_empty_selection_reports_every_record_and_a_missing_
 
 TEST_F(report_generation, an_abort_ends_the_wait_and_stops_before_the_next_recording)
 {
-    sample_spec no_frames = discharge_spec(0, sample_signal::sine);
+    recording_plan no_frames = discharge_plan(0, sample_signal::sine);
     no_frames.frame_count = 0;  // no chart ever arrives for it
     std::vector<data_info> records{listed_record(recording("first", no_frames)),
-                                   listed_record(recording("second", discharge_spec(0, sample_signal::sine)))};
+                                   listed_record(recording("second", discharge_plan(0, sample_signal::sine)))};
     std::vector<int> selection{0, 1};
     report_chain chain;
     chain.on_new_data = [&chain](const data_info&) { chain.task()->gen_report_abort_flag = true; };
@@ -377,7 +377,7 @@ TEST_F(report_generation, an_abort_ends_the_wait_and_stops_before_the_next_recor
 TEST_F(report_generation, a_report_folder_that_cannot_be_made_fails_with_its_error)
 {
     app_config().report_root = L"/dev/null/reports";
-    std::vector<data_info> records{listed_record(recording("a", discharge_spec(0, sample_signal::sine)))};
+    std::vector<data_info> records{listed_record(recording("a", discharge_plan(0, sample_signal::sine)))};
     std::vector<int> all;
     report_chain chain;
     const report_outcome out = chain.run(records, all, data_set_);
@@ -394,8 +394,8 @@ TEST_F(report_generation, a_report_that_cannot_be_written_fails_the_run_with_a_c
     // A folder name of 252 characters is fine on disk, its report name of
     // 257 is not: that report cannot be written, the other one can.
     const std::string long_name(252, 'x');
-    std::vector<data_info> records{listed_record(recording(long_name, discharge_spec(0, sample_signal::sine))),
-                                   listed_record(recording("fine", discharge_spec(0, sample_signal::sine)))};
+    std::vector<data_info> records{listed_record(recording(long_name, discharge_plan(0, sample_signal::sine))),
+                                   listed_record(recording("fine", discharge_plan(0, sample_signal::sine)))};
     std::vector<int> all;
     report_chain chain;
     const report_outcome out = chain.run(records, all, data_set_);
@@ -425,9 +425,9 @@ TEST_F(report_generation, reports_that_do_not_fit_are_removed_and_the_first_fail
 
     std::vector<data_info> records;
     for (int i = 1; i <= 4; ++i) {
-        sample_spec spec = discharge_spec(0, sample_signal::sine);
-        spec.note.name = "Pump " + std::to_string(i);
-        records.push_back(listed_record(recording("rec_" + std::to_string(i), spec)));
+        recording_plan plan = discharge_plan(0, sample_signal::sine);
+        plan.note.name = "Pump " + std::to_string(i);
+        records.push_back(listed_record(recording("rec_" + std::to_string(i), plan)));
     }
     std::vector<int> all;
     report_chain chain;

@@ -42,9 +42,9 @@ TEST_F(report_generation, leak_figures_that_cannot_be_computed_read_a_dash_and_s
         app_config().lang_id = lang;
         if (lang == 1)
             QCoreApplication::installTranslator(&translator);
-        sample_spec gauge_zero = leak_spec();
+        recording_plan gauge_zero = leak_plan();
         gauge_zero.header_extras.push_back({"leak_pressure", "101325"});
-        sample_spec pinhole = leak_spec();
+        recording_plan pinhole = leak_plan();
         pinhole.header_extras.push_back({"leak_size_scale", "0.002"});
         const std::string zero_name = "gauge_zero_" + std::to_string(lang);
         const std::string pin_name = "pinhole_" + std::to_string(lang);
@@ -102,8 +102,8 @@ TEST_F(report_generation, every_part_keeps_the_schemas_order_latin_text_is_engli
             QCoreApplication::installTranslator(&translator);
         const std::string suffix = std::to_string(lang);
         std::vector<data_info> records{
-            listed_record(recording("pd_" + suffix, discharge_spec(3, sample_signal::discharge_narrow))),
-            listed_record(recording("leak_" + suffix, leak_spec()))};
+            listed_record(recording("pd_" + suffix, discharge_plan(3, sample_signal::discharge_narrow))),
+            listed_record(recording("leak_" + suffix, leak_plan()))};
         std::vector<int> all;
         report_chain chain;
         const report_outcome out = chain.run(records, all, data_set_);
@@ -158,21 +158,21 @@ TEST_F(report_generation, the_summary_lists_every_recording_with_its_band_and_th
 {
     // Two leaks of air at different rates, one at zero gauge pressure (no
     // figures), a discharge recording and a family 2 one of class Severe.
-    sample_spec big = leak_spec();
-    sample_spec pinhole = leak_spec();
+    recording_plan big = leak_plan();
+    recording_plan pinhole = leak_plan();
     pinhole.header_extras.push_back({"leak_size_scale", "0.002"});
-    sample_spec gauge_zero = leak_spec();
+    recording_plan gauge_zero = leak_plan();
     gauge_zero.header_extras.push_back({"leak_pressure", "101325"});
-    sample_spec severe = discharge_spec(2, sample_signal::discharge_narrow);
+    recording_plan severe = discharge_plan(2, sample_signal::discharge_narrow);
     severe.note.note = "=cmd|' /C calc'!A0, east bushing";
     severe.note.discharge = 3;  // Severe Defect
-    const std::vector<std::pair<std::string, sample_spec>> specs{
+    const std::vector<std::pair<std::string, recording_plan>> plans{
         {"big", big}, {"pinhole", pinhole}, {"gauge_zero", gauge_zero},
-        {"pd", discharge_spec(3, sample_signal::discharge_narrow)}, {"severe", severe}};
+        {"pd", discharge_plan(3, sample_signal::discharge_narrow)}, {"severe", severe}};
     std::vector<data_info> records;
     std::vector<data_info> expected;
-    for (const auto& [name, spec] : specs) {
-        const std::wstring folder = recording(name, spec);
+    for (const auto& [name, plan] : plans) {
+        const std::wstring folder = recording(name, plan);
         records.push_back(listed_record(folder));
         data_info e;
         load_recording_record(folder, e);
@@ -283,7 +283,7 @@ TEST_F(report_generation, photos_stand_upright_fit_their_cell_at_print_resolutio
 {
     // A family 0 recording shows grab.jpg in both picture cells; here a
     // 12 MP portrait stored lying on its side with its orientation tag.
-    const std::wstring folder = recording("portrait", discharge_spec(0, sample_signal::sine));
+    const std::wstring folder = recording("portrait", discharge_plan(0, sample_signal::sine));
     ASSERT_TRUE(write_turned_jpeg(QString::fromStdWString(folder) + "/grab.jpg", 4000, 3000, 6));
     std::vector<data_info> records{listed_record(folder)};
     std::vector<int> all;

@@ -19,14 +19,14 @@ namespace {
 // One second of a 42 kHz tone at 192 kHz.
 data_info tone_recording(const test_home& home, const char* name)
 {
-    sample_spec spec;
-    spec.family = 3;
-    spec.video = false;
-    spec.frame_count = 25;
-    spec.samples_per_frame = 7680;
-    spec.signal.frequency = 42000;
+    recording_plan plan;
+    plan.family = 3;
+    plan.video = false;
+    plan.frame_count = 25;
+    plan.samples_per_frame = 7680;
+    plan.signal.frequency = 42000;
     const std::wstring folder = home.wpath() + L"/set/" + std::wstring(name, name + std::strlen(name));
-    EXPECT_EQ(write_sample_recording(folder, spec), 0);
+    EXPECT_EQ(write_sample_recording(folder, plan), 0);
     data_info record;
     EXPECT_EQ(load_recording_record(folder, record), 0);
     return record;

@@ -73,10 +73,10 @@ TEST_F(hostile_files_test, json_nested_past_the_limit_is_a_read_failure_of_that_
     for (const deep_case& c : cases) {
         SCOPED_TRACE(c.label);
         const std::wstring site = path(L"deep_" + std::to_wstring(n++));
-        std::vector<sample_spec> specs = {small_spec(1, 0), small_spec(1, 1), small_spec(1, 2)};
+        std::vector<recording_plan> plans = {small_plan(1, 0), small_plan(1, 1), small_plan(1, 2)};
         if (c.header)
-            specs[1].header_extras.push_back({"deep", nested(c.depth - 1)});
-        ASSERT_EQ(write_sample_data_set(site, specs), 0);
+            plans[1].header_extras.push_back({"deep", nested(c.depth - 1)});
+        ASSERT_EQ(write_sample_data_set(site, plans), 0);
         const std::wstring rec = site + L"/rec_01";
         const std::string note_text = "{\"name\":\"Deep\",\"x\":" + nested(c.depth - 1) + "}";
         if (!c.header)
@@ -134,15 +134,15 @@ TEST_F(hostile_files_test, side_files_that_are_folders_or_fifos_are_skipped)
         for (const bool fifo : {false, true}) {
             SCOPED_TRACE(std::string(c.label) + (fifo ? " as a FIFO" : " as a folder"));
             const std::wstring site = path(L"side_" + std::to_wstring(n++));
-            std::vector<sample_spec> specs;
+            std::vector<recording_plan> plans;
             for (int i = 0; i < 3; ++i) {
-                specs.push_back(small_spec(c.family, i));
-                specs.back().prefixed = c.prefixed;
-                specs.back().notes_txt = c.prefixed;
-                specs.back().edit.write = true;
-                specs.back().video = c.family >= 3;
+                plans.push_back(small_plan(c.family, i));
+                plans.back().prefixed = c.prefixed;
+                plans.back().notes_txt = c.prefixed;
+                plans.back().edit.write = true;
+                plans.back().video = c.family >= 3;
             }
-            ASSERT_EQ(write_sample_data_set(site, specs), 0);
+            ASSERT_EQ(write_sample_data_set(site, plans), 0);
             const std::wstring rec = site + L"/rec_01";
             const std::wstring file = join_path(rec, c.file);
             const std::string file_u8 = utf8_from_wide(file);

@@ -26,8 +26,8 @@ bool id_has_number(const std::string& id, int k)
 
 TEST_F(import_test, data_set_folder_of_three_recordings)
 {
-    std::vector<sample_spec> specs = {small_spec(0, 0), small_spec(1, 1), small_spec(3, 2)};
-    ASSERT_EQ(write_sample_data_set(path(L"site A"), specs), 0);
+    std::vector<recording_plan> plans = {small_plan(0, 0), small_plan(1, 1), small_plan(3, 2)};
+    ASSERT_EQ(write_sample_data_set(path(L"site A"), plans), 0);
 
     const task_event finish = import({path(L"site A/")});
     EXPECT_TRUE(finish.success);
@@ -47,15 +47,15 @@ TEST_F(import_test, data_set_folder_of_three_recordings)
     ASSERT_EQ(dir_names(records), (std::vector<std::string>{"rec_00", "rec_01", "rec_02"}));
     for (size_t i = 0; i < records.size(); ++i) {
         SCOPED_TRACE(i);
-        const sample_spec spec = resolved_sample_spec(specs[i]);
-        EXPECT_EQ(records[i].data_name, wide_from_utf8(spec.note.name));
-        EXPECT_EQ(records[i].data_note, wide_from_utf8(spec.note.note));
-        EXPECT_EQ(records[i].time, spec.datetime);
-        EXPECT_EQ(records[i].frame_num, spec.frame_count);
-        EXPECT_EQ(records[i].fs, spec.fs);
-        EXPECT_EQ(records[i].valid_type, spec.note.valid_type);
-        EXPECT_NEAR(records[i].spl, sample_frame_spl(spec, 0), 0.01);
-        EXPECT_NEAR(records[i].distance, spec.distance, 1e-9);
+        const recording_plan plan = resolved_recording_plan(plans[i]);
+        EXPECT_EQ(records[i].data_name, wide_from_utf8(plan.note.name));
+        EXPECT_EQ(records[i].data_note, wide_from_utf8(plan.note.note));
+        EXPECT_EQ(records[i].time, plan.datetime);
+        EXPECT_EQ(records[i].frame_num, plan.frame_count);
+        EXPECT_EQ(records[i].fs, plan.fs);
+        EXPECT_EQ(records[i].valid_type, plan.note.valid_type);
+        EXPECT_NEAR(records[i].spl, sample_frame_spl(plan, 0), 0.01);
+        EXPECT_NEAR(records[i].distance, plan.distance, 1e-9);
     }
 }
 
@@ -100,12 +100,12 @@ TEST_F(import_test, folder_of_recordings_and_a_data_set_folder)
 
 TEST_F(import_test, note_comes_from_the_prefixed_notes_file_or_the_edits)
 {
-    sample_spec older = small_spec(0, 0);
+    recording_plan older = small_plan(0, 0);
     older.prefixed = true;
     older.notes_txt = true;
-    sample_spec edited = small_spec(3, 1);
+    recording_plan edited = small_plan(3, 1);
     edited.edit.write = true;
-    sample_spec plain_with_notes = small_spec(1, 2);
+    recording_plan plain_with_notes = small_plan(1, 2);
     plain_with_notes.notes_txt = true;  // Notes.txt of the plain layout is not a note source
     ASSERT_EQ(write_sample_data_set(path(L"mixed"), {older, edited, plain_with_notes}), 0);
 
@@ -154,12 +154,12 @@ TEST_F(import_test, folders_without_recordings_tell_why)
 
 TEST_F(import_test, unreadable_recordings_are_skipped_with_a_log_line)
 {
-    sample_spec good = small_spec(1, 0);
-    sample_spec not_json = small_spec(1, 1);
+    recording_plan good = small_plan(1, 0);
+    recording_plan not_json = small_plan(1, 1);
     not_json.broken = sample_broken::header_not_json;
-    sample_spec no_frame = small_spec(1, 2);
+    recording_plan no_frame = small_plan(1, 2);
     no_frame.frame_count = 0;
-    sample_spec no_tail = small_spec(3, 3);
+    recording_plan no_tail = small_plan(3, 3);
     no_tail.broken = sample_broken::zero_tail_size;
     ASSERT_EQ(write_sample_data_set(path(L"damaged"), {good, not_json, no_frame, no_tail}), 0);
     ASSERT_EQ(write_sample_data_set(path(L"all broken"), {not_json, no_frame}), 0);

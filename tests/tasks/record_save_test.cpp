@@ -47,10 +47,10 @@ protected:
     // Writes the recordings into home/<set_name> and imports the set; returns
     // each recording as the detail window reads it (catalogue row, then the
     // header and side files over it).
-    std::vector<data_info> import_set(const std::string& set_name, const std::vector<sample_spec>& specs)
+    std::vector<data_info> import_set(const std::string& set_name, const std::vector<recording_plan>& plans)
     {
         const std::wstring folder = path(wide_from_utf8(set_name));
-        EXPECT_EQ(write_sample_data_set(folder, specs), 0);
+        EXPECT_EQ(write_sample_data_set(folder, plans), 0);
         task_worker worker;
         emit worker.requests.import_local_data({folder});
         EXPECT_TRUE(worker.wait_for(1));
@@ -89,9 +89,9 @@ TEST_F(record_save_test, levels_and_distances_json_cannot_hold_are_left_out_and_
 {
     // A frame level past the 32-bit float range comes out of the data file
     // as an infinite level (shown as 500.0 dB).
-    sample_spec loud = small_spec(1, 0);
+    recording_plan loud = small_plan(1, 0);
     loud.spl = 1e39;
-    sample_spec leak = small_spec(0, 1);
+    recording_plan leak = small_plan(0, 1);
     leak.leak = true;
     std::vector<data_info> records = import_set("Line 4", {loud, leak});
     ASSERT_EQ(records.size(), 2u);
@@ -148,7 +148,7 @@ TEST_F(record_save_test, levels_and_distances_json_cannot_hold_are_left_out_and_
 
 TEST_F(record_save_test, the_whole_edit_is_saved_and_returned)
 {
-    sample_spec leak = small_spec(0, 0);
+    recording_plan leak = small_plan(0, 0);
     leak.leak = true;
     std::vector<data_info> records = import_set("Line 5", {leak});
     ASSERT_EQ(records.size(), 1u);
@@ -210,7 +210,7 @@ TEST_F(record_save_test, a_failed_step_leaves_the_files_and_the_catalogue_as_the
     int n = 0;
     for (const step_case& c : cases) {
         SCOPED_TRACE(std::string(c.blocked ? c.blocked : c.trigger) + (c.fifo ? " (FIFO)" : ""));
-        std::vector<data_info> records = import_set("Set " + std::to_string(n++), {small_spec(1, 0)});
+        std::vector<data_info> records = import_set("Set " + std::to_string(n++), {small_plan(1, 0)});
         ASSERT_EQ(records.size(), 1u);
         const data_info stored = records[0];
         // A first edit, so that data_edit.json exists and has to be put back.

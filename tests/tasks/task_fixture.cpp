@@ -77,9 +77,9 @@ std::vector<double> task_worker::progress(task_event::kind_t kind) const
     return out;
 }
 
-sample_spec small_spec(int family, int index)
+recording_plan small_plan(int family, int index)
 {
-    sample_spec s;
+    recording_plan s;
     s.family = family;
     s.frame_count = 3;
     s.samples_per_frame = 256;
@@ -113,10 +113,10 @@ void task_test::TearDown()
 
 void task_test::write_data_set(const std::wstring& folder, int count, int family)
 {
-    std::vector<sample_spec> specs;
+    std::vector<recording_plan> plans;
     for (int i = 0; i < count; ++i)
-        specs.push_back(small_spec(family, i));
-    ASSERT_EQ(write_sample_data_set(folder, specs), 0);
+        plans.push_back(small_plan(family, i));
+    ASSERT_EQ(write_sample_data_set(folder, plans), 0);
 }
 
 void task_test::insert_fixture_rows(const std::vector<fixture_data_set>& sets)

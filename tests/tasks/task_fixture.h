@@ -129,4 +129,4 @@ protected:
     task_worker worker;
 };
 
-sample_spec small_spec(int family, int index);
+recording_plan small_plan(int family, int index);

@@ -231,7 +231,7 @@ TEST_F(data_list_widget_test, rename_form_refuses_bad_names_and_stays_open)
     QTest::keyClicks(form->name_edit(), QString(31, QLatin1Char('n')));
     EXPECT_EQ(form->name_edit()->text(), QString(30, QLatin1Char('n')));
 
-    QTest::mouseClick(form->findChild<QPushButton*>("cancle_btn"), Qt::LeftButton);
+    QTest::mouseClick(form->findChild<QPushButton*>("cancel_btn"), Qt::LeftButton);
     run_deferred_deletes();
     EXPECT_TRUE(form.isNull());
     EXPECT_EQ(sent.count(), 0);
@@ -335,8 +335,8 @@ TEST_F(data_list_widget_test, remove_and_delete_ask_first_and_end_with_the_right
     // Cancel (answered by the title-bar close as well) changes nothing.
     for (const answer_case& c :
          {answer_case{"delete_action", msg_answer::close, "Deleting a data set", k_delete_question},
-          answer_case{"remove_action", msg_answer::cancle, "Removing a data set", k_remove_question},
-          answer_case{"delete_action", msg_answer::cancle, "Deleting a data set", k_delete_question}}) {
+          answer_case{"remove_action", msg_answer::cancel, "Removing a data set", k_remove_question},
+          answer_case{"delete_action", msg_answer::cancel, "Deleting a data set", k_delete_question}}) {
         SCOPED_TRACE(c.action);
         panel.list_widget()->setCurrentRow(0);
         t_aqs_msg_box::set_next_answer(c.answer);
@@ -382,7 +382,7 @@ TEST_F(data_list_widget_test, delete_keeps_a_data_set_folder_that_holds_another_
 {
     // sets/site holds two recordings of its own and the folder of a second
     // data set, which the import catalogues as "inner_site".
-    std::vector<sample_spec> own{small_recording(0), small_recording(1)};
+    std::vector<recording_plan> own{small_recording(0), small_recording(1)};
     ASSERT_EQ(write_sample_data_set(path(L"sets/site"), own), 0);
     ASSERT_EQ(write_sample_data_set(path(L"sets/site/inner"), {small_recording(5), small_recording(6)}), 0);
     ASSERT_TRUE(write_test_file(qpath("sets/site/readme.txt"), "site notes"));

@@ -50,10 +50,10 @@ std::vector<std::wstring> names(const std::vector<data_info>& records)
     return out;
 }
 
-sample_spec noted(int index, int family, const char* name, const char* note, int valid_type, int discharge,
+recording_plan noted(int index, int family, const char* name, const char* note, int valid_type, int discharge,
                   int favorite)
 {
-    sample_spec s = small_recording(index, family);
+    recording_plan s = small_recording(index, family);
     s.note.name = name;
     s.note.note = note;
     s.note.valid_type = valid_type;

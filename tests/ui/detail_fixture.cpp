@@ -24,9 +24,9 @@ namespace {
 constexpr int k_silence_limit_ms = 120000;
 }
 
-sample_spec detail_spec(int family, int index, int frames)
+recording_plan detail_plan(int family, int index, int frames)
 {
-    sample_spec s;
+    recording_plan s;
     s.family = family;
     s.frame_count = frames;
     char dir[24];
@@ -69,16 +69,16 @@ void detail_test::TearDown()
     t_aqs_msg_box::set_next_answer(msg_answer::none);
 }
 
-std::vector<data_info> detail_test::add_data_set(const std::string& set_name, std::vector<sample_spec> specs)
+std::vector<data_info> detail_test::add_data_set(const std::string& set_name, std::vector<recording_plan> plans)
 {
     const std::wstring root = home.wpath() + L"/" + std::wstring(set_name.begin(), set_name.end());
-    EXPECT_EQ(write_sample_data_set(root, specs), 0);
+    EXPECT_EQ(write_sample_data_set(root, plans), 0);
     const std::string id = set_name + "_1710000000_1_1";
-    const std::string app_name = resolved_sample_spec(specs.front()).app_name;
+    const std::string app_name = resolved_recording_plan(plans.front()).app_name;
     EXPECT_EQ(insert_data_set(home.u8path() + "/" + set_name, set_name, "1", id, app_name), 0);
     sqlite3* db = open_catalogue();
     EXPECT_NE(db, nullptr);
-    for (const sample_spec& s : specs) {
+    for (const recording_plan& s : plans) {
         data_info r;
         EXPECT_EQ(load_recording_record(root + L"/" + std::wstring(s.dir_name.begin(), s.dir_name.end()), r), 0);
         EXPECT_EQ(insert_recording(db, make_data_list_row(r, id)), 0);

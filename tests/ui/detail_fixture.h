@@ -27,7 +27,7 @@ protected:
     // Writes the recordings into home/<set_name>/<dir_name> and catalogues
     // them as one data set; returns its records as the main window lists
     // them (newest first, family stored). Dir names default to rec_NN.
-    std::vector<data_info> add_data_set(const std::string& set_name, std::vector<sample_spec> specs);
+    std::vector<data_info> add_data_set(const std::string& set_name, std::vector<recording_plan> plans);
     // The data set's records, listed again from the catalogue.
     std::vector<data_info> list_again(const std::string& data_set_id, int family) const;
 
@@ -64,4 +64,4 @@ protected:
 
 // A small recording of `family` (20 ms frames, the default sine), dir name
 // rec_<index>, a time `index` seconds after 09:41:27.
-sample_spec detail_spec(int family, int index, int frames = 12);
+recording_plan detail_plan(int family, int index, int frames = 12);

@@ -15,9 +15,9 @@
 
 TEST_F(detail_test, opens_without_the_side_files_it_cannot_take)
 {
-    sample_spec photo = detail_spec(1, 1);
+    recording_plan photo = detail_plan(1, 1);
     photo.data_type = 1;
-    std::vector<data_info> records = add_data_set("set_h", {detail_spec(1, 0), photo});
+    std::vector<data_info> records = add_data_set("set_h", {detail_plan(1, 0), photo});
     ASSERT_EQ(records.size(), 2u);
     const int index = records[0].dir_name == L"rec_01" ? 0 : 1;
     const std::wstring folder = records[std::size_t(index)].data_path;

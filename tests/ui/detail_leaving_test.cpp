@@ -74,14 +74,14 @@ TEST_F(detail_test, unsaved_edits_are_asked_about_on_every_way_out)
 {
     const move moves[] = {move::next,      move::previous,  move::close_button, move::escape,
                           move::right_key, move::page_down, move::left_key,     move::page_up};
-    const msg_answer answers[] = {msg_answer::ok, msg_answer::discard, msg_answer::cancle, msg_answer::close};
+    const msg_answer answers[] = {msg_answer::ok, msg_answer::discard, msg_answer::cancel, msg_answer::close};
     int n = 0;
     for (move m : moves) {
         for (msg_answer answer : answers) {
             SCOPED_TRACE(std::string(move_name(m)) + ", answer " + std::to_string(int(answer)));
             // Three records, the middle one shown, so both steps go somewhere.
             std::vector<data_info> records =
-                add_data_set("set_" + std::to_string(n++), {detail_spec(0, 0), detail_spec(0, 1), detail_spec(0, 2)});
+                add_data_set("set_" + std::to_string(n++), {detail_plan(0, 0), detail_plan(0, 1), detail_plan(0, 2)});
             const std::string id = records[1].data_import_id;
             const std::wstring dir = records[1].dir_name;
             const std::wstring old_name = records[1].data_name;
@@ -125,13 +125,13 @@ TEST_F(detail_test, unsaved_edits_are_asked_about_on_every_way_out)
 
 TEST_F(detail_test, leaving_without_edits_asks_nothing_and_a_refused_save_stays)
 {
-    std::vector<data_info> records = add_data_set("set_a", {detail_spec(0, 0), detail_spec(0, 1)});
+    std::vector<data_info> records = add_data_set("set_a", {detail_plan(0, 0), detail_plan(0, 1)});
     data_detail_widget* window = open(records, 0);
     // A pending answer that no box takes: nothing asked.
-    t_aqs_msg_box::set_next_answer(msg_answer::cancle);
+    t_aqs_msg_box::set_next_answer(msg_answer::cancel);
     QTest::mouseClick(child<QPushButton>(window, "next_btn"), Qt::LeftButton);
     EXPECT_EQ(window->current_index(), 1);
-    EXPECT_EQ(t_aqs_msg_box::next_answer(), msg_answer::cancle);
+    EXPECT_EQ(t_aqs_msg_box::next_answer(), msg_answer::cancel);
     t_aqs_msg_box::set_next_answer(msg_answer::none);
 
     // Save with a name the data set already has: the save is refused with
@@ -158,7 +158,7 @@ TEST_F(detail_test, leaving_without_edits_asks_nothing_and_a_refused_save_stays)
 
 TEST_F(detail_test, apply_and_ctrl_s_say_what_they_did_in_the_status_text)
 {
-    std::vector<data_info> records = add_data_set("set_a", {detail_spec(0, 0), detail_spec(0, 1)});
+    std::vector<data_info> records = add_data_set("set_a", {detail_plan(0, 0), detail_plan(0, 1)});
     data_detail_widget* window = open(records, 0);
     activate(window);
     auto* status = child<QLabel>(window, "status_label");
@@ -185,7 +185,7 @@ TEST_F(detail_test, apply_and_ctrl_s_say_what_they_did_in_the_status_text)
 
 TEST_F(detail_test, arrows_in_a_text_field_move_its_cursor_not_the_record)
 {
-    std::vector<data_info> records = add_data_set("set_a", {detail_spec(0, 0), detail_spec(0, 1)});
+    std::vector<data_info> records = add_data_set("set_a", {detail_plan(0, 0), detail_plan(0, 1)});
     data_detail_widget* window = open(records, 0);
     activate(window);
     auto* name = child<QLineEdit>(window, "input_data_name");

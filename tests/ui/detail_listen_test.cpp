@@ -36,9 +36,9 @@
 
 namespace {
 
-sample_spec tone_spec(int index)
+recording_plan tone_plan(int index)
 {
-    sample_spec s = detail_spec(3, index, 60);
+    recording_plan s = detail_plan(3, index, 60);
     s.video = false;
     s.samples_per_frame = 7680;
     s.signal.frequency = 42000;
@@ -89,7 +89,7 @@ msg_box_record export_to(data_detail_widget* window, const char* action, const Q
 TEST_F(detail_test, listen_plays_and_the_cursor_follows_what_was_consumed)
 {
     memory_audio_output output;
-    std::vector<data_info> records = add_data_set("set", {tone_spec(0)});
+    std::vector<data_info> records = add_data_set("set", {tone_plan(0)});
     data_detail_widget* window = open(records, 0);
     auto* listen = child<QPushButton>(window, "listen_btn");
     auto* stop = child<QPushButton>(window, "stop_btn");
@@ -161,7 +161,7 @@ TEST_F(detail_test, listen_plays_and_the_cursor_follows_what_was_consumed)
 
 TEST_F(detail_test, without_a_sound_output_a_message_and_the_window_goes_on)
 {
-    std::vector<data_info> records = add_data_set("set", {tone_spec(0), tone_spec(1)});
+    std::vector<data_info> records = add_data_set("set", {tone_plan(0), tone_plan(1)});
     data_detail_widget* window = open(records, 0);
     const int index = window->current_index();
     struct output_case {
@@ -202,7 +202,7 @@ TEST_F(detail_test, without_a_sound_output_a_message_and_the_window_goes_on)
 
 TEST_F(detail_test, export_menu_writes_sound_and_tables_into_the_chosen_folder)
 {
-    std::vector<data_info> records = add_data_set("set", {tone_spec(0)});
+    std::vector<data_info> records = add_data_set("set", {tone_plan(0)});
     data_detail_widget* window = open(records, 0);
     const QString out = home.path() + "/exported";
     ASSERT_TRUE(QDir().mkpath(out));
@@ -247,7 +247,7 @@ TEST_F(detail_test, screenshots_of_listening_and_the_export_menu)
     for (const char* suffix : {"", "_zh"}) {
         if (*suffix)
             QCoreApplication::installTranslator(&zh);
-        std::vector<data_info> records = add_data_set("set_" + std::to_string(n++), {tone_spec(0)});
+        std::vector<data_info> records = add_data_set("set_" + std::to_string(n++), {tone_plan(0)});
         data_detail_widget* window = open(records, 0);
         click(window, "listen_btn");
         ASSERT_TRUE(prepared(window->player()));

@@ -127,8 +127,8 @@ TEST_F(detail_opener_test, double_click_opens_the_item_record_modal_and_centred_
 
 TEST_F(detail_test, toolbar_opens_search_result_n_minus_1_without_reporting_renames)
 {
-    add_data_set("set_a", {detail_spec(0, 0), detail_spec(0, 1)});
-    sample_spec discharge = detail_spec(2, 5);
+    add_data_set("set_a", {detail_plan(0, 0), detail_plan(0, 1)});
+    recording_plan discharge = detail_plan(2, 5);
     discharge.note.discharge = 3;
     add_data_set("set_b", {discharge});
     data_tool_bar bar(nullptr, processor);

@@ -31,25 +31,25 @@ TEST_F(detail_test, screenshots_of_the_families)
     font.setPointSize(9);
     QApplication::setFont(font);
 
-    sample_spec discharge = detail_spec(0, 0, 60);
+    recording_plan discharge = detail_plan(0, 0, 60);
     discharge.signal.kind = sample_signal::discharge_narrow;
     discharge.signal.amplitude = 0.8;
     discharge.signal.background = 0.05;
-    sample_spec audiomap = detail_spec(2, 0, 60);
+    recording_plan audiomap = detail_plan(2, 0, 60);
     audiomap.signal.kind = sample_signal::discharge_wide;
     audiomap.signal.background = 0.002;
     audiomap.signal.phase = 60;
     audiomap.prpd_peak_warning = -100;
-    sample_spec video = detail_spec(3, 0, 60);
+    recording_plan video = detail_plan(3, 0, 60);
     video.signal.kind = sample_signal::noise;
     video.signal.amplitude = 0.05;
     video.signal.extra_tones = {{9000, 0.4, 0}};
-    sample_spec leak = detail_spec(0, 0, 60);
+    recording_plan leak = detail_plan(0, 0, 60);
     leak.leak = true;
     leak.signal.kind = sample_signal::noise;
     leak.signal.amplitude = 0.3;
     leak.header_extras = {{"leak_pressure", "687500"}, {"leak_temperature", "296.75"}};
-    struct shot { const char* name; sample_spec spec; };
+    struct shot { const char* name; recording_plan plan; };
     const shot shots[] = {{"detail_family0_discharge", discharge}, {"detail_family2", audiomap},
                           {"detail_family3_video", video}, {"detail_family0_leak", leak}};
 
@@ -60,7 +60,7 @@ TEST_F(detail_test, screenshots_of_the_families)
         if (*suffix)
             QCoreApplication::installTranslator(&zh);
         for (const shot& s : shots) {
-            std::vector<data_info> records = add_data_set("set_" + std::to_string(n++), {s.spec});
+            std::vector<data_info> records = add_data_set("set_" + std::to_string(n++), {s.plan});
             data_detail_widget* window = open(records, 0);
             const QImage image = window->grab().toImage();
             keep_screenshot(image, folder.path(), s.name + QString(suffix));

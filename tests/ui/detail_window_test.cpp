@@ -57,7 +57,7 @@ QTimer* switch_timer(QWidget* window)
 
 TEST_F(detail_test, previous_on_first_and_next_on_last_queue_nothing)
 {
-    std::vector<data_info> records = add_data_set("set_a", {detail_spec(0, 0), detail_spec(0, 1)});
+    std::vector<data_info> records = add_data_set("set_a", {detail_plan(0, 0), detail_plan(0, 1)});
     ASSERT_EQ(records.size(), 2u);
     struct step_case { int index; const char* button; };
     const step_case cases[] = {{0, "previous_btn"}, {1, "next_btn"}};
@@ -76,10 +76,10 @@ TEST_F(detail_test, previous_on_first_and_next_on_last_queue_nothing)
 
 TEST_F(detail_test, quick_clicks_on_next_make_one_run_for_the_last_record)
 {
-    std::vector<sample_spec> specs;
+    std::vector<recording_plan> plans;
     for (int i = 0; i < 4; ++i)
-        specs.push_back(detail_spec(0, i));
-    std::vector<data_info> records = add_data_set("set_a", specs);
+        plans.push_back(detail_plan(0, i));
+    std::vector<data_info> records = add_data_set("set_a", plans);
     data_detail_widget* window = open(records, 0);
     ASSERT_EQ(runs(), 1);
     for (int i = 0; i < 3; ++i)
@@ -97,7 +97,7 @@ TEST_F(detail_test, quick_clicks_on_next_make_one_run_for_the_last_record)
 
 TEST_F(detail_test, frame_window_moves_by_buttons_and_thumbnails_and_stops_at_the_last_frame)
 {
-    std::vector<data_info> records = add_data_set("set_a", {detail_spec(0, 0, 20)});
+    std::vector<data_info> records = add_data_set("set_a", {detail_plan(0, 0, 20)});
     records[0].dd_start_frame_idx = 10;
     data_detail_widget* window = open(records, 0);
     auto* picture = child<previw_label>(window, "preview_label");
@@ -148,16 +148,16 @@ TEST_F(detail_test, apply_without_a_change_writes_nothing)
     int n = 0;
     for (const unchanged_case& c : cases) {
         SCOPED_TRACE(c.what);
-        sample_spec spec = detail_spec(c.family, 0);
-        spec.datetime = c.datetime;
-        spec.spl = c.spl;
-        spec.distance = c.distance;
-        spec.leak = c.leak;
-        spec.note.note = c.note;
-        spec.edit.write = c.edited;
-        spec.edit.data_note = "Tightened\r\nand re-measured";
+        recording_plan plan = detail_plan(c.family, 0);
+        plan.datetime = c.datetime;
+        plan.spl = c.spl;
+        plan.distance = c.distance;
+        plan.leak = c.leak;
+        plan.note.note = c.note;
+        plan.edit.write = c.edited;
+        plan.edit.data_note = "Tightened\r\nand re-measured";
         const std::string set = "set_" + std::to_string(n++);
-        std::vector<data_info> records = add_data_set(set, {spec});
+        std::vector<data_info> records = add_data_set(set, {plan});
         const auto files = snapshot(records[0].data_path);
         const QByteArray catalogue = catalogue_bytes();
         data_detail_widget* window = open(records, 0);
@@ -174,7 +174,7 @@ TEST_F(detail_test, apply_without_a_change_writes_nothing)
 
 TEST_F(detail_test, edited_distance_name_and_time_show_after_reopening)
 {
-    std::vector<data_info> records = add_data_set("set_a", {detail_spec(0, 0), detail_spec(0, 1)});
+    std::vector<data_info> records = add_data_set("set_a", {detail_plan(0, 0), detail_plan(0, 1)});
     data_detail_widget* window = open(records, 0);
     std::vector<std::pair<int, std::wstring>> names;
     std::vector<std::pair<int, std::string>> times;
@@ -221,7 +221,7 @@ TEST_F(detail_test, an_edit_of_a_recording_beyond_500_db_shows_after_reopening)
 {
     // A level map peak past the float range: the level is infinite and the
     // level box shows "—", not a bound it never had.
-    sample_spec loud = detail_spec(0, 0);
+    recording_plan loud = detail_plan(0, 0);
     loud.spl = 1e39;
     std::vector<data_info> records = add_data_set("set_a", {loud});
     ASSERT_TRUE(std::isinf(records[0].spl));
@@ -248,9 +248,9 @@ TEST_F(detail_test, an_edit_of_a_recording_beyond_500_db_shows_after_reopening)
     EXPECT_NE(log_text().find("write_data_edit spl inf cannot be stored"), std::string::npos);
 }
 
-TEST_F(detail_test, favourite_alone_is_saved_and_refreshes_the_grid)
+TEST_F(detail_test, favorite_alone_is_saved_and_refreshes_the_grid)
 {
-    std::vector<data_info> records = add_data_set("set_a", {detail_spec(0, 0)});
+    std::vector<data_info> records = add_data_set("set_a", {detail_plan(0, 0)});
     data_detail_widget* window = open(records, 0);
     QSignalSpy filters(window, &data_detail_widget::select_filter_state_changed);
     auto* favorite = child<QCheckBox>(window, "favorite_box");
@@ -273,12 +273,12 @@ TEST_F(detail_test, other_families_show_no_boxes_and_keep_their_class)
     int n = 0;
     for (int family : families) {
         SCOPED_TRACE(family);
-        sample_spec spec = detail_spec(family, 0);
-        spec.note.discharge = 3;
-        spec.note.valid_type = 1;
-        spec.note.favorite = 1;
-        spec.favorite = 1;
-        std::vector<data_info> records = add_data_set("set_" + std::to_string(n++), {spec});
+        recording_plan plan = detail_plan(family, 0);
+        plan.note.discharge = 3;
+        plan.note.valid_type = 1;
+        plan.note.favorite = 1;
+        plan.favorite = 1;
+        std::vector<data_info> records = add_data_set("set_" + std::to_string(n++), {plan});
         data_detail_widget* window = open(records, 0);
         for (const char* name : {"normal_box", "check_box", "general_defect_box", "severe_defect_box",
                                  "critical_defects_box", "favorite_box"})
@@ -302,8 +302,8 @@ TEST_F(detail_test, other_families_show_no_boxes_and_keep_their_class)
 
 TEST_F(detail_test, duplicate_name_is_refused_only_within_the_data_set)
 {
-    std::vector<data_info> first = add_data_set("set_a", {detail_spec(0, 0), detail_spec(0, 1)});
-    std::vector<data_info> second = add_data_set("set_b", {detail_spec(0, 5)});
+    std::vector<data_info> first = add_data_set("set_a", {detail_plan(0, 0), detail_plan(0, 1)});
+    std::vector<data_info> second = add_data_set("set_b", {detail_plan(0, 5)});
     ASSERT_EQ(first.size(), 2u);
     const std::wstring taken = first[1].data_name;
     ASSERT_NE(taken, first[0].data_name);
@@ -330,7 +330,7 @@ TEST_F(detail_test, duplicate_name_is_refused_only_within_the_data_set)
 
 TEST_F(detail_test, an_empty_blank_or_illegal_name_is_refused_as_the_data_set_rename_refuses_it)
 {
-    std::vector<data_info> records = add_data_set("set_a", {detail_spec(0, 0)});
+    std::vector<data_info> records = add_data_set("set_a", {detail_plan(0, 0)});
     const std::wstring name = records[0].data_name;
     data_detail_widget* window = open(records, 0);
     const auto files = snapshot(records[0].data_path);
@@ -370,7 +370,7 @@ TEST_F(detail_test, unwritable_side_file_warns_and_leaves_everything_as_it_was)
     int n = 0;
     for (const wchar_t* name : blocked) {
         SCOPED_TRACE(QString::fromWCharArray(name).toStdString());
-        std::vector<data_info> records = add_data_set("set_" + std::to_string(n++), {detail_spec(0, 0)});
+        std::vector<data_info> records = add_data_set("set_" + std::to_string(n++), {detail_plan(0, 0)});
         const std::wstring target = join_path(records[0].data_path, name);
         delete_file(target);
         ASSERT_TRUE(QDir().mkpath(QString::fromStdWString(target)));
@@ -397,11 +397,11 @@ TEST_F(detail_test, unwritable_side_file_warns_and_leaves_everything_as_it_was)
 
 TEST_F(detail_test, leak_recording_shows_rate_level_and_cost_with_units)
 {
-    sample_spec spec = detail_spec(0, 0);
-    spec.leak = true;
+    recording_plan plan = detail_plan(0, 0);
+    plan.leak = true;
     // Absolute pressure in Pa and temperature in K, as the estimate takes them.
-    spec.header_extras = {{"leak_pressure", "687500"}, {"leak_temperature", "296.75"}};
-    std::vector<data_info> records = add_data_set("set_a", {spec});
+    plan.header_extras = {{"leak_pressure", "687500"}, {"leak_temperature", "296.75"}};
+    std::vector<data_info> records = add_data_set("set_a", {plan});
     data_detail_widget* window = open(records, 0);
     auto* rate = child<QDoubleSpinBox>(window, "input_leak_rate");
     auto* level = child<QDoubleSpinBox>(window, "input_leak_level");
@@ -434,7 +434,7 @@ TEST_F(detail_test, leak_recording_shows_rate_level_and_cost_with_units)
     EXPECT_EQ(records[0].freq_select, 1);
     close(window);
 
-    std::vector<data_info> plain = add_data_set("set_b", {detail_spec(0, 0)});
+    std::vector<data_info> plain = add_data_set("set_b", {detail_plan(0, 0)});
     window = open(plain, 0);
     EXPECT_FALSE(child<QDoubleSpinBox>(window, "input_leak_rate")->isVisible());
     close(window);
@@ -442,11 +442,11 @@ TEST_F(detail_test, leak_recording_shows_rate_level_and_cost_with_units)
     // A line at atmospheric pressure has no leak figure to compute: "—",
     // not a number the box happens to hold; a finite figure after it shows
     // again.
-    sample_spec still = spec;
+    recording_plan still = plan;
     still.header_extras = {{"leak_pressure", "101325"}, {"leak_temperature", "296.75"}};
-    sample_spec later = detail_spec(0, 1);
+    recording_plan later = detail_plan(0, 1);
     later.leak = true;
-    later.header_extras = spec.header_extras;
+    later.header_extras = plan.header_extras;
     // Listed newest first: the later one, then the one at atmospheric pressure.
     std::vector<data_info> none = add_data_set("set_c", {still, later});
     window = open(none, 1);
@@ -462,14 +462,14 @@ TEST_F(detail_test, family_2_shows_the_processor_discharge_texts)
 {
     // Narrow bursts twice per mains cycle over a full second of frames, and
     // a warning threshold every level passes: a moderate surface discharge.
-    sample_spec spec = detail_spec(2, 0, 60);
-    spec.signal.kind = sample_signal::discharge_narrow;
-    spec.signal.amplitude = 0.8;
-    spec.signal.phase = 60;
-    spec.signal.background = 0.002;
-    spec.prpd_peak_warning = -100;
-    spec.prpd_peak_critical = 200;
-    std::vector<data_info> records = add_data_set("set_a", {spec});
+    recording_plan plan = detail_plan(2, 0, 60);
+    plan.signal.kind = sample_signal::discharge_narrow;
+    plan.signal.amplitude = 0.8;
+    plan.signal.phase = 60;
+    plan.signal.background = 0.002;
+    plan.prpd_peak_warning = -100;
+    plan.prpd_peak_critical = 200;
+    std::vector<data_info> records = add_data_set("set_a", {plan});
     data_detail_widget* window = open(records, 0);
     auto* type = child<QLineEdit>(window, "input_discharge_type");
     auto* severity = child<QLineEdit>(window, "input_severity");
@@ -485,7 +485,7 @@ TEST_F(detail_test, family_2_shows_the_processor_discharge_texts)
     EXPECT_FALSE(type->text().isEmpty());
     close(window);
 
-    std::vector<data_info> other = add_data_set("set_b", {detail_spec(0, 0)});
+    std::vector<data_info> other = add_data_set("set_b", {detail_plan(0, 0)});
     window = open(other, 0);
     EXPECT_FALSE(child<QLineEdit>(window, "input_discharge_type")->isVisible());
     close(window);
@@ -509,10 +509,10 @@ TEST_F(detail_test, stored_class_and_analysis_are_labelled_apart_and_values_show
     int n = 0;
     for (const family_case& c : cases) {
         SCOPED_TRACE(c.family);
-        sample_spec spec = detail_spec(c.family, 0);
-        spec.note.valid_type = 1;
-        spec.note.discharge = 3;
-        std::vector<data_info> records = add_data_set("set_" + std::to_string(n++), {spec});
+        recording_plan plan = detail_plan(c.family, 0);
+        plan.note.valid_type = 1;
+        plan.note.discharge = 3;
+        std::vector<data_info> records = add_data_set("set_" + std::to_string(n++), {plan});
         data_detail_widget* window = open(records, 0);
         EXPECT_EQ(child<QLabel>(window, "classified_label")->isVisible(), c.boxes);
         auto* stored = child<QLineEdit>(window, "input_stored_class");
@@ -535,9 +535,9 @@ TEST_F(detail_test, stored_class_and_analysis_are_labelled_apart_and_values_show
     const level_case levels[] = {{72.347, "72.3 dB"}, {650.04, "650.0 dB"}, {499.96, "500.0 dB"}};
     for (const level_case& c : levels) {
         SCOPED_TRACE(c.spl);
-        sample_spec spec = detail_spec(0, 0);
-        spec.spl = c.spl;
-        std::vector<data_info> records = add_data_set("set_" + std::to_string(n++), {spec});
+        recording_plan plan = detail_plan(0, 0);
+        plan.spl = c.spl;
+        std::vector<data_info> records = add_data_set("set_" + std::to_string(n++), {plan});
         data_detail_widget* window = open(records, 0);
         EXPECT_EQ(child<QDoubleSpinBox>(window, "input_data_spl")->text(), QString::fromLatin1(c.shown));
         close(window);
@@ -546,7 +546,7 @@ TEST_F(detail_test, stored_class_and_analysis_are_labelled_apart_and_values_show
 
 TEST_F(detail_test, the_spectrogram_scale_is_its_own_or_fixed_above_the_noise_floor_for_every_record)
 {
-    std::vector<data_info> records = add_data_set("set_a", {detail_spec(0, 0, 20), detail_spec(0, 1, 20)});
+    std::vector<data_info> records = add_data_set("set_a", {detail_plan(0, 0, 20), detail_plan(0, 1, 20)});
     data_detail_widget* window = open(records, 0);
     auto* view = child<colormap_label>(window, "stft_label");
     EXPECT_FALSE(view->levels_above_floor());
@@ -579,7 +579,7 @@ TEST_F(detail_test, the_spectrogram_scale_is_its_own_or_fixed_above_the_noise_fl
 
 TEST_F(detail_test, a_long_name_is_cut_with_an_ellipsis_and_shown_whole_on_hover)
 {
-    std::vector<data_info> records = add_data_set("set_a", {detail_spec(0, 0)});
+    std::vector<data_info> records = add_data_set("set_a", {detail_plan(0, 0)});
     data_detail_widget* window = open(records, 0);
     auto* name = child<elided_line_edit>(window, "input_data_name");
     ASSERT_NE(name, nullptr);
@@ -597,7 +597,7 @@ TEST_F(detail_test, a_long_name_is_cut_with_an_ellipsis_and_shown_whole_on_hover
 
 TEST_F(detail_test, title_bar_drags_maximise_toggles_and_the_picture_takes_0_6_of_the_height)
 {
-    std::vector<data_info> records = add_data_set("set_a", {detail_spec(0, 0)});
+    std::vector<data_info> records = add_data_set("set_a", {detail_plan(0, 0)});
     data_detail_widget* window = open(records, 0);
     QSignalSpy exits(window, &data_detail_widget::exit);
     EXPECT_EQ(child<previw_label>(window, "preview_label")->height(), int(729 * 0.6));

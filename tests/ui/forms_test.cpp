@@ -132,8 +132,8 @@ TEST_F(forms_test, a_cleared_path_form_cannot_be_left_until_it_holds_a_folder)
         // form has them, and a close from the window manager.
         std::vector<std::function<void()>> ways = {[&] { click(form, "ok_btn"); },
                                                    [&] { form->close(); }};
-        if (child<QPushButton>(form, "cancle_btn"))
-            ways.push_back([&] { click(form, "cancle_btn"); });
+        if (child<QPushButton>(form, "cancel_btn"))
+            ways.push_back([&] { click(form, "cancel_btn"); });
         if (child<QPushButton>(form, "close_btn"))
             ways.push_back([&] { click(form, "close_btn"); });
         for (const auto& leave : ways) {
@@ -208,7 +208,7 @@ TEST_F(forms_test, language_form_stores_a_new_language_and_asks_to_end_the_progr
     form = new lang_setting_widget;
     form->show();
     child<QComboBox>(form, "lang_combo")->setCurrentIndex(1);
-    click(form, "cancle_btn");
+    click(form, "cancel_btn");
     EXPECT_EQ(app_config().lang_id, 0);
     run_deferred_deletes();
     EXPECT_TRUE(form.isNull());
@@ -233,7 +233,7 @@ TEST_F(forms_test, report_form_stores_every_field_then_starts_the_report)
     // Cancel and the close button store nothing and start nothing.
     QSignalSpy started(form.data(), &report_info_widget::start_gen_report);
     child<QLineEdit>(form, "location_edit")->setText("elsewhere");
-    click(form, "cancle_btn");
+    click(form, "cancel_btn");
     EXPECT_TRUE(cfg.report_location == L"Substation 4, hall B");
     EXPECT_EQ(started.count(), 0);
     run_deferred_deletes();

@@ -44,7 +44,7 @@ protected:
         main_window_fixture::SetUp();
         camera_root = home.path() + "/camera";
         for (int i = 0; i < 3; ++i) {
-            sample_spec s = recording_spec(1, i, false);
+            recording_plan s = recording_plan_for(1, i, false);
             s.note.name = "Valve " + std::to_string(i);
             ASSERT_EQ(write_sample_recording((camera_root + QString("/rec_%1").arg(i)).toStdWString(), s), 0);
         }
@@ -354,7 +354,7 @@ TEST_F(import_wizard_test, unexported_data_prompt_exports_into_the_panel)
     const search_device_info dev = device_of(camera);
 
     // Cancel keeps nothing.
-    t_aqs_msg_box::set_next_answer(msg_answer::cancle);
+    t_aqs_msg_box::set_next_answer(msg_answer::cancel);
     emit win->web_worker()->device_has_data(dev, {L"rec_2", L"rec_1", L"rec_0"});
     QApplication::processEvents();
     EXPECT_EQ(t_aqs_msg_box::last_answered().title, "Data import");

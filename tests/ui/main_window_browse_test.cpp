@@ -165,7 +165,7 @@ TEST_F(browse_test, keys_open_select_remove_delete_and_search_and_every_toolbar_
     };
     for (const key_case& k : keys) {
         SCOPED_TRACE(k.title);
-        t_aqs_msg_box::set_next_answer(msg_answer::cancle);
+        t_aqs_msg_box::set_next_answer(msg_answer::cancel);
         QTest::keyClick(w, Qt::Key_Delete, k.modifiers);
         EXPECT_EQ(t_aqs_msg_box::next_answer(), msg_answer::none);
         const msg_box_record box = t_aqs_msg_box::last_answered();
@@ -191,10 +191,10 @@ TEST_F(browse_test, keys_open_select_remove_delete_and_search_and_every_toolbar_
 
 TEST_F(browse_test, data_sets_imported_and_removed_by_taqs_show_without_a_restart)
 {
-    std::vector<sample_spec> specs;
+    std::vector<recording_plan> plans;
     for (int i = 0; i < 2; ++i)
-        specs.push_back(recording_spec(0, i));
-    ASSERT_EQ(write_sample_data_set(path(L"yard"), specs), 0);
+        plans.push_back(recording_plan_for(0, i));
+    ASSERT_EQ(write_sample_data_set(path(L"yard"), plans), 0);
     add_data_set(L"hall", 2);
     TAqsViewer* w = open();
     ASSERT_TRUE(open_data_set(w, L"hall"));
@@ -231,16 +231,16 @@ TEST_F(browse_test, pictures_follow_the_page_and_size_their_items_to_their_shape
 {
     // Frame pictures of 200 x 100 (no grab photo) and one recording
     // without any picture.
-    std::vector<sample_spec> specs;
+    std::vector<recording_plan> plans;
     for (int i = 0; i < 4; ++i) {
-        sample_spec s = recording_spec(0, i);
+        recording_plan s = recording_plan_for(0, i);
         s.picture_width = 200;
         s.picture_height = 100;
         s.pictures = i != 0;
-        specs.push_back(s);
+        plans.push_back(s);
     }
-    ASSERT_EQ(write_sample_data_set(path(L"wide"), specs), 0);
-    catalogue_folder(path(L"wide"), resolved_sample_spec(specs[0]).app_name);
+    ASSERT_EQ(write_sample_data_set(path(L"wide"), plans), 0);
+    catalogue_folder(path(L"wide"), resolved_recording_plan(plans[0]).app_name);
     TAqsViewer* w = open();
 
     w->data_list_widget_clicked(data_sets()[0]);

@@ -302,11 +302,11 @@ TEST_F(devices_window_test, unexported_data_is_asked_about_on_the_first_discover
 {
     CAMERA_BUILD_ONLY();
     const QString root = home.path() + "/camera_data";
-    sample_spec s = recording_spec(1, 0, false);
+    recording_plan s = recording_plan_for(1, 0, false);
     ASSERT_EQ(write_sample_recording((root + "/rec_0").toStdWString(), s), 0);
     fake_camera camera;
     start(camera, {}, "2.4.1", false, root);
-    t_aqs_msg_box::set_next_answer(msg_answer::cancle);
+    t_aqs_msg_box::set_next_answer(msg_answer::cancel);
     TAqsViewer* w = open_on(camera);
     ASSERT_TRUE(wait_until([] { return t_aqs_msg_box::last_answered().title == "Data import"; }));
     // Later reports ask no more.
@@ -385,7 +385,7 @@ TEST_F(devices_window_test, firmware_offer_rules)
             put_auto_firmware(r.firmware);
         fake_camera camera;
         start(camera, r.plan, r.version);
-        t_aqs_msg_box::set_next_answer(msg_answer::cancle);
+        t_aqs_msg_box::set_next_answer(msg_answer::cancel);
         TAqsViewer* w = open_on(camera);
         EXPECT_EQ(w->auto_update_file().version >= 0, r.firmware != nullptr);
         ASSERT_TRUE(wait_polls(w, 1));
@@ -434,9 +434,9 @@ TEST_F(devices_window_test, accepted_offer_asks_the_password_and_the_host_key_th
     EXPECT_EQ(log_text().find("camera password"), std::string::npos);
 
     // Within 120 s of the start no offer, though the camera is still older.
-    t_aqs_msg_box::set_next_answer(msg_answer::cancle);
+    t_aqs_msg_box::set_next_answer(msg_answer::cancel);
     ASSERT_TRUE(wait_polls(w, 2));
-    EXPECT_EQ(t_aqs_msg_box::next_answer(), msg_answer::cancle);
+    EXPECT_EQ(t_aqs_msg_box::next_answer(), msg_answer::cancel);
 }
 
 TEST_F(devices_window_test, manual_upgrade_from_the_device_search_dialog)
@@ -503,7 +503,7 @@ TEST_F(devices_window_test, manual_upgrade_from_the_device_search_dialog)
     EXPECT_EQ(file_start, firmware);
     EXPECT_FALSE(w->upgrading());
     // A file whose name holds no version.
-    t_aqs_msg_box::set_next_answer(msg_answer::cancle);
+    t_aqs_msg_box::set_next_answer(msg_answer::cancel);
     QTest::mouseClick(search->findChild<QPushButton*>("update_btn"), Qt::LeftButton);
     EXPECT_TRUE(t_aqs_msg_box::last_answered().text.contains("unknown version"));
     EXPECT_FALSE(w->upgrading());
@@ -537,7 +537,7 @@ TEST_F(devices_window_test, screenshots_of_the_camera_flows)
         // The offer, shown for real; then the window with its status bar.
         ASSERT_TRUE(wait_until([&] { return shown_box(w, offer_title) != nullptr; }));
         save(shown_box(w, offer_title), "camera_offer" + suffix);
-        QTest::mouseClick(child<QPushButton>(shown_box(w, offer_title), "cancle_btn"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(shown_box(w, offer_title), "cancel_btn"), Qt::LeftButton);
         run_deferred_deletes();
         save(w, "camera_window_status_bar" + suffix);
 
@@ -570,7 +570,7 @@ TEST_F(devices_window_test, screenshots_of_the_camera_flows)
         QTest::mouseClick(child<QPushButton>(box, "ok_btn"), Qt::LeftButton);
         ASSERT_TRUE(wait_until([&] { return shown_box(w, host_key_title) != nullptr; }));
         save(shown_box(w, host_key_title), "camera_host_key" + suffix);
-        QTest::mouseClick(child<QPushButton>(shown_box(w, host_key_title), "cancle_btn"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(shown_box(w, host_key_title), "cancel_btn"), Qt::LeftButton);
         ASSERT_TRUE(wait_until([&] { return shown_box(w, upgrade_title) != nullptr; }));
         save(shown_box(w, upgrade_title), "camera_upgrade_finish" + suffix);
         EXPECT_FALSE(w->upgrading());

@@ -57,15 +57,15 @@ protected:
     // A data set of recordings long enough for both report charts.
     void add_report_set(const std::wstring& name, int count)
     {
-        std::vector<sample_spec> specs;
+        std::vector<recording_plan> plans;
         for (int i = 0; i < count; ++i) {
-            sample_spec s = recording_spec(0, i);
+            recording_plan s = recording_plan_for(0, i);
             s.frame_count = 25;
             s.samples_per_frame = 0;
-            specs.push_back(s);
+            plans.push_back(s);
         }
-        ASSERT_EQ(write_sample_data_set(path(name), specs), 0);
-        catalogue_folder(path(name), resolved_sample_spec(specs[0]).app_name);
+        ASSERT_EQ(write_sample_data_set(path(name), plans), 0);
+        catalogue_folder(path(name), resolved_recording_plan(plans[0]).app_name);
     }
 
     // Report button, Confirm on the report form, the folder typed into the
@@ -143,7 +143,7 @@ TEST_F(main_window_report_test, a_run_writes_one_document_per_checked_recording_
     // were taken down, so each recording is charted and saved once.
     w->tool_bar()->select_all_box()->setChecked(true);
     start_report(w, home.path() + "/reports");
-    t_aqs_msg_box::set_next_answer(msg_answer::cancle);
+    t_aqs_msg_box::set_next_answer(msg_answer::cancel);
     ASSERT_TRUE(wait_until([] { return t_aqs_msg_box::next_answer() == msg_answer::none; }));
     EXPECT_EQ(t_aqs_msg_box::last_answered().text, k_complete);
     ASSERT_TRUE(progress_closed(w));
@@ -197,7 +197,7 @@ TEST_F(main_window_report_test, the_progress_close_button_asks_then_the_run_stop
     auto* close_btn = progress->findChild<QPushButton*>("close_btn");
     ASSERT_NE(close_btn, nullptr);
 
-    t_aqs_msg_box::set_next_answer(msg_answer::cancle);
+    t_aqs_msg_box::set_next_answer(msg_answer::cancel);
     QTest::mouseClick(close_btn, Qt::LeftButton);
     EXPECT_EQ(t_aqs_msg_box::last_answered().text, "Confirm termination of report generation?");
     EXPECT_FALSE(w->task_worker()->gen_report_abort_flag);
@@ -208,7 +208,7 @@ TEST_F(main_window_report_test, the_progress_close_button_asks_then_the_run_stop
     EXPECT_TRUE(progress->isVisible()) << "open until the task reports its end";
 
     // An aborted run still finishes with its folder.
-    t_aqs_msg_box::set_next_answer(msg_answer::cancle);
+    t_aqs_msg_box::set_next_answer(msg_answer::cancel);
     answered.release();
     ASSERT_TRUE(wait_until([] { return t_aqs_msg_box::next_answer() == msg_answer::none; }));
     EXPECT_EQ(t_aqs_msg_box::last_answered().text, k_complete);
@@ -220,14 +220,14 @@ TEST_F(main_window_report_test, closing_the_window_during_a_report_stops_the_run
 {
     // The newest recording has no frames, so no chart ever comes for it
     // and the task waits; the next one needs the detail processor again.
-    std::vector<sample_spec> specs;
+    std::vector<recording_plan> plans;
     for (int i = 0; i < 2; ++i) {
-        specs.push_back(recording_spec(0, i));
-        specs.back().frame_count = i == 1 ? 0 : 25;
-        specs.back().samples_per_frame = 0;
+        plans.push_back(recording_plan_for(0, i));
+        plans.back().frame_count = i == 1 ? 0 : 25;
+        plans.back().samples_per_frame = 0;
     }
-    ASSERT_EQ(write_sample_data_set(path(L"site"), specs), 0);
-    catalogue_folder(path(L"site"), resolved_sample_spec(specs[0]).app_name);
+    ASSERT_EQ(write_sample_data_set(path(L"site"), plans), 0);
+    catalogue_folder(path(L"site"), resolved_recording_plan(plans[0]).app_name);
     TAqsViewer* w = open();
     ASSERT_TRUE(open_data_set(w, L"site"));
     w->tool_bar()->select_all_box()->setChecked(true);

@@ -189,13 +189,13 @@ TEST_F(main_window_test, a_family_change_unchecks_the_class_boxes_and_keeps_favo
     // rec_0000 and rec_0002 are valid type 0 ("Normal"); in the discharge
     // set only rec_0001 is a favourite.
     add_data_set(L"camera", 4, 0);
-    std::vector<sample_spec> specs;
+    std::vector<recording_plan> plans;
     for (int i = 0; i < 3; ++i) {
-        specs.push_back(recording_spec(2, i));
-        specs.back().note.favorite = i == 1;
+        plans.push_back(recording_plan_for(2, i));
+        plans.back().note.favorite = i == 1;
     }
-    ASSERT_EQ(write_sample_data_set(path(L"grid"), specs), 0);
-    catalogue_folder(path(L"grid"), resolved_sample_spec(specs[0]).app_name);
+    ASSERT_EQ(write_sample_data_set(path(L"grid"), plans), 0);
+    catalogue_folder(path(L"grid"), resolved_recording_plan(plans[0]).app_name);
     TAqsViewer* w = open();
     data_tool_bar* bar = w->tool_bar();
 
@@ -268,7 +268,7 @@ TEST_F(main_window_test, delete_and_remove_ask_first_and_end_with_the_right_cata
         bool set_in_panel;
     };
     const flow_case cases[] = {
-        {"Delete", false, msg_answer::cancle, "Delete 2 recordings of \"%1\" with their files? This cannot be undone.",
+        {"Delete", false, msg_answer::cancel, "Delete 2 recordings of \"%1\" with their files? This cannot be undone.",
          5, true, true},
         {"Remove", false, msg_answer::ok, "Remove 2 recordings of \"%1\" from the list? Their files stay on disk.", 3,
          true, true},
@@ -355,16 +355,16 @@ TEST_F(main_window_test, a_delete_that_fails_ends_with_a_warning_naming_what_sta
 TEST_F(main_window_test, local_import_runs_from_the_import_button_to_the_finish_box)
 {
     // Two data sets below one chosen folder.
-    std::vector<sample_spec> specs;
+    std::vector<recording_plan> plans;
     for (int i = 0; i < 3; ++i)
-        specs.push_back(recording_spec(0, i));
-    ASSERT_EQ(write_sample_data_set(path(L"survey/hall_a"), specs), 0);
-    sample_spec broken = recording_spec(0, 3);
+        plans.push_back(recording_plan_for(0, i));
+    ASSERT_EQ(write_sample_data_set(path(L"survey/hall_a"), plans), 0);
+    recording_plan broken = recording_plan_for(0, 3);
     broken.broken = sample_broken::header_not_json;
-    specs.push_back(broken);
-    ASSERT_EQ(write_sample_data_set(path(L"survey/hall_b"), specs), 0);
-    specs.pop_back();
-    ASSERT_EQ(write_sample_data_set(path(L"yard"), specs), 0);
+    plans.push_back(broken);
+    ASSERT_EQ(write_sample_data_set(path(L"survey/hall_b"), plans), 0);
+    plans.pop_back();
+    ASSERT_EQ(write_sample_data_set(path(L"yard"), plans), 0);
     TAqsViewer* w = open();
     ASSERT_EQ(w->data_list()->list_widget()->count(), 0);
 
@@ -427,10 +427,10 @@ TEST_F(main_window_test, an_import_refused_by_its_own_overlap_check_warns)
 TEST_F(main_window_test, the_progress_close_button_asks_before_aborting_an_import)
 {
     for (int s = 0; s < 4; ++s) {
-        std::vector<sample_spec> specs;
+        std::vector<recording_plan> plans;
         for (int i = 0; i < 3; ++i)
-            specs.push_back(recording_spec(1, i, false));
-        ASSERT_EQ(write_sample_data_set(path(L"survey/area_" + std::to_wstring(s)), specs), 0);
+            plans.push_back(recording_plan_for(1, i, false));
+        ASSERT_EQ(write_sample_data_set(path(L"survey/area_" + std::to_wstring(s)), plans), 0);
     }
     TAqsViewer* w = open();
     // The worker holds after its first unit until the user has answered.
@@ -454,7 +454,7 @@ TEST_F(main_window_test, the_progress_close_button_asks_before_aborting_an_impor
     EXPECT_TRUE(progress->windowModality() == Qt::WindowModal);
     auto* close_btn = progress->findChild<QPushButton*>("close_btn");
 
-    t_aqs_msg_box::set_next_answer(msg_answer::cancle);
+    t_aqs_msg_box::set_next_answer(msg_answer::cancel);
     click_button(close_btn);
     EXPECT_EQ(t_aqs_msg_box::last_answered().text, "Confirm to terminate the import?");
     EXPECT_FALSE(w->task_worker()->import_local_abort_flag);
@@ -531,7 +531,7 @@ TEST_F(main_window_test, the_report_flow_checks_the_selection_then_opens_its_for
     EXPECT_NE(log_text().find("TAqsViewer::start_gen_report"), std::string::npos);
     folder_form->findChild<QLineEdit*>("path_edit")->setText(home.path() + "/reports");
     // The run that starts behind the form ends with the finish box.
-    t_aqs_msg_box::set_next_answer(msg_answer::cancle);
+    t_aqs_msg_box::set_next_answer(msg_answer::cancel);
     click_button(folder_form->findChild<QPushButton*>("ok_btn"));
     EXPECT_TRUE(app_config().report_root == home.wpath() + L"/reports");
     ASSERT_TRUE(wait_until([] { return t_aqs_msg_box::next_answer() == msg_answer::none; }));
@@ -548,7 +548,7 @@ TEST_F(main_window_test, the_report_flow_checks_the_selection_then_opens_its_for
     click_button(form->findChild<QPushButton*>("ok_btn"));
     folder_form = shown_form<set_report_path_widget>(w);
     ASSERT_NE(folder_form, nullptr);
-    click_button(folder_form->findChild<QPushButton*>("cancle_btn"));
+    click_button(folder_form->findChild<QPushButton*>("cancel_btn"));
     run_deferred_deletes();
     EXPECT_EQ(shown_form<set_report_path_widget>(w), nullptr);
     EXPECT_EQ(shown_form<report_progress_widget>(w), nullptr);

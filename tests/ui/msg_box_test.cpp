@@ -36,19 +36,19 @@ struct spies {
     explicit spies(t_aqs_msg_box* box)
         : ok(box, &t_aqs_msg_box::msg_ok)
         , discard(box, &t_aqs_msg_box::msg_discard)
-        , cancle(box, &t_aqs_msg_box::msg_cancle)
+        , cancel(box, &t_aqs_msg_box::msg_cancle)
         , close(box, &t_aqs_msg_box::msg_close)
     {
     }
     QSignalSpy ok;
     QSignalSpy discard;
-    QSignalSpy cancle;
+    QSignalSpy cancel;
     QSignalSpy close;
-    void expect(int n_ok, int n_cancle, int n_close, int n_discard = 0) const
+    void expect(int n_ok, int n_cancel, int n_close, int n_discard = 0) const
     {
         EXPECT_EQ(ok.count(), n_ok);
         EXPECT_EQ(discard.count(), n_discard);
-        EXPECT_EQ(cancle.count(), n_cancle);
+        EXPECT_EQ(cancel.count(), n_cancel);
         EXPECT_EQ(close.count(), n_close);
     }
 };
@@ -84,7 +84,7 @@ TEST(msg_box, builds_its_buttons_icon_and_texts)
             EXPECT_EQ(discard->text(), "Discard");
         }
         EXPECT_EQ(ok->cursor().shape(), Qt::PointingHandCursor);
-        auto* cancel = child<QPushButton>(&box, "cancle_btn");
+        auto* cancel = child<QPushButton>(&box, "cancel_btn");
         ASSERT_EQ(cancel != nullptr, c.has_cancel);
         if (cancel) {
             EXPECT_EQ(cancel->text(), "Cancel");
@@ -133,10 +133,10 @@ TEST(msg_box, builds_its_buttons_icon_and_texts)
 TEST(msg_box, each_button_emits_only_its_signal_and_closes)
 {
     seam_guard guard;
-    struct press_case { const char* button; int buttons, ok, cancle, close, discard; };
+    struct press_case { const char* button; int buttons, ok, cancel, close, discard; };
     const press_case cases[] = {
-        {"ok_btn", 2, 1, 0, 0, 0},     {"cancle_btn", 2, 0, 1, 0, 0}, {"close_btn", 2, 0, 0, 1, 0},
-        {"ok_btn", 3, 1, 0, 0, 0},     {"discard_btn", 3, 0, 0, 0, 1}, {"cancle_btn", 3, 0, 1, 0, 0},
+        {"ok_btn", 2, 1, 0, 0, 0},     {"cancel_btn", 2, 0, 1, 0, 0}, {"close_btn", 2, 0, 0, 1, 0},
+        {"ok_btn", 3, 1, 0, 0, 0},     {"discard_btn", 3, 0, 0, 0, 1}, {"cancel_btn", 3, 0, 1, 0, 0},
         {"close_btn", 3, 0, 0, 1, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.button) + " of " + std::to_string(c.buttons));
@@ -147,7 +147,7 @@ TEST(msg_box, each_button_emits_only_its_signal_and_closes)
         box->show();
         ASSERT_TRUE(box->isVisible());
         QTest::mouseClick(child<QPushButton>(box, c.button), Qt::LeftButton);
-        s.expect(c.ok, c.cancle, c.close, c.discard);
+        s.expect(c.ok, c.cancel, c.close, c.discard);
         EXPECT_EQ(closed.count(), 1);
         EXPECT_FALSE(box->isVisible());
         run_deferred_deletes();
@@ -172,8 +172,8 @@ TEST(msg_box, return_confirms_and_escape_closes)
 TEST(msg_box, seam_answers_the_next_shown_box_once)
 {
     seam_guard guard;
-    struct seam_case { msg_answer answer; int ok, cancle, close, discard; };
-    const seam_case cases[] = {{msg_answer::ok, 1, 0, 0, 0}, {msg_answer::cancle, 0, 1, 0, 0},
+    struct seam_case { msg_answer answer; int ok, cancel, close, discard; };
+    const seam_case cases[] = {{msg_answer::ok, 1, 0, 0, 0}, {msg_answer::cancel, 0, 1, 0, 0},
                                {msg_answer::close, 0, 0, 1, 0}, {msg_answer::discard, 0, 0, 0, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.answer));
@@ -181,7 +181,7 @@ TEST(msg_box, seam_answers_the_next_shown_box_once)
         QPointer<t_aqs_msg_box> box = new t_aqs_msg_box(nullptr, "Report generation", "Done", msg_icon_info, 2);
         spies s(box);
         box->show();
-        s.expect(c.ok, c.cancle, c.close, c.discard);
+        s.expect(c.ok, c.cancel, c.close, c.discard);
         EXPECT_FALSE(box->isVisible());
         EXPECT_EQ(t_aqs_msg_box::next_answer(), msg_answer::none);
         const msg_box_record r = t_aqs_msg_box::last_answered();

@@ -12,9 +12,9 @@
 
 #include <cstdio>
 
-sample_spec small_recording(int index, int family)
+recording_plan small_recording(int index, int family)
 {
-    sample_spec s;
+    recording_plan s;
     s.family = family;
     s.frame_count = 3;
     s.samples_per_frame = 256;
@@ -54,9 +54,9 @@ void panel_test::import_folder(const std::wstring& folder)
     worker.import_local_data({folder});
 }
 
-import_data_info panel_test::import_data_set(const std::wstring& folder, const std::vector<sample_spec>& specs)
+import_data_info panel_test::import_data_set(const std::wstring& folder, const std::vector<recording_plan>& plans)
 {
-    EXPECT_EQ(write_sample_data_set(folder, specs), 0);
+    EXPECT_EQ(write_sample_data_set(folder, plans), 0);
     import_folder(folder);
     for (const import_data_info& s : data_sets())
         if (s.local_root == folder)
@@ -67,10 +67,10 @@ import_data_info panel_test::import_data_set(const std::wstring& folder, const s
 
 import_data_info panel_test::import_data_set(const std::wstring& folder, int count, int family)
 {
-    std::vector<sample_spec> specs;
+    std::vector<recording_plan> plans;
     for (int i = 0; i < count; ++i)
-        specs.push_back(small_recording(i, family));
-    return import_data_set(folder, specs);
+        plans.push_back(small_recording(i, family));
+    return import_data_set(folder, plans);
 }
 
 void panel_test::set_data_set_time(const std::string& id, const std::string& time)

@@ -29,7 +29,7 @@ const T& spied(const QSignalSpy& spy, int i, const char* type_name, int arg = 0)
 
 // A small recording: family 1 unless told, three short frames, no pictures
 // unless the test asks; dir name rec_<index>, note name "Recording <index>".
-sample_spec small_recording(int index, int family = 1);
+recording_plan small_recording(int index, int family = 1);
 
 class panel_test : public ::testing::Test {
 protected:
@@ -42,7 +42,7 @@ protected:
     // Writes the recordings into `folder` and catalogues the folder as the
     // window's local import does; returns the new data set (empty id when
     // the import failed).
-    import_data_info import_data_set(const std::wstring& folder, const std::vector<sample_spec>& specs);
+    import_data_info import_data_set(const std::wstring& folder, const std::vector<recording_plan>& plans);
     import_data_info import_data_set(const std::wstring& folder, int count, int family = 1);
     // Catalogues an existing folder tree (its data sets named by the import).
     void import_folder(const std::wstring& folder);

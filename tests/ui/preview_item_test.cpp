@@ -81,16 +81,16 @@ TEST_F(preview_item_test, picture_comes_from_the_grab_photo_or_the_first_frame)
     int n = 0;
     for (const picture_case& c : cases) {
         SCOPED_TRACE(c.what);
-        sample_spec spec = small_recording(n, c.family);
-        spec.prefixed = c.prefixed;
-        spec.grab = c.grab;
-        spec.pictures = c.frame_pictures;
-        spec.picture_width = 200;
-        spec.picture_height = 100;
-        spec.broken = c.broken;
+        recording_plan plan = small_recording(n, c.family);
+        plan.prefixed = c.prefixed;
+        plan.grab = c.grab;
+        plan.pictures = c.frame_pictures;
+        plan.picture_width = 200;
+        plan.picture_height = 100;
+        plan.broken = c.broken;
         const std::wstring dir = L"rec_" + std::to_wstring(n++);
         const std::wstring folder = path(L"pictures/" + dir);
-        ASSERT_EQ(write_sample_recording(folder, spec), 0);
+        ASSERT_EQ(write_sample_recording(folder, plan), 0);
 
         std::vector<data_info> records{record_of(folder, dir)};
         preview_item_widget item(nullptr, &records, 0, nullptr);
@@ -117,12 +117,12 @@ TEST_F(preview_item_test, picture_comes_from_the_grab_photo_or_the_first_frame)
 
 TEST_F(preview_item_test, shows_the_catalogued_name_time_and_play_mark)
 {
-    std::vector<sample_spec> specs{small_recording(0, 0), small_recording(1, 0)};
-    specs[0].data_type = 0;
-    specs[0].datetime = "2023-05-06 07:08:09.123";
-    specs[0].note.name = "Compressor 3";
-    specs[1].data_type = 1;
-    const import_data_info set = import_data_set(path(L"sets/hall"), specs);
+    std::vector<recording_plan> plans{small_recording(0, 0), small_recording(1, 0)};
+    plans[0].data_type = 0;
+    plans[0].datetime = "2023-05-06 07:08:09.123";
+    plans[0].note.name = "Compressor 3";
+    plans[1].data_type = 1;
+    const import_data_info set = import_data_set(path(L"sets/hall"), plans);
     std::vector<data_info> records;
     ASSERT_EQ(list_recordings_for_family(set, 0, class_filter{}, records), 0);
     ASSERT_EQ(records.size(), 2u);
@@ -157,10 +157,10 @@ TEST_F(preview_item_test, shows_the_catalogued_name_time_and_play_mark)
 
 TEST_F(preview_item_test, play_mark_plays_the_recording_and_a_second_click_stops_it)
 {
-    std::vector<sample_spec> specs{small_recording(0, 0), small_recording(1, 0)};
-    for (sample_spec& s : specs)
+    std::vector<recording_plan> plans{small_recording(0, 0), small_recording(1, 0)};
+    for (recording_plan& s : plans)
         s.data_type = 0;
-    const import_data_info set = import_data_set(path(L"sets/hall"), specs);
+    const import_data_info set = import_data_set(path(L"sets/hall"), plans);
     std::vector<data_info> records;
     ASSERT_EQ(list_recordings_for_family(set, 0, class_filter{}, records), 0);
     ASSERT_EQ(records.size(), 2u);

@@ -126,7 +126,7 @@ TEST(progress_widget, close_asks_first_and_closes_only_when_the_task_ends)
         w->show();
         auto* close_btn = child<QPushButton>(w, "close_btn");
 
-        t_aqs_msg_box::set_next_answer(msg_answer::cancle);
+        t_aqs_msg_box::set_next_answer(msg_answer::cancel);
         QTest::mouseClick(close_btn, Qt::LeftButton);
         const msg_box_record asked = t_aqs_msg_box::last_answered();
         EXPECT_EQ(asked.title, "Prompt");
@@ -147,7 +147,7 @@ TEST(progress_widget, close_asks_first_and_closes_only_when_the_task_ends)
         EXPECT_TRUE(w->isVisible());
 
         // A close from outside before the end only asks again.
-        t_aqs_msg_box::set_next_answer(msg_answer::cancle);
+        t_aqs_msg_box::set_next_answer(msg_answer::cancel);
         EXPECT_FALSE(w->close());
         EXPECT_EQ(t_aqs_msg_box::last_answered().text, v.question);
         EXPECT_TRUE(w->isVisible());

@@ -67,9 +67,9 @@ void window_test::TearDown()
     app_config() = app_cfg();
 }
 
-sample_spec window_test::recording_spec(int family, int index, bool picture)
+recording_plan window_test::recording_plan_for(int family, int index, bool picture)
 {
-    sample_spec s;
+    recording_plan s;
     s.family = family;
     s.frame_count = 2;
     s.samples_per_frame = 256;
@@ -96,11 +96,11 @@ import_data_info window_test::add_data_set(const std::wstring& name, int count, 
 {
     const std::wstring folder = path(name);
     make_directories(folder);
-    std::vector<sample_spec> specs;
+    std::vector<recording_plan> plans;
     for (int i = 0; i < count; ++i)
-        specs.push_back(recording_spec(family, i));
-    EXPECT_EQ(write_sample_data_set(folder, specs), 0);
-    return catalogue_folder(folder, resolved_sample_spec(recording_spec(family, 0)).app_name);
+        plans.push_back(recording_plan_for(family, i));
+    EXPECT_EQ(write_sample_data_set(folder, plans), 0);
+    return catalogue_folder(folder, resolved_recording_plan(recording_plan_for(family, 0)).app_name);
 }
 
 import_data_info window_test::catalogue_folder(const std::wstring& folder, const std::string& app_name)

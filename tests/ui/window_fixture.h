@@ -23,7 +23,7 @@ protected:
 
     // A small recording of `family`; index i gets a time i seconds after
     // the first one, so a listing (newest first) shows index n-1 on top.
-    static sample_spec recording_spec(int family, int index, bool picture = true);
+    static recording_plan recording_plan_for(int family, int index, bool picture = true);
     // Writes `count` recordings into home/<name>/rec_NNNN and catalogues
     // the folder as a data set named `name`. Returns the data set.
     import_data_info add_data_set(const std::wstring& name, int count, int family = 0);

@@ -31,7 +31,7 @@ TAqsViewer* open_window();
 // for the page to be built.
 bool open_data_set(TAqsViewer* w, const std::wstring& name);
 // The names on the preview items of the visible page, in list order. A
-// recording's name is its dir name (recording_spec names them so).
+// recording's name is its dir name (recording_plan_for names them so).
 std::vector<std::wstring> visible_names(TAqsViewer* w);
 // Checks the preview item of `row` as a click on its box would.
 void check_item(TAqsViewer* w, int row);
