@@ -236,7 +236,7 @@ bool family0_has_tail(const std::string& version)
 
 } // namespace
 
-Json::Value sample_header_json(const sample_spec& resolved)
+Json::Value sample_header_json(const recording_plan& resolved)
 {
     return header_json(resolved);
 }

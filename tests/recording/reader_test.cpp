@@ -244,7 +244,7 @@ TEST(recording_reader, leak_header_members)
     EXPECT_EQ(info.freq_select, 1);
     EXPECT_EQ(info.distance_text, "1 ");
     // Every leak figure as the sample wrote it in the header.
-    const Json::Value header = sample_header_json(resolved_sample_spec(spec));
+    const Json::Value header = sample_header_json(resolved_recording_plan(plan));
     const struct {
         const char* key;
         double data_info::*member;
