@@ -31,6 +31,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QValueAxis>
+#include <QBoxLayout>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -66,16 +67,24 @@ constexpr int k_switch_interval_ms = 100;
 constexpr int k_compare_span_db = 80;
 constexpr double k_picture_height_share = 0.6;
 
-// One label-and-editor row of the field panel. A QFrame, not a plain
+// A row of the field panel laid out in `direction`. A QFrame, not a plain
 // QWidget: the panel's ".QWidget" border rule must not frame every row.
-QFrame* field_row(QWidget* panel, const QString& text, QWidget* editor, bool wrap = false,
-                  bool top = false)
+QFrame* panel_row(QWidget* panel, QBoxLayout::Direction direction, int spacing, QBoxLayout*& layout)
 {
     auto* row = new QFrame(panel);
     row->setStyleSheet(QStringLiteral(".QFrame{border:none;}"));
-    auto* layout = new QHBoxLayout(row);
+    layout = new QBoxLayout(direction, row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
+    layout->setSpacing(spacing);
+    return row;
+}
+
+// One label-and-editor row of the field panel.
+QFrame* field_row(QWidget* panel, const QString& text, QWidget* editor, bool wrap = false,
+                  bool top = false)
+{
+    QBoxLayout* layout = nullptr;
+    QFrame* row = panel_row(panel, QBoxLayout::LeftToRight, 4, layout);
     auto* label = new QLabel(text, row);
     label->setFixedWidth(90);
     label->setWordWrap(wrap);
@@ -90,11 +99,8 @@ QFrame* field_row(QWidget* panel, const QString& text, QWidget* editor, bool wra
 // unit, "131 Canadian Dollar/Year"): the label above, the editor below.
 QFrame* stacked_field_row(QWidget* panel, const QString& text, QWidget* editor)
 {
-    auto* row = new QFrame(panel);
-    row->setStyleSheet(QStringLiteral(".QFrame{border:none;}"));
-    auto* layout = new QVBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
+    QBoxLayout* layout = nullptr;
+    QFrame* row = panel_row(panel, QBoxLayout::TopToBottom, 2, layout);
     auto* label = new QLabel(text, row);
     editor->setParent(row);
     editor->setFixedWidth(90 + 4 + 150);
