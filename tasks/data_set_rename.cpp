@@ -1,6 +1,7 @@
 #include "tasks/data_set_rename.h"
 
 #include "catalogue/data_set_ops.h"
+#include "catalogue/recording_ops.h"
 #include "core/file_ops.h"
 #include "core/log.h"
 #include "core/name_rule.h"
@@ -23,6 +24,17 @@ QString data_name_refusal(const QString& name)
     case name_fault::none:
         break;
     }
+    return QString();
+}
+
+QString recording_name_refusal(const std::string& data_set_id, const QString& name)
+{
+    const QString refusal = data_name_refusal(name);
+    if (!refusal.isEmpty())
+        return refusal;
+    if (recording_name_exists(data_set_id, local_from_utf8(name.toUtf8().toStdString())))
+        return QCoreApplication::translate("data_detail_widget",
+                                           "Data name already exists! Please modify the data name.");
     return QString();
 }
 

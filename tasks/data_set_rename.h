@@ -24,6 +24,10 @@ struct data_set_rename_result {
 // Why a typed data-set or recording name is refused (check_data_name), in
 // the user's language; empty when it is accepted.
 QString data_name_refusal(const QString& name);
+// Why a typed name is refused as the new name of a recording of the data
+// set `data_set_id` (the detail window's Apply): as above, or because
+// another recording of that data set has it. Empty when it is accepted.
+QString recording_name_refusal(const std::string& data_set_id, const QString& name);
 // Why a typed name is refused as a data set's new name: as above, or
 // because another data set has it. Empty when it is accepted.
 QString data_set_name_refusal(const QString& name);

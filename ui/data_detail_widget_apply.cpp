@@ -4,9 +4,7 @@
 // names what could not be written and the preview grid hears of nothing.
 #include "ui/data_detail_widget.h"
 
-#include "catalogue/recording_ops.h"
 #include "core/log.h"
-#include "core/text_convert.h"
 #include "recording/data_frame.h"
 #include "recording/data_reader.h"
 #include "tasks/data_set_rename.h"
@@ -143,15 +141,11 @@ bool data_detail_widget::save_edits()
     const edit_state e = compare_editors(stored);
 
     if (e.name) {
-        const QString refusal = data_name_refusal(name_edit_->text());
+        const QString refusal = recording_name_refusal(stored.data_import_id, name_edit_->text());
         if (!refusal.isEmpty()) {
             show_form_warning(this, tr("Warning"), refusal);
             return false;
         }
-    }
-    if (e.name && recording_name_exists(stored.data_import_id, local_from_utf8(utf8_from_wide(e.new_name)))) {
-        show_form_warning(this, tr("Warning"), tr("Data name already exists! Please modify the data name."));
-        return false;
     }
 
     std::string jpeg;

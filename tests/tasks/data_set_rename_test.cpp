@@ -139,4 +139,24 @@ TEST_F(data_set_rename_test, typed_names_are_refused_for_what_the_user_can_mend)
         EXPECT_EQ(data_set_name_refusal(c.name).toStdString(), c.refusal);
         EXPECT_EQ(data_name_refusal(c.name).isEmpty(), c.as_recording);
     }
+
+    // A recording's new name is refused only where its own data set has
+    // another recording called so.
+    struct recording_case {
+        const char* data_set;
+        QString name;
+        const char* refusal;
+    };
+    const recording_case recordings[] = {
+        {"1", "rec_01", "Data name already exists! Please modify the data name."},
+        {"2", "rec_01", ""},
+        {"1", "Rec_01", ""},
+        {"1", "rec 01", ""},
+        {"1", "", "The data name cannot be empty!"},
+        {"2", "rec/01", "Illegal characters found in the data name! Please modify it."},
+    };
+    for (const recording_case& c : recordings) {
+        SCOPED_TRACE(std::string(c.data_set) + " " + c.name.toStdString());
+        EXPECT_EQ(recording_name_refusal(c.data_set, c.name).toStdString(), c.refusal);
+    }
 }
