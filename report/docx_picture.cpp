@@ -261,16 +261,19 @@ int docx_document::add_picture(const std::wstring& path, double width_pt, double
     if (const int err = read_picture(m, utf8_from_wide(path), bytes, info))
         return err;
 
+    // A size that is not a positive number of points below 1e5 (infinite,
+    // NaN, absurdly large) is no size: the picture is placed, and its part
+    // shared, as at its own size.
+    const bool own_size = !(width_pt > 0 && height_pt > 0 && width_pt < 1e5 && height_pt < 1e5);
     long long cx, cy;
-    if (width_pt > 0 && height_pt > 0 && width_pt < 1e5 && height_pt < 1e5) {
+    if (own_size) {
+        own_size_extent(m, path, bytes, info, cx, cy);
+    } else {
         cx = std::llround(width_pt * k_emu_per_point);
         cy = std::llround(height_pt * k_emu_per_point);
-    } else {
-        own_size_extent(m, path, bytes, info, cx, cy);
     }
 
     const pugi::xml_node props = m.begin_insertion();
-    const bool own_size = !(width_pt > 0 && height_pt > 0);
     const impl::media_part part = media_part_for(m, path, own_size, info, bytes);
 
     const unsigned id = m.next_drawing_id++;
