@@ -221,8 +221,9 @@ TEST_F(record_save_test, a_failed_step_leaves_the_files_and_the_catalogue_as_the
         if (c.blocked) {
             const QString target = QString::fromStdWString(join_path(stored.data_path, wide_from_utf8(c.blocked)));
             QFile::remove(target);
-            if (c.fifo)
+            if (c.fifo) {
                 ASSERT_EQ(::mkfifo(target.toLocal8Bit().constData(), 0600), 0);
+            }
             else
                 ASSERT_TRUE(QDir().mkpath(target));
         }
@@ -243,8 +244,9 @@ TEST_F(record_save_test, a_failed_step_leaves_the_files_and_the_catalogue_as_the
         EXPECT_EQ(result.saved.data_name, L"First");
         EXPECT_EQ(snapshot(stored.data_path), files);
         EXPECT_EQ(row_text(listed_again(stored)), row);
-        if (c.fifo)
+        if (c.fifo) {
             EXPECT_NE(log_text().find("save_record_edits not a regular file (FIFO) "), std::string::npos);
+        }
         if (c.trigger)
             run_sql("drop trigger refuse");
     }
