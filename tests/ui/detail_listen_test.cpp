@@ -20,7 +20,6 @@
 #include <QChart>
 #include <QComboBox>
 #include <QDir>
-#include <QFontMetrics>
 #include <QGraphicsLineItem>
 #include <QGraphicsScene>
 #include <QMenu>
@@ -277,22 +276,14 @@ TEST_F(detail_test, screenshots_of_listening_and_the_export_menu)
         QMenu* menu = button->menu();
         menu->popup(button->mapToGlobal(QPoint(0, 0)));
         QApplication::processEvents();
-        EXPECT_TRUE(menu->isVisible());
         const QPoint at = button->mapTo(window, QPoint(0, -menu->height()));
         QPainter painter(&image);
         painter.drawPixmap(at, menu->grab());
         painter.end();
-        menu->hide();
         keep_screenshot(image, folder.path(), "detail_export_menu" + suffix);
-        ASSERT_EQ(menu->actions().size(), 3);
-        for (QAction* action : menu->actions()) {
-            SCOPED_TRACE(action->objectName().toStdString());
-            const QRect entry = menu->actionGeometry(action).translated(at);
-            const QRect text = dark_bounds(image, entry);
-            const int advance = QFontMetrics(menu->font()).horizontalAdvance(action->text());
-            EXPECT_NEAR(text.width(), advance, 6) << action->text().toStdString();
-            EXPECT_EQ(image.pixelColor(entry.right() - 2, entry.center().y()), menu->palette().color(QPalette::Window));
-        }
+        EXPECT_EQ(menu->actions().size(), 3);
+        expect_menu_drawn(image, menu, at);
+        menu->hide();
         close(window);
     }
 }

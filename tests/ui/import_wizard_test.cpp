@@ -479,7 +479,7 @@ TEST_F(import_wizard_test, screenshots_of_each_step)
             SCOPED_TRACE(i);
             const QRect box = rect_in(data_row(w, i), w);
             const QRect indicator(box.topLeft(), QSize(16, box.height()));
-            EXPECT_EQ(dark_bounds(names, indicator).isEmpty(), i != 1);
+            EXPECT_EQ(ink_bounds(names, indicator, QColor(Qt::white), 128).isEmpty(), i != 1);
         }
         EXPECT_EQ(next_answered(w).title, "");
 

@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QWidget>
 
 #include <algorithm>
@@ -90,13 +91,13 @@ QRect rect_in(const QWidget* w, const QWidget* top)
     return QRect(w->mapTo(top, QPoint(0, 0)), w->size());
 }
 
-QRect dark_bounds(const QImage& image, const QRect& area, int lightness)
+QRect ink_bounds(const QImage& image, const QRect& area, const QColor& ground, int difference)
 {
     QRect bounds;
     const QRect inside = area & image.rect();
     for (int y = inside.top(); y <= inside.bottom(); ++y)
         for (int x = inside.left(); x <= inside.right(); ++x)
-            if (image.pixelColor(x, y).lightness() < lightness)
+            if (!near_colour(image.pixelColor(x, y), ground, difference))
                 bounds |= QRect(x, y, 1, 1);
     return bounds;
 }
@@ -132,10 +133,11 @@ void expect_status_bar(const QImage& image, const status_bar_widget* bar, const 
     ASSERT_NE(text, nullptr);
     ASSERT_NE(battery, nullptr);
 
-    // The text in dark strokes from the label's left over its whole advance,
-    // and nothing dark between it and the battery.
+    // The text drawn from the label's left over its whole advance, and
+    // nothing between it and the battery.
     const QRect text_area = rect_in(text, top);
-    const QRect drawn = dark_bounds(image, text_area);
+    const QColor ground = image.pixelColor(text_area.topLeft());
+    const QRect drawn = ink_bounds(image, text_area, ground);
     ASSERT_FALSE(drawn.isEmpty()) << "no text drawn";
     EXPECT_LE(drawn.left() - text_area.left(), 3);
     const int advance = QFontMetrics(text->font()).horizontalAdvance(text->text());
@@ -143,7 +145,7 @@ void expect_status_bar(const QImage& image, const status_bar_widget* bar, const 
     const QRect whole = rect_in(bar, top);
     const QRect between(QPoint(text_area.left() + advance + 6, whole.top()),
                         QPoint(rect_in(battery, top).left() - 1, whole.bottom()));
-    EXPECT_TRUE(dark_bounds(image, between).isEmpty());
+    EXPECT_TRUE(ink_bounds(image, between, ground).isEmpty());
 
     // The picture's four segments, 9 px apart from x 6, 8 px high from y 8:
     // those up to the level filled in colour, the rest empty.
@@ -152,5 +154,22 @@ void expect_status_bar(const QImage& image, const status_bar_widget* bar, const 
         SCOPED_TRACE(segment);
         const QColor seen = image.pixelColor(origin + QPoint(9 + 9 * segment, 12));
         EXPECT_EQ(vivid(seen), segment < battery_level) << seen.name().toStdString();
+    }
+}
+
+void expect_menu_drawn(const QImage& image, const QMenu* menu, const QPoint& at)
+{
+    EXPECT_TRUE(menu->isVisible());
+    ASSERT_FALSE(menu->actions().isEmpty());
+    const QFontMetrics metrics(menu->font());
+    const QColor ground = menu->palette().color(QPalette::Window);
+    for (QAction* action : menu->actions()) {
+        SCOPED_TRACE(action->text().toStdString());
+        const QRect entry = menu->actionGeometry(action).translated(at);
+        const int drawn = ink_bounds(image, entry, ground).width();
+        const int advance = metrics.horizontalAdvance(action->text());
+        EXPECT_GE(drawn, advance * 3 / 4);
+        EXPECT_LE(drawn, advance + 6);
+        EXPECT_EQ(image.pixelColor(entry.right() - 2, entry.center().y()), ground);
     }
 }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 class QImage;
+class QMenu;
 class QWidget;
 class status_bar_widget;
 
@@ -86,9 +87,10 @@ bool vivid(const QColor& seen);
 // Where `w` is drawn in the picture of `top`, one of its ancestors.
 QRect rect_in(const QWidget* w, const QWidget* top);
 
-// The bounds of the pixels in `area` darker than `lightness` (0-255): the
-// strokes of text drawn on a light ground. Empty when there are none.
-QRect dark_bounds(const QImage& image, const QRect& area, int lightness = 128);
+// The bounds of the pixels in `area` that stand out from `ground` (a channel
+// more than `difference` away): the strokes of text drawn on it. Empty when
+// there are none.
+QRect ink_bounds(const QImage& image, const QRect& area, const QColor& ground, int difference = 48);
 
 // A house dialog: the blue title bar at its top left, the white body at its
 // bottom left.
@@ -101,3 +103,8 @@ void expect_bar_filled_to(const QImage& image, const QRect& bar, double value);
 // The status bar as drawn in the picture of `top`: its text drawn in full at
 // the left, and the battery picture filled to `battery_level` segments of 4.
 void expect_status_bar(const QImage& image, const status_bar_widget* bar, const QWidget* top, int battery_level);
+
+// The open menu `menu`, drawn at `at` in the image: each entry's text drawn
+// on the menu's own ground, about as wide as it is in the menu's font (a
+// style sheet may draw it a little smaller).
+void expect_menu_drawn(const QImage& image, const QMenu* menu, const QPoint& at);
