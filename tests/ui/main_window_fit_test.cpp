@@ -9,6 +9,7 @@
 #include "tests/ui/window_helpers.h"
 #include "ui/data_tool_bar.h"
 #include "ui/main_window.h"
+#include "ui/status_bar_widget.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -41,12 +42,13 @@ void expect_inside(QWidget* area, QWidget* window)
 }
 
 // The window's picture at its size: the navigation bar across the top and
-// the panels' white down to the foot, each inside the grey margin, and the
-// first preview's picture painted.
+// the panels' white down to the foot (or to the status bar of the camera
+// build), each inside the grey margin, and the first preview's picture
+// painted.
 void expect_window_drawn(const QImage& image, TAqsViewer* w)
 {
     const int width = image.width();
-    const int height = image.height();
+    const int height = w->status_bar() ? rect_in(w->status_bar(), w).top() : image.height();
     EXPECT_EQ(image.pixelColor(30, 40), k_title_blue);
     EXPECT_EQ(image.pixelColor(width - 30, 40), k_title_blue);
     const QColor margin(0xE2, 0xE2, 0xE2);
