@@ -26,7 +26,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QSignalSpy>
 #include <QTest>
 #include <QTemporaryDir>
 #include <QValueAxis>
@@ -60,16 +59,6 @@ void click(QWidget* window, const char* name)
     ASSERT_NE(button, nullptr) << name;
     ASSERT_TRUE(button->isEnabled()) << name;
     QTest::mouseClick(button, Qt::LeftButton);
-}
-
-// Runs the event loop until the player has left `preparing`.
-bool prepared(audio_player* player)
-{
-    QSignalSpy states(player, &audio_player::state_changed);
-    while (player->current_state() == audio_player::state::preparing)
-        if (!states.wait(60000))
-            return false;
-    return true;
 }
 
 // Triggers an Export menu entry with the folder chooser answering `folder`

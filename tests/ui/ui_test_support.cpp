@@ -1,5 +1,6 @@
 #include "tests/ui/ui_test_support.h"
 
+#include "tasks/audio_player.h"
 #include "ui/status_bar_widget.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QWidget>
 
 #include <algorithm>
@@ -18,6 +20,15 @@
 void run_deferred_deletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool prepared(audio_player* player)
+{
+    QSignalSpy states(player, &audio_player::state_changed);
+    while (player->current_state() == audio_player::state::preparing)
+        if (!states.wait(60000))
+            return false;
+    return true;
 }
 
 void keep_screenshot(const QImage& image, const QString& folder, const QString& name)

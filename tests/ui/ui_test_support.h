@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 class QImage;
+class audio_player;
 class QMenu;
 class QWidget;
 class status_bar_widget;
@@ -26,6 +27,10 @@ T* child(QObject* parent, const char* name)
 
 // Runs the pending deleteLater() calls, as the event loop would.
 void run_deferred_deletes();
+
+// Runs the event loop until the player has left `preparing`; false when it
+// stays there a minute.
+bool prepared(audio_player* player);
 
 // Leaves no armed answer behind, whatever a test did.
 class seam_guard {
