@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <numeric>
 
 namespace {
 
@@ -53,9 +52,10 @@ int resample(const float* in, std::size_t count, double in_rate, double out_rate
 // exp(j step i). Each block of 1024 starts from an exact phase in double
 // and runs on a table of the block's rotations, so rounding never builds up
 // and the inner loop is plain float arithmetic. `visit` must be safe to run
-// for different i at once.
+// for different i at once: from `parallel_from` calls on, blocks are
+// visited on four threads.
 template <typename Visit>
-void for_each_phasor(std::size_t count, double step, Visit visit)
+void for_each_phasor(std::size_t count, double step, std::size_t parallel_from, Visit visit)
 {
     constexpr std::size_t block = 1024;
     float table_re[block], table_im[block];
@@ -64,8 +64,7 @@ void for_each_phasor(std::size_t count, double step, Visit visit)
         table_im[k] = float(std::sin(step * double(k)));
     }
     const long long blocks = (long long)((count + block - 1) / block);
-    // Blocks are independent: long signals are mixed on four threads.
-#pragma omp parallel for num_threads(4) schedule(static) if (count > (std::size_t(1) << 18))
+#pragma omp parallel for num_threads(4) schedule(static) if (count >= parallel_from)
     for (long long b = 0; b < blocks; ++b) {
         const std::size_t first = std::size_t(b) * block;
         const double phase = std::fmod(step * double(first), 2.0 * k_pi);
@@ -77,69 +76,124 @@ void for_each_phasor(std::size_t count, double step, Visit visit)
     }
 }
 
-// The heterodyne's narrow decimation of one part (I or Q) into `out`, cut
-// into `pieces` runs that overlap by 0.1 s of input on each side so that
-// each run's edges (soxr starts and ends on silence) fall in the part that
-// is thrown away. The cuts lie on multiples of the rate ratio's
-// denominator, where every stage of soxr meets the same phase as in one
-// whole run, so the pieces join to what one run gives within float
-// rounding. One run when the ratio has no small integer form or the
-// signal is short.
-struct decimation_piece {
-    std::size_t in_first = 0, in_count = 0;  // input samples of the run
-    std::size_t skip = 0;                    // its output samples before out_first
-    std::size_t out_first = 0, out_count = 0;
-};
+// The heterodyne's coarse decimation filter: soxr's high quality (120 dB
+// of rejection), as a Kaiser-windowed low-pass.
+constexpr double k_coarse_rejection_db = 120;
 
-std::vector<decimation_piece> decimation_pieces(std::size_t count, int fs, double out_rate, int pieces)
+// The coarse decimation's step: the largest divisor of fs that leaves a
+// rate of at least six band widths, room for the filter to fall from the
+// band's edge (width / 2) to where the rate folds back onto it (rate -
+// width / 2) over a short filter.
+int coarse_step(int fs, double width_hz)
 {
-    const double ratio = out_rate / fs;
-    const std::size_t total = std::size_t(std::llround(double(count) * ratio));
-    const long long out_hz = std::llround(out_rate);
-    const long long g = out_hz > 0 && double(out_hz) == out_rate ? std::gcd((long long)fs, out_hz) : 0;
-    const std::size_t p = g ? std::size_t(out_hz / g) : 0, q = g ? std::size_t(fs / g) : 0;
-    const std::size_t overlap = q ? (std::size_t(fs / 10) / q + 1) * q : 0;
-    if (pieces <= 1 || q == 0 || q > 16384 || count < 8 * overlap * std::size_t(pieces))
-        return {decimation_piece{0, count, 0, 0, total}};
-    std::vector<decimation_piece> out;
-    std::size_t m = 0;
-    for (int k = 0; k < pieces; ++k) {
-        const std::size_t next = k + 1 == pieces ? total : (total * std::size_t(k + 1) / std::size_t(pieces)) / p * p;
-        const std::size_t b = m / p * q, e = next / p * q;
-        decimation_piece piece;
-        piece.in_first = b > overlap ? (b - overlap) / q * q : 0;
-        const std::size_t in_last = k + 1 == pieces ? count : std::min(count, e + overlap);
-        piece.in_count = in_last - piece.in_first;
-        piece.skip = m - piece.in_first / q * p;
-        piece.out_first = m;
-        piece.out_count = next - m;
-        out.push_back(piece);
-        m = next;
-    }
-    return out;
+    int step = std::max(1, int(double(fs) / (6.0 * width_hz)));
+    while (step > 1 && fs % step != 0)
+        --step;
+    return step;
 }
 
-// Shifts the band centred on `shift_hz` to 0 Hz: the signal times
-// exp(-j 2 pi shift t), as its I and Q parts, faded in and out at its ends.
-void mix_down(const float* in, std::size_t count, double fs, double shift_hz, std::vector<float>& i_part,
-              std::vector<float>& q_part)
+double bessel_i0(double x)
 {
-    i_part.resize(count);
-    q_part.resize(count);
+    double sum = 1, term = 1;
+    for (int k = 1; k < 200 && term > sum * 1e-17; ++k) {
+        const double f = x / (2.0 * k);
+        term *= f * f;
+        sum += term;
+    }
+    return sum;
+}
+
+// An odd number of low-pass taps at `fs`, flat to `pass_hz`, rejecting
+// k_coarse_rejection_db from `stop_hz` on, summing to 1 (Kaiser's design).
+std::vector<double> low_pass_taps(double fs, double pass_hz, double stop_hz)
+{
+    const double transition = (stop_hz - pass_hz) / fs;
+    const double beta = 0.1102 * (k_coarse_rejection_db - 8.7);
+    const int half = int(std::ceil((k_coarse_rejection_db - 7.95) / (14.36 * transition) / 2));
+    const double cutoff = (pass_hz + stop_hz) / fs;  // twice the cut-off in cycles per sample
+    std::vector<double> taps(std::size_t(2 * half + 1));
+    double sum = 0;
+    for (int k = -half; k <= half; ++k) {
+        const double r = double(k) / double(half == 0 ? 1 : half);
+        const double window = bessel_i0(beta * std::sqrt(std::max(0.0, 1.0 - r * r))) / bessel_i0(beta);
+        const double x = k_pi * cutoff * double(k);
+        const double tap = cutoff * (k == 0 ? 1.0 : std::sin(x) / x) * window;
+        taps[std::size_t(k + half)] = tap;
+        sum += tap;
+    }
+    for (double& tap : taps)
+        tap /= sum;
+    return taps;
+}
+
+// The heterodyne's first step: the band centred on `shift_hz` moved to 0 Hz
+// (the signal times exp(-j 2 pi shift t), faded in and out at its ends)
+// and decimated by `step` in one pass, as its I and Q parts. Output m is
+// exp(-j w m step) sum_t a[t] x[m step - half + t], with a[t] = h[t]
+// exp(j w (half - t)) for the symmetric low-pass h: mixing, filtering and
+// keeping every step-th sample at once, reading each input sample a few
+// times rather than writing the mixed signal at the full rate.
+void coarse_decimate(const float* in, std::size_t count, int fs, double shift_hz, double width_hz, int step,
+                     std::vector<float>& i_part, std::vector<float>& q_part)
+{
+    const double rate = double(fs) / step;
+    const std::vector<double> h = low_pass_taps(fs, width_hz / 2, rate - width_hz / 2);
+    const std::size_t taps = h.size(), half = taps / 2;
+    const double w = 2.0 * k_pi * shift_hz / fs;
+    // Padded with zero taps to whole lanes of partial sums.
+    constexpr std::size_t lanes = 16;
+    const std::size_t padded = (taps + lanes - 1) / lanes * lanes;
+    std::vector<float> a_re(padded, 0.0f), a_im(padded, 0.0f);
+    for (std::size_t t = 0; t < taps; ++t) {
+        a_re[t] = float(h[t] * std::cos(w * (double(half) - double(t))));
+        a_im[t] = float(h[t] * std::sin(w * (double(half) - double(t))));
+    }
+    const std::size_t fade = std::min(count / 2, std::size_t(k_edge_fade_seconds * fs));
+    std::vector<float> fade_in(fade);
+    for (std::size_t i = 0; i < fade; ++i)
+        fade_in[i] = float(0.5 - 0.5 * std::cos(k_pi * double(i) / double(fade)));
+
+    const std::size_t outputs = (count + std::size_t(step) - 1) / std::size_t(step);
+    i_part.resize(outputs);
+    q_part.resize(outputs);
     float* out_i = i_part.data();
     float* out_q = q_part.data();
-    for_each_phasor(count, -2.0 * k_pi * shift_hz / fs, [in, out_i, out_q](std::size_t i, float re, float im) {
-        out_i[i] = in[i] * re;
-        out_q[i] = in[i] * im;
-    });
-    const std::size_t fade = std::min(count / 2, std::size_t(k_edge_fade_seconds * fs));
-    for (std::size_t i = 0; i < fade; ++i) {
-        const float w = float(0.5 - 0.5 * std::cos(k_pi * double(i) / double(fade)));
-        for (std::size_t k : {i, count - 1 - i}) {
-            out_i[k] *= w;
-            out_q[k] *= w;
+    const float* re = a_re.data();
+    const float* im = a_im.data();
+    const float* ramp = fade_in.data();
+    for_each_phasor(outputs, -w * step, std::size_t(1) << 14, [=](std::size_t m, float c, float s) {
+        const std::size_t centre = m * std::size_t(step);
+        float sum_re = 0, sum_im = 0;
+        if (centre >= half + fade && centre - half + padded + fade <= count) {
+            // Inside the unfaded part: the taps' dot products, in
+            // independent partial sums that the compiler keeps in vectors.
+            const float* x = in + (centre - half);
+            float part_re[lanes] = {}, part_im[lanes] = {};
+            for (std::size_t t = 0; t < padded; t += lanes)
+                for (std::size_t k = 0; k < lanes; ++k) {
+                    part_re[k] += re[t + k] * x[t + k];
+                    part_im[k] += im[t + k] * x[t + k];
+                }
+            for (std::size_t k = 0; k < lanes; ++k) {
+                sum_re += part_re[k];
+                sum_im += part_im[k];
+            }
+        } else {
+            // Near the ends: nothing before the first sample or after the
+            // last, and the fades.
+            for (std::size_t t = 0; t < taps; ++t) {
+                if (centre + t < half || centre + t - half >= count)
+                    continue;
+                const std::size_t n = centre + t - half;
+                const float v =
+                    in[n] * (n < fade ? ramp[n] : count - 1 - n < fade ? ramp[count - 1 - n] : 1.0f);
+                sum_re += re[t] * v;
+                sum_im += im[t] * v;
+            }
         }
-    }
+        out_i[m] = sum_re * c - sum_im * s;
+        out_q[m] = sum_re * s + sum_im * c;
+    });
 }
 
 // The real part of (I + j Q) times exp(+j 2 pi shift t).
@@ -150,9 +204,8 @@ void mix_up_real(const std::vector<float>& i_part, const std::vector<float>& q_p
     const float* in_i = i_part.data();
     const float* in_q = q_part.data();
     float* real = out.data();
-    for_each_phasor(out.size(), 2.0 * k_pi * shift_hz / fs, [in_i, in_q, real](std::size_t i, float re, float im) {
-        real[i] = in_i[i] * re - in_q[i] * im;
-    });
+    for_each_phasor(out.size(), 2.0 * k_pi * shift_hz / fs, std::size_t(1) << 18,
+                    [in_i, in_q, real](std::size_t i, float re, float im) { real[i] = in_i[i] * re - in_q[i] * im; });
 }
 
 double normalise_peak(std::vector<float>& out)
@@ -215,51 +268,31 @@ int render_audible(const float* samples, std::size_t count, int fs, const audibl
         // Played slower by the factor: the same samples taken at fs / factor.
         ret = resample(samples, count, double(fs) / s.factor, k_audible_rate, 1, out, "render_audible");
     } else {
-        // The band's centre to 0 Hz, a complex decimation to the band's
-        // width (its filter rejects all beyond +-width/2, that is below
-        // f_LO and above f_LO + width), up to four times the width, the
-        // band moved up to 0 ... width as a real signal there, and that
-        // one channel up to 48 kHz. I and Q are resampled side by side.
+        // The band's centre to 0 Hz and a coarse decimation in one pass,
+        // the complex decimation to the band's width (its filter rejects
+        // all beyond +-width/2, that is below f_LO and above f_LO + width),
+        // up to four times the width, the band moved up to 0 ... width as a
+        // real signal there, and that one channel up to 48 kHz. I and Q are
+        // resampled side by side.
         const double centre = s.lo_hz + s.width_hz / 2;
         const double mid_rate = std::min(4 * s.width_hz, double(k_audible_rate));
+        const int step = coarse_step(fs, s.width_hz);
         std::vector<float> parts[2], narrow[2], real;
         try {
-            mix_down(samples, count, fs, centre, parts[0], parts[1]);
+            coarse_decimate(samples, count, fs, centre, s.width_hz, step, parts[0], parts[1]);
         } catch (const std::bad_alloc&) {
-            log_printf("render_audible alloc %zu samples", 2 * count);
+            log_printf("render_audible alloc %zu samples", 2 * (count / std::size_t(step) + 1));
             return ENOMEM;
         }
-        // I and Q, each in two pieces, side by side.
-        const std::vector<decimation_piece> pieces = decimation_pieces(count, fs, s.width_hz, 2);
-        const int jobs = 2 * int(pieces.size());
-        for (std::vector<float>& part : narrow)
-            part.assign(pieces.back().out_first + pieces.back().out_count, 0.0f);
-        std::vector<int> job_rets(std::size_t(jobs), 0);
-#pragma omp parallel for num_threads(jobs) schedule(static, 1)
-        for (int job = 0; job < jobs; ++job) {
-            const int k = job % 2;
-            const decimation_piece& piece = pieces[std::size_t(job / 2)];
-            std::vector<float> run;
-            int r = resample(parts[k].data() + piece.in_first, piece.in_count, fs, s.width_hz, 1, run,
-                             "render_audible");
-            if (r == 0 && run.size() < piece.skip + piece.out_count) {
-                log_printf("render_audible piece of %zu gave %zu of %zu samples", piece.in_count, run.size(),
-                           piece.skip + piece.out_count);
-                r = EINVAL;
-            }
-            if (r == 0)
-                std::copy_n(run.begin() + long(piece.skip), piece.out_count, narrow[k].begin() + long(piece.out_first));
-            job_rets[std::size_t(job)] = r;
-        }
         int rets[2] = {0, 0};
-        for (int job = 0; job < jobs; ++job)
-            if (job_rets[std::size_t(job)] != 0)
-                rets[job % 2] = job_rets[std::size_t(job)];
 #pragma omp parallel for num_threads(2) schedule(static, 1)
-        for (int k = 0; k < 2; ++k)
+        for (int k = 0; k < 2; ++k) {
+            rets[k] = resample(parts[k].data(), parts[k].size(), double(fs) / step, s.width_hz, 1, narrow[k],
+                               "render_audible");
             if (rets[k] == 0)
                 rets[k] = resample(narrow[k].data(), narrow[k].size(), s.width_hz, mid_rate, 1, parts[k],
                                    "render_audible");
+        }
         ret = rets[0] != 0 ? rets[0] : rets[1];
         if (ret == 0) {
             try {

@@ -1,8 +1,10 @@
 // Audible renderings of an ultrasonic recording at 48 kHz: heterodyne (the
 // band f_LO … f_LO + width shifted down to 0 … width, everything else
 // rejected) and time expansion (the whole band slowed by a factor). The
-// resampling is libsoxr's; one gain scales a whole rendering so its peak
-// sits at -1 dBFS, without clipping or limiting. Free functions without
+// resampling is libsoxr's, but for the heterodyne's first, coarse
+// decimation: a filter of its own with the same rejection. One gain scales
+// a whole rendering so its peak sits at -1 dBFS, without clipping or
+// limiting. Free functions without
 // state, safe from any thread; each returns 0 or an errno-style code and
 // logs its failures under its own name.
 #pragma once

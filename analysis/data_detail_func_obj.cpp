@@ -7,6 +7,54 @@
 
 #include <QMutexLocker>
 
+namespace {
+
+// Older requests are dropped unprocessed: only the newest matters when the
+// user steps quickly through recordings. The caller holds the queue's lock.
+data_info take_newest(std::vector<data_info>& queue)
+{
+    data_info request;
+    if (queue.empty()) {
+        log_printf("data_detail_func_obj::update_data empty");
+    } else {
+        request = queue.back();
+        queue.clear();
+    }
+    return request;
+}
+
+// Each section writes only its own members of `w`; the frames are shared
+// read-only.
+void run_sections(detail_work& w, const detail_context& context)
+{
+#pragma omp parallel sections num_threads(5)
+    {
+#pragma omp section
+        run_spectrum_section(w, context);
+#pragma omp section
+        run_stft_section(w, context);
+#pragma omp section
+        run_prpd_section(w, context);
+#pragma omp section
+        run_wave_section(w, context);
+#pragma omp section
+        run_picture_section(w, context);
+    }
+}
+
+// The spectrum's level range with a 5 % margin each side; 0 … 0 when there
+// is no spectrum.
+void spectrum_y_range(const detail_work& w, double& y0, double& y1)
+{
+    if (w.spectrum.isEmpty())
+        return;
+    const double span = double(w.spectrum_max) - double(w.spectrum_min);
+    y0 = w.spectrum_min - 0.05 * span;
+    y1 = w.spectrum_max + 0.05 * span;
+}
+
+} // namespace
+
 data_detail_func_obj::data_detail_func_obj() : work_(std::make_unique<detail_work>())
 {
     qRegisterMetaType<QVector<QPointF>>("QVector<QPointF>");
@@ -58,14 +106,7 @@ void data_detail_func_obj::update_data(int func)
     double stft_span_db = 0;
     {
         QMutexLocker lock(&mutex_);
-        if (queue_.empty()) {
-            log_printf("data_detail_func_obj::update_data empty");
-        } else {
-            // Older requests are dropped unprocessed: only the newest matters
-            // when the user steps quickly through recordings.
-            request = queue_.back();
-            queue_.clear();
-        }
+        request = take_newest(queue_);
         display_height = display_height_;
         stft_span_db = stft_span_db_;
     }
@@ -78,22 +119,8 @@ void data_detail_func_obj::update_data(int func)
     context.stft_span_db = stft_span_db;
 
     detail_work& w = *work_;
-    // Each section writes only its own members of `w`; the frames are shared
-    // read-only. Signals go out afterwards, from this thread.
-#pragma omp parallel sections num_threads(5)
-    {
-#pragma omp section
-        run_spectrum_section(w, context);
-#pragma omp section
-        run_stft_section(w, context);
-#pragma omp section
-        run_prpd_section(w, context);
-#pragma omp section
-        run_wave_section(w, context);
-#pragma omp section
-        run_picture_section(w, context);
-    }
-
+    run_sections(w, context);
+    // The signals go out once every section is done, from this thread.
     request.discharge_type = w.discharge_type;
     request.discharge_malfunction_grade = w.discharge_malfunction_grade;
     request.discharge_acceptance = w.discharge_acceptance;
@@ -105,11 +132,7 @@ void data_detail_func_obj::update_data(int func)
     }
 
     double y0 = 0, y1 = 0;
-    if (!w.spectrum.isEmpty()) {
-        const double span = double(w.spectrum_max) - double(w.spectrum_min);
-        y0 = w.spectrum_min - 0.05 * span;
-        y1 = w.spectrum_max + 0.05 * span;
-    }
+    spectrum_y_range(w, y0, y1);
     emit update_wave_fft(w.spectrum, w.spectrum_first, w.spectrum_last, y0, y1);
     log_printf("emit update_wave_fft");
 

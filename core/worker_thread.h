@@ -32,6 +32,26 @@ private:
     T* worker_;
 };
 
+// For workers whose owner ends their threads in an order of its own: moves
+// `worker` into a new thread, a child of `owner`, whose end deletes the
+// worker and the thread; the caller starts it once the worker is wired.
+inline QThread* new_worker_thread(QObject* worker, QObject* owner)
+{
+    auto* thread = new QThread(owner);
+    worker->moveToThread(thread);
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    QObject::connect(thread, &QThread::finished, worker, &QObject::deleteLater);
+    return thread;
+}
+
+// Asks a thread of new_worker_thread to quit once its running call has
+// returned, and waits for it.
+inline void end_worker_thread(QThread* thread)
+{
+    thread->quit();
+    thread->wait();
+}
+
 // Returns once everything queued to `worker` so far has run in its thread
 // and the queued signals it sent to the calling thread have arrived: a call
 // queued behind them there queues the loop's end behind them here.

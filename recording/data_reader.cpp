@@ -134,18 +134,16 @@ int read_block(FILE* file, std::int64_t offset, std::int32_t size, std::string& 
     return 0;
 }
 
-int read_layout(const std::string& name, data_info& info, FILE* file, frame_area& area)
+// Reads the header: its size field, then that many bytes of JSON into
+// `info`. `head_size` receives the size, so the frames start at 4 + head_size.
+int read_header(const std::string& name, FILE* file, std::int64_t file_size, data_info& info,
+                std::uint32_t& head_size)
 {
-    struct stat st;
-    if (::fstat(fileno(file), &st) != 0)
-        return errno;
-    const std::int64_t file_size = st.st_size;
-
     unsigned char size_field[4];
     errno = 0;
     if (read_at(file, 0, size_field, 4) != 4)
         return error_or_eio(errno);
-    const std::uint32_t head_size = le32(size_field);
+    head_size = le32(size_field);
     // Checked before the allocation: a damaged size field must not ask
     // for gigabytes that the file does not have.
     const std::int64_t available = file_size - 4;
@@ -171,64 +169,105 @@ int read_layout(const std::string& name, data_info& info, FILE* file, frame_area
         log_printf("%s,%s", name.c_str(), error.c_str());
         return -1;
     }
+    return 0;
+}
+
+// A tail's size field at `offset`; 0 when its four bytes are not there.
+std::int32_t tail_size_at(FILE* file, std::int64_t offset)
+{
+    std::uint32_t word = 0;
+    return word_at(file, offset, word) ? static_cast<std::int32_t>(word) : 0;
+}
+
+// Room for the largest tail block, asked for before any is read so that
+// read_block reuses it; logs `line` with (size, error) when it cannot be had.
+int reserve_block(std::string& text, std::int32_t size, const char* line)
+{
+    try {
+        text.reserve(static_cast<std::size_t>(size) + 1);
+    } catch (const std::bad_alloc&) {
+        log_printf(line, size, ENOMEM);
+        return ENOMEM;
+    }
+    return 0;
+}
+
+// Families 3 and later end with: index JSON, its size L, name JSON, its
+// size K. `body` is the byte count after the header; `area.end` moves to
+// the start of the index JSON.
+int read_name_and_index_tails(const std::string& name, FILE* file, std::int64_t file_size, std::int64_t body,
+                              data_info& info, frame_area& area)
+{
+    const std::int32_t k = body >= 4 ? tail_size_at(file, file_size - 4) : 0;
+    if (k <= 0 || k > body - 8) {
+        log_printf("read_data_config data_tail_size:%d,%d", k, errno);
+        return -3;
+    }
+    const std::int32_t l = tail_size_at(file, file_size - 8 - k);
+    if (l <= 0 || l > body - 8 - k) {
+        log_printf("read_data_config data_tail_size:%d,%d", l, errno);
+        return -4;
+    }
+    std::string text;
+    int err = reserve_block(text, k > l ? k : l, "read_data_config malloc data_tail_size2:%d,%d");
+    if (err)
+        return err;
+    err = read_block(file, file_size - 4 - k, k, text, "read_data_config read data_tail_size:%d,%d errno:%d");
+    if (err)
+        return err;
+    take_name(name, text, info);
+    err = read_block(file, file_size - 8 - k - l, l, text, "read_data_config read data_tail_size2:%d,%d errno:%d");
+    if (err)
+        return err;
+    take_index(name, text, info);
+    area.end = file_size - 8 - k - l;
+    return 0;
+}
+
+// Family 2, and family 0 when its header says so, end with: index JSON,
+// its size K. `area.end` moves to the start of the index JSON.
+int read_index_tail(const std::string& name, FILE* file, std::int64_t file_size, std::int64_t body,
+                    data_info& info, frame_area& area)
+{
+    const std::int32_t k = body >= 4 ? tail_size_at(file, file_size - 4) : 0;
+    if (k < 1 || k > body - 4) {
+        log_printf("read_data_config data_tail_size:%d,%d", k, errno);
+        return -3;
+    }
+    std::string text;
+    int err = reserve_block(text, k, "read_data_config malloc data_tail_size:%d,%d");
+    if (err)
+        return err;
+    err = read_block(file, file_size - 4 - k, k, text, "read_data_config read data_tail_size:%d,%d errno:%d");
+    if (err)
+        return err;
+    take_index(name, text, info);
+    area.end = file_size - 4 - k;
+    return 0;
+}
+
+// The header into `info`, then the tails of its family; `area` receives
+// where the frames lie.
+int read_layout(const std::string& name, data_info& info, FILE* file, frame_area& area)
+{
+    struct stat st;
+    if (::fstat(fileno(file), &st) != 0)
+        return errno;
+    const std::int64_t file_size = st.st_size;
+    std::uint32_t head_size = 0;
+    if (const int err = read_header(name, file, file_size, info, head_size))
+        return err;
 
     area.start = 4 + static_cast<std::int64_t>(head_size);
     area.end = file_size;
     info.index_table.clear();
     const std::int64_t body = file_size - area.start;
-    std::uint32_t word = 0;
-
-    if (info.device_family >= 3) {
-        // Ending at the end of the file: index JSON, its size L, name JSON, its size K.
-        const std::int32_t k = body >= 4 && word_at(file, file_size - 4, word) ? static_cast<std::int32_t>(word) : 0;
-        if (k <= 0 || k > body - 8) {
-            log_printf("read_data_config data_tail_size:%d,%d", k, errno);
-            return -3;
-        }
-        const std::int32_t l = word_at(file, file_size - 8 - k, word) ? static_cast<std::int32_t>(word) : 0;
-        if (l <= 0 || l > body - 8 - k) {
-            log_printf("read_data_config data_tail_size:%d,%d", l, errno);
-            return -4;
-        }
-        std::string text;
-        try {
-            text.reserve(static_cast<std::size_t>(k > l ? k : l) + 1);
-        } catch (const std::bad_alloc&) {
-            log_printf("read_data_config malloc data_tail_size2:%d,%d", k > l ? k : l, ENOMEM);
-            return ENOMEM;
-        }
-        int err = read_block(file, file_size - 4 - k, k, text, "read_data_config read data_tail_size:%d,%d errno:%d");
-        if (err)
-            return err;
-        take_name(name, text, info);
-        err = read_block(file, file_size - 8 - k - l, l, text, "read_data_config read data_tail_size2:%d,%d errno:%d");
-        if (err)
-            return err;
-        take_index(name, text, info);
-        area.end = file_size - 8 - k - l;
-    } else if (info.device_family == 2 || (info.device_family == 0 && info.has_index_tail)) {
-        // Ending at the end of the file: index JSON, its size K.
-        const std::int32_t k = body >= 4 && word_at(file, file_size - 4, word) ? static_cast<std::int32_t>(word) : 0;
-        if (k < 1 || k > body - 4) {
-            log_printf("read_data_config data_tail_size:%d,%d", k, errno);
-            return -3;
-        }
-        std::string text;
-        try {
-            text.reserve(static_cast<std::size_t>(k) + 1);
-        } catch (const std::bad_alloc&) {
-            log_printf("read_data_config malloc data_tail_size:%d,%d", k, ENOMEM);
-            return ENOMEM;
-        }
-        const int err = read_block(file, file_size - 4 - k, k, text, "read_data_config read data_tail_size:%d,%d errno:%d");
-        if (err)
-            return err;
-        take_index(name, text, info);
-        area.end = file_size - 4 - k;
-    }
+    if (info.device_family >= 3)
+        return read_name_and_index_tails(name, file, file_size, body, info, area);
+    if (info.device_family == 2 || (info.device_family == 0 && info.has_index_tail))
+        return read_index_tail(name, file, file_size, body, info, area);
     return 0;
 }
-
 
 } // namespace
 

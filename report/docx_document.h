@@ -54,9 +54,10 @@ public:
     // XML cannot carry are dropped.
     int type_text(const std::wstring& text);
     // An inline JPEG or PNG picture at the cursor. Without a size (either
-    // side <= 0) it takes its pixel size at 96 dpi, shrunk proportionally
-    // to the width available at the cursor (the cell's or the page's text
-    // width); with a size it gets exactly width × height points.
+    // side <= 0, or not below 1e5 points) it takes its pixel size at 96 dpi,
+    // shrunk proportionally to the width available at the cursor (the
+    // cell's or the page's text width), and a file placed so twice is
+    // stored once; with a size it gets exactly width × height points.
     int add_picture(const std::wstring& path, double width_pt = 0, double height_pt = 0);
 
     // `rows` empty copies of the cursor's table row below it (cell and

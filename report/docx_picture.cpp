@@ -131,104 +131,103 @@ void prepare_photo(std::string& bytes, picture_info& info, long long max_cx, lon
     info = written;
 }
 
-} // namespace
-
-int docx_document::add_picture(const std::wstring& path, double width_pt, double height_pt)
+// Reads the picture file and its format and size; fails with
+// add_picture's codes and reasons.
+int read_picture(docx_document::impl& m, const std::string& where, std::string& bytes, picture_info& info)
 {
-    impl& m = *d_;
-    if (!m.has_lines() || !m.caret.para)
-        return m.fail(docx_no_more, "the cursor is on no text line");
-    const std::string where = utf8_from_wide(path);
-    std::string bytes;
     const int err = read_regular_file(where, k_picture_file_limit, bytes, "docx add_picture");
     if (err == EFBIG || (!err && bytes.empty()))
         return m.fail(docx_picture_unreadable, "the picture " + where + " is empty or too large");
     if (err)
         return m.fail(docx_picture_unreadable, "cannot open the picture " + where + ": " + std::strerror(err));
-    picture_info info;
     if (!read_picture_info(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), info))
         return m.fail(docx_picture_format, "the picture " + where + " is neither a JPEG nor a PNG with a size");
+    return 0;
+}
 
-    long long cx, cy;
-    if (width_pt > 0 && height_pt > 0 && width_pt < 1e5 && height_pt < 1e5) {
-        cx = std::llround(width_pt * k_emu_per_point);
-        cy = std::llround(height_pt * k_emu_per_point);
-    } else {
-        // The room: the cell's width inside its margins (the page's text
-        // width outside a table), and in a row of a set height that height
-        // less the picture paragraph's spacing, so that a portrait photo
-        // does not stretch its row down the page.
-        long room = m.text_width;
-        long long max_cy = std::numeric_limits<long long>::max();
-        if (m.caret.cell >= 0) {
-            const docx_line& line = m.lines[std::size_t(m.caret.line)];
-            const docx_cell& cell = line.cells[std::size_t(m.caret.cell)];
-            room = std::max(1L, cell.x_right - cell.x_left - 2 * k_cell_margin_twips);
-            const pugi::xml_node row_height = line.node.child("w:trPr").child("w:trHeight");
-            const long height = row_height.attribute("w:val").as_int(0);
-            if (height > k_picture_paragraph_twips)
-                max_cy = (height - k_picture_paragraph_twips) * k_emu_per_twip;
-        }
-        const long long max_cx = room * k_emu_per_twip;
-        int w = info.width, h = info.height;
-        bool known = false;
-        for (const auto& k : m.media_by_file)
-            if (k.first == path) {
-                w = k.second.width;
-                h = k.second.height;
-                known = true;
-            }
-        if (!known)
-            prepare_photo(bytes, info, max_cx, max_cy, w, h);
-        info.width = w;
-        info.height = h;
-        cx = w * k_emu_per_pixel;
-        cy = h * k_emu_per_pixel;
-        const double fit = std::min({1.0, double(max_cx) / double(cx), double(max_cy) / double(cy)});
-        cx = std::max(1LL, std::llround(double(cx) * fit));
-        cy = std::max(1LL, std::llround(double(cy) * fit));
+// The room a picture at its own size fills at most, in EMU: the cell's
+// width inside its margins (the page's text width outside a table), and in
+// a row of a set height that height less the picture paragraph's spacing,
+// so that a portrait photo does not stretch its row down the page.
+void picture_room(const docx_document::impl& m, long long& max_cx, long long& max_cy)
+{
+    long room = m.text_width;
+    max_cy = std::numeric_limits<long long>::max();
+    if (m.caret.cell >= 0) {
+        const docx_line& line = m.lines[std::size_t(m.caret.line)];
+        const docx_cell& cell = line.cells[std::size_t(m.caret.cell)];
+        room = std::max(1L, cell.x_right - cell.x_left - 2 * k_cell_margin_twips);
+        const pugi::xml_node row_height = line.node.child("w:trPr").child("w:trHeight");
+        const long height = row_height.attribute("w:val").as_int(0);
+        if (height > k_picture_paragraph_twips)
+            max_cy = (height - k_picture_paragraph_twips) * k_emu_per_twip;
     }
+    max_cx = room * k_emu_per_twip;
+}
 
-    const pugi::xml_node props = m.begin_insertion();
+// The extent of a picture at its own size, shrunk into the room at the
+// cursor. A file placed before keeps the upright size its part was made
+// of; any other photo is prepared first, so `bytes` and `info` may change.
+void own_size_extent(docx_document::impl& m, const std::wstring& path, std::string& bytes, picture_info& info,
+                     long long& cx, long long& cy)
+{
+    long long max_cx = 0, max_cy = 0;
+    picture_room(m, max_cx, max_cy);
+    int w = info.width, h = info.height;
+    bool known = false;
+    for (const auto& k : m.media_by_file)
+        if (k.first == path) {
+            w = k.second.width;
+            h = k.second.height;
+            known = true;
+        }
+    if (!known)
+        prepare_photo(bytes, info, max_cx, max_cy, w, h);
+    info.width = w;
+    info.height = h;
+    cx = w * k_emu_per_pixel;
+    cy = h * k_emu_per_pixel;
+    const double fit = std::min({1.0, double(max_cx) / double(cx), double(max_cy) / double(cy)});
+    cx = std::max(1LL, std::llround(double(cx) * fit));
+    cy = std::max(1LL, std::llround(double(cy) * fit));
+}
 
-    // A file placed before at its own size (a photo) shares that part.
-    impl::media_part part;
-    const bool own_size = !(width_pt > 0 && height_pt > 0);
+// The media part the drawing points at. A file placed before at its own
+// size (a photo) shares that part; otherwise `bytes` become a new part with
+// its relationship and content type, remembered when `own_size`.
+docx_document::impl::media_part media_part_for(docx_document::impl& m, const std::wstring& path, bool own_size,
+                                               const picture_info& info, std::string& bytes)
+{
+    docx_document::impl::media_part part;
     for (const auto& known : m.media_by_file)
         if (own_size && known.first == path)
             part = known.second;
-    if (part.rel_id.empty()) {
-        part.number = m.next_media++;
-        part.extension = info.extension;
-        const std::string media = "media/image" + std::to_string(part.number) + "." + part.extension;
-        m.package.parts.push_back({m.main_dir + media, std::move(bytes)});
-        ensure_default_type(m.types.child("Types"), info.extension, info.content_type);
-        pugi::xml_node rels = m.rels.child("Relationships");
-        part.rel_id = new_relationship_id(rels);
-        pugi::xml_node rel = rels.append_child("Relationship");
-        rel.append_attribute("Id") = part.rel_id.c_str();
-        rel.append_attribute("Type") = k_rel_image;
-        rel.append_attribute("Target") = media.c_str();
-        part.width = info.width;
-        part.height = info.height;
-        if (own_size)
-            m.media_by_file.push_back({path, part});
-    }
-    const unsigned number = part.number;
-    const std::string& rel_id = part.rel_id;
+    if (!part.rel_id.empty())
+        return part;
+    part.number = m.next_media++;
+    part.extension = info.extension;
+    const std::string media = "media/image" + std::to_string(part.number) + "." + part.extension;
+    m.package.parts.push_back({m.main_dir + media, std::move(bytes)});
+    ensure_default_type(m.types.child("Types"), info.extension, info.content_type);
+    pugi::xml_node rels = m.rels.child("Relationships");
+    part.rel_id = new_relationship_id(rels);
+    pugi::xml_node rel = rels.append_child("Relationship");
+    rel.append_attribute("Id") = part.rel_id.c_str();
+    rel.append_attribute("Type") = k_rel_image;
+    rel.append_attribute("Target") = media.c_str();
+    part.width = info.width;
+    part.height = info.height;
+    if (own_size)
+        m.media_by_file.push_back({path, part});
+    return part;
+}
 
-    const unsigned id = m.next_drawing_id++;
+// The wp:inline of drawing number `id` showing `part` at cx × cy EMU,
+// described by the picture's file name.
+void append_inline(pugi::xml_node drawing, const docx_document::impl::media_part& part, unsigned id,
+                   long long cx, long long cy, const std::wstring& file_name)
+{
     const std::string sx = std::to_string(cx), sy = std::to_string(cy), sid = std::to_string(id);
-    const std::size_t slash = path.find_last_of(L'/');
-    const std::wstring file_name = slash == std::wstring::npos ? path : path.substr(slash + 1);
-
-    pugi::xml_node run = m.insert_run(m.caret.para, m.caret.offset, props);
-    pugi::xml_node drawing = run.append_child("w:drawing");
-    const pugi::xml_node root = m.main.document_element();
-    declare(root, drawing, {"wp", k_ns_wp});
-    declare(root, drawing, {"a", k_ns_a});
-    declare(root, drawing, {"pic", k_ns_pic});
-    declare(root, drawing, {"r", k_ns_rel});
     pugi::xml_node inline_ =
         child(drawing, "wp:inline", {{"distT", "0"}, {"distB", "0"}, {"distL", "0"}, {"distR", "0"}});
     child(inline_, "wp:extent", {{"cx", sx}, {"cy", sy}});
@@ -238,16 +237,56 @@ int docx_document::add_picture(const std::wstring& path, double width_pt, double
     pugi::xml_node data = child(child(inline_, "a:graphic"), "a:graphicData", {{"uri", k_ns_pic}});
     pugi::xml_node pic = child(data, "pic:pic");
     pugi::xml_node nv = child(pic, "pic:nvPicPr");
-    child(nv, "pic:cNvPr", {{"id", sid}, {"name", "image" + std::to_string(number) + "." + part.extension}});
+    child(nv, "pic:cNvPr", {{"id", sid}, {"name", "image" + std::to_string(part.number) + "." + part.extension}});
     child(nv, "pic:cNvPicPr");
     pugi::xml_node fill = child(pic, "pic:blipFill");
-    child(fill, "a:blip", {{"r:embed", rel_id}});
+    child(fill, "a:blip", {{"r:embed", part.rel_id}});
     child(child(fill, "a:stretch"), "a:fillRect");
     pugi::xml_node sp = child(pic, "pic:spPr");
     pugi::xml_node xfrm = child(sp, "a:xfrm");
     child(xfrm, "a:off", {{"x", "0"}, {"y", "0"}});
     child(xfrm, "a:ext", {{"cx", sx}, {"cy", sy}});
     child(child(sp, "a:prstGeom", {{"prst", "rect"}}), "a:avLst");
+}
+
+} // namespace
+
+int docx_document::add_picture(const std::wstring& path, double width_pt, double height_pt)
+{
+    impl& m = *d_;
+    if (!m.has_lines() || !m.caret.para)
+        return m.fail(docx_no_more, "the cursor is on no text line");
+    std::string bytes;
+    picture_info info;
+    if (const int err = read_picture(m, utf8_from_wide(path), bytes, info))
+        return err;
+
+    // A size that is not a positive number of points below 1e5 (infinite,
+    // NaN, absurdly large) is no size: the picture is placed, and its part
+    // shared, as at its own size.
+    const bool own_size = !(width_pt > 0 && height_pt > 0 && width_pt < 1e5 && height_pt < 1e5);
+    long long cx, cy;
+    if (own_size) {
+        own_size_extent(m, path, bytes, info, cx, cy);
+    } else {
+        cx = std::llround(width_pt * k_emu_per_point);
+        cy = std::llround(height_pt * k_emu_per_point);
+    }
+
+    const pugi::xml_node props = m.begin_insertion();
+    const impl::media_part part = media_part_for(m, path, own_size, info, bytes);
+
+    const unsigned id = m.next_drawing_id++;
+    const std::size_t slash = path.find_last_of(L'/');
+    const std::wstring file_name = slash == std::wstring::npos ? path : path.substr(slash + 1);
+    pugi::xml_node run = m.insert_run(m.caret.para, m.caret.offset, props);
+    pugi::xml_node drawing = run.append_child("w:drawing");
+    const pugi::xml_node root = m.main.document_element();
+    declare(root, drawing, {"wp", k_ns_wp});
+    declare(root, drawing, {"a", k_ns_a});
+    declare(root, drawing, {"pic", k_ns_pic});
+    declare(root, drawing, {"r", k_ns_rel});
+    append_inline(drawing, part, id, cx, cy, file_name);
     m.caret.offset += 1;
     return 0;
 }

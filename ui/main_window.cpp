@@ -7,6 +7,7 @@
 #include "core/app_context.h"
 #include "core/log.h"
 #include "core/text_convert.h"
+#include "core/worker_thread.h"
 #include "device/aqs_web_func_obj.h"
 #include "device/socket_layer.h"
 #include "platform/crash_handler.h"
@@ -59,13 +60,6 @@ QPalette filled_palette(QWidget* w, const QColor& colour)
     QPalette palette = w->palette();
     palette.setColor(QPalette::Window, colour);
     return palette;
-}
-
-// Quits a worker thread and waits for it; the running task ends first.
-void stop_thread(QThread* thread)
-{
-    if (thread)
-        thread->wait();
 }
 
 } // namespace
@@ -369,10 +363,7 @@ void TAqsViewer::connect_preview_scroll_bar()
 void TAqsViewer::create_workers()
 {
     task_worker_ = new aqs_func_obj(k_page_size, detail_);
-    task_thread_ = new QThread(this);
-    task_worker_->moveToThread(task_thread_);
-    connect(task_thread_, &QThread::finished, task_thread_, &QObject::deleteLater);
-    connect(task_thread_, &QThread::finished, task_worker_, &QObject::deleteLater);
+    task_thread_ = new_worker_thread(task_worker_, this);
 
     connect(task_worker_, &aqs_func_obj::read_one_data_finish, this, &TAqsViewer::read_one_data_finish);
     connect(task_worker_, &aqs_func_obj::read_one_page_finish, this, &TAqsViewer::read_one_page_finish);
@@ -392,10 +383,7 @@ void TAqsViewer::create_workers()
     report_handshake_ = new report_chart_handshake(report_plot_, &task_worker_->report_charts, this);
     task_thread_->start(QThread::InheritPriority);
 
-    detail_thread_ = new QThread(this);
-    detail_->moveToThread(detail_thread_);
-    connect(detail_thread_, &QThread::finished, detail_thread_, &QObject::deleteLater);
-    connect(detail_thread_, &QThread::finished, detail_, &QObject::deleteLater);
+    detail_thread_ = new_worker_thread(detail_, this);
     detail_thread_->start(QThread::InheritPriority);
 }
 
@@ -412,15 +400,12 @@ TAqsViewer::~TAqsViewer()
     delete picture_loader_;
     task_worker_->gen_report_abort_flag = true;
     task_worker_->import_abort_flag = true;
-    task_thread_->quit();
-    stop_thread(task_thread_);
-    detail_thread_->quit();
-    stop_thread(detail_thread_);
+    end_worker_thread(task_thread_);
+    end_worker_thread(detail_thread_);
     // The web worker's requests end within their time-outs; the socket
     // layer ends after the last of them.
     web_worker_->cancel_flag = true;
-    web_thread_->quit();
-    stop_thread(web_thread_);
+    end_worker_thread(web_thread_);
     socket_cleanup();
     log_line("exit");
     log_close();

@@ -7,6 +7,7 @@
 #include "core/app_config.h"
 #include "core/app_context.h"
 #include "core/log.h"
+#include "core/worker_thread.h"
 #include "device/aqs_web_func_obj.h"
 #include "device/socket_layer.h"
 #include "tasks/aqs_func_obj.h"
@@ -21,10 +22,7 @@ void TAqsViewer::create_web_worker()
 {
     socket_startup();
     web_worker_ = new aqs_web_func_obj;
-    web_thread_ = new QThread(this);
-    web_worker_->moveToThread(web_thread_);
-    connect(web_thread_, &QThread::finished, web_thread_, &QObject::deleteLater);
-    connect(web_thread_, &QThread::finished, web_worker_, &QObject::deleteLater);
+    web_thread_ = new_worker_thread(web_worker_, this);
     connect(this, &TAqsViewer::check_device_has_data, web_worker_, &aqs_web_func_obj::check_device_has_data);
     connect(web_worker_, &aqs_web_func_obj::device_has_data, this, &TAqsViewer::device_has_data);
     connect(this, &TAqsViewer::start_get_device_data_name, web_worker_, &aqs_web_func_obj::get_device_data_name);

@@ -3,6 +3,7 @@
 #include "analysis/recording_load.h"
 #include "core/log.h"
 #include "recording/data_info.h"
+#include "tests/support/log_capture.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -38,11 +39,7 @@ std::string analysis_home::log() const
 
 int analysis_home::log_count(const std::string& text) const
 {
-    const std::string all = log();
-    int count = 0;
-    for (std::size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1))
-        ++count;
-    return count;
+    return occurrences(log(), text);
 }
 
 data_info record_of(const std::wstring& folder, int start, int frames, int pictures)

@@ -101,13 +101,13 @@ TEST(audible, tones_land_where_the_mode_puts_them_at_minus_one_dbfs)
         int recording_seconds;
         double seconds;
     };
-    // Four seconds are long enough for the heterodyne to decimate in
-    // pieces: their joins must not show in the tone.
+    // Four seconds are long enough for the heterodyne to mix and decimate
+    // on several threads: their joins must not show in the tone.
     const tone_case cases[] = {
         {"het_42k_lo_40k", 42000, heterodyne(40000), 2000, 1, 1},
         {"het_40k_default", 40000, audible_settings(), 2000, 1, 1},
         {"het_23k_lo_20k", 23000, heterodyne(20000), 3000, 1, 1},
-        {"het_41k_4s_in_pieces", 41000, heterodyne(38000), 3000, 4, 4},
+        {"het_41k_4s_threaded", 41000, heterodyne(38000), 3000, 4, 4},
         {"exp_40k_x10", 40000, expansion(10), 4000, 1, 10},
         {"exp_40k_x5", 40000, expansion(5), 8000, 1, 5},
         {"exp_40k_x16", 40000, expansion(16), 2500, 1, 16},

@@ -12,6 +12,8 @@
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -257,6 +259,38 @@ TEST_F(docx_engine, pictures_get_media_parts_relationships_and_their_sizes)
     EXPECT_EQ(d.at(0).toObject().value("cx").toVariant().toLongLong(), 160 * 9525);  // added second, at the start
     EXPECT_EQ(d.at(1).toObject().value("cx").toVariant().toLongLong(), 9638 * 635LL);
     EXPECT_EQ(d.at(1).toObject().value("cy").toVariant().toLongLong(), 9638 * 635LL / 2);
+}
+
+TEST_F(docx_engine, a_size_out_of_range_places_a_photo_as_at_its_own_size)
+{
+    // A portrait stored lying on its side, placed at its own size first;
+    // sizes the engine does not take fall back to its own size, and so to
+    // its upright part, rather than the lying file under an upright extent.
+    ASSERT_TRUE(write_turned_jpeg(path("portrait.jpg"), 400, 300, 6));
+    const double sides[] = {2e5, std::numeric_limits<double>::infinity()};
+    docx_document doc;
+    ASSERT_EQ(doc.open_bytes(make_docx(xml_paragraph("") + xml_paragraph("") + xml_paragraph(""))), 0);
+    walk(doc, "S");
+    EXPECT_EQ(doc.add_picture(path("portrait.jpg").toStdWString()), 0) << doc.last_error();
+    for (std::size_t k = 0; k < std::size(sides); ++k) {
+        walk(doc, "S D" + std::to_string(k + 1));
+        EXPECT_EQ(doc.add_picture(path("portrait.jpg").toStdWString(), sides[k], sides[k]), 0) << sides[k];
+    }
+    const QJsonObject dump = save_and_read(doc, "out_of_range.docx");
+    const QJsonArray blocks = dump_blocks(dump);
+    ASSERT_EQ(blocks.size(), 3);
+    const QJsonObject first = blocks.at(0).toObject().value("pictures").toArray().at(0).toObject();
+    EXPECT_GT(first.value("height").toInt(), first.value("width").toInt()) << "stored upright";
+    for (int b = 1; b < 3; ++b) {
+        SCOPED_TRACE(sides[b - 1]);
+        const QJsonArray pictures = blocks.at(b).toObject().value("pictures").toArray();
+        ASSERT_EQ(pictures.size(), 1);
+        const QJsonObject p = pictures.at(0).toObject();
+        EXPECT_GT(p.value("height").toInt(), p.value("width").toInt()) << "stored upright";
+        EXPECT_EQ(p.value("part").toString().toStdString(), first.value("part").toString().toStdString());
+        EXPECT_EQ(p.value("cx").toDouble(), first.value("cx").toDouble());
+        EXPECT_EQ(p.value("cy").toDouble(), first.value("cy").toDouble());
+    }
 }
 
 TEST_F(docx_engine, a_root_binding_a_drawing_prefix_elsewhere_gets_local_declarations)

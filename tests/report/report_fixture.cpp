@@ -2,6 +2,8 @@
 
 #include "report/docx_package.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QJsonDocument>
 #include <QProcess>
@@ -145,11 +147,42 @@ QJsonArray dump_blocks(const QJsonObject& dump)
     return dump.value("blocks").toArray();
 }
 
-bool write_test_picture(const QString& path, int width, int height, const char* format)
+namespace {
+
+// A gradient, so that JPEG keeps its size.
+QImage gradient(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             image.setPixel(x, y, qRgb(x * 255 / width, y * 255 / height, 128));
-    return image.save(path, format);
+    return image;
+}
+
+} // namespace
+
+bool write_test_picture(const QString& path, int width, int height, const char* format)
+{
+    return gradient(width, height).save(path, format);
+}
+
+bool write_turned_jpeg(const QString& path, int width, int height, quint16 orientation)
+{
+    const QImage image = gradient(width, height);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "JPEG", 90))
+        return false;
+    // APP1 "Exif": a big-endian TIFF header and one IFD entry, 0x0112
+    // Orientation, SHORT, 1 value.
+    QByteArray tiff = QByteArray("MM\x00\x2a\x00\x00\x00\x08", 8) + QByteArray("\x00\x01", 2)
+        + QByteArray("\x01\x12\x00\x03\x00\x00\x00\x01", 8) + char(orientation >> 8) + char(orientation & 0xff)
+        + QByteArray(2, '\0') + QByteArray(4, '\0');
+    const QByteArray payload = QByteArray("Exif\x00\x00", 6) + tiff;
+    const int length = payload.size() + 2;
+    const QByteArray app1 = QByteArray("\xff\xe1", 2) + char(length >> 8) + char(length & 0xff) + payload;
+    jpeg.insert(2, app1);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(jpeg) == jpeg.size();
 }

@@ -46,3 +46,6 @@ QJsonArray dump_blocks(const QJsonObject& dump);
 // Writes a small picture (a gradient, so that JPEG keeps its size) in
 // `format` ("JPEG" or "PNG").
 bool write_test_picture(const QString& path, int width, int height, const char* format);
+// A JPEG of `width` × `height` stored pixels with an EXIF orientation tag
+// (6: turn 90° clockwise to show), as a camera writes a portrait.
+bool write_turned_jpeg(const QString& path, int width, int height, quint16 orientation);

@@ -9,7 +9,6 @@
 #include "analysis/recording_load.h"
 #include "report_generation_fixture.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
@@ -251,32 +250,6 @@ TEST_F(report_generation, the_summary_lists_every_recording_with_its_band_and_th
     EXPECT_EQ(csv.at(5).toArray().at(5).toString(), "red");
     // A note that a spreadsheet would run as a formula stays text.
     EXPECT_EQ(csv.at(5).toArray().at(12).toString(), "'=cmd|' /C calc'!A0, east bushing");
-}
-
-// A JPEG of `width` × `height` stored pixels with an EXIF orientation tag
-// (6: turn 90° clockwise to show), as a camera writes a portrait.
-bool write_turned_jpeg(const QString& path, int width, int height, quint16 orientation)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgb(x * 255 / width, y * 255 / height, 128));
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "JPEG", 90))
-        return false;
-    // APP1 "Exif": a big-endian TIFF header and one IFD entry, 0x0112
-    // Orientation, SHORT, 1 value.
-    QByteArray tiff = QByteArray("MM\x00\x2a\x00\x00\x00\x08", 8) + QByteArray("\x00\x01", 2)
-        + QByteArray("\x01\x12\x00\x03\x00\x00\x00\x01", 8) + char(orientation >> 8) + char(orientation & 0xff)
-        + QByteArray(2, '\0') + QByteArray(4, '\0');
-    const QByteArray payload = QByteArray("Exif\x00\x00", 6) + tiff;
-    const int length = payload.size() + 2;
-    const QByteArray app1 = QByteArray("\xff\xe1", 2) + char(length >> 8) + char(length & 0xff) + payload;
-    jpeg.insert(2, app1);
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(jpeg) == jpeg.size();
 }
 
 TEST_F(report_generation, photos_stand_upright_fit_their_cell_at_print_resolution_and_are_stored_once)

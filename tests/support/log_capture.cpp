@@ -53,3 +53,11 @@ int log_capture::count_matching(const char* pattern) const
         n += re.match(QString::fromStdString(l)).hasMatch() ? 1 : 0;
     return n;
 }
+
+int occurrences(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}

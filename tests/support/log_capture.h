@@ -24,3 +24,7 @@ public:
 private:
     QTemporaryDir dir_;
 };
+
+// How many times `part` stands in `text` (a log read whole), overlapping
+// places counted.
+int occurrences(const std::string& text, const std::string& part);

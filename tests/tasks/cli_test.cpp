@@ -38,7 +38,7 @@ TEST_F(task_test, cli_imports_removes_and_deletes)
 
     // Recordings that cannot be read import nothing: the run fails, names
     // them and says why.
-    recording_plan broken = small_plan(1, 0);
+    recording_plan broken = small_recording_plan(1, 0);
     broken.broken = sample_broken::header_not_json;
     ASSERT_EQ(write_sample_data_set(path(L"broken site"), {broken}), 0);
     r = taqs({"import", QString::fromStdWString(path(L"broken site"))});

@@ -131,7 +131,7 @@ TEST_F(delete_test, data_set_below_a_deleted_one_stays_whole)
     // hall holds two recordings and pumps, which is a recording of hall
     // (it has a data file) and a data set of its own.
     write_data_set(path(L"hall"), 2);
-    ASSERT_EQ(write_sample_recording(path(L"hall/pumps"), small_plan(1, 9)), 0);
+    ASSERT_EQ(write_sample_recording(path(L"hall/pumps"), small_recording_plan(1, 9)), 0);
     write_data_set(path(L"hall/pumps"), 2);
     import({path(L"hall")});
     const std::string hall = id_of(L"hall");

@@ -262,7 +262,7 @@ TEST_F(device_import_test, a_folder_leaves_the_camera_only_when_it_is_stored_her
 TEST_F(device_import_test, frameless_data_file_or_failed_insert_keeps_the_folder_on_the_camera)
 {
     // rec_01's Data.dat holds a header and no frame.
-    recording_plan frameless = small_plan(1, 1);
+    recording_plan frameless = small_recording_plan(1, 1);
     frameless.frame_count = 0;
     ASSERT_TRUE(QDir(QString::fromStdWString(camera_root + L"/rec_01")).removeRecursively());
     ASSERT_EQ(write_sample_recording(camera_root + L"/rec_01", frameless), 0);

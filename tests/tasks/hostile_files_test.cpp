@@ -73,14 +73,15 @@ TEST_F(hostile_files_test, json_nested_past_the_limit_is_a_read_failure_of_that_
     for (const deep_case& c : cases) {
         SCOPED_TRACE(c.label);
         const std::wstring site = path(L"deep_" + std::to_wstring(n++));
-        std::vector<recording_plan> plans = {small_plan(1, 0), small_plan(1, 1), small_plan(1, 2)};
+        std::vector<recording_plan> plans = small_recording_plans(1, 3);
         if (c.header)
             plans[1].header_extras.push_back({"deep", nested(c.depth - 1)});
         ASSERT_EQ(write_sample_data_set(site, plans), 0);
         const std::wstring rec = site + L"/rec_01";
         const std::string note_text = "{\"name\":\"Deep\",\"x\":" + nested(c.depth - 1) + "}";
-        if (!c.header)
+        if (!c.header) {
             ASSERT_TRUE(write_test_file(q(rec + L"/note.json"), QByteArray::fromStdString(note_text)));
+        }
 
         runs r;
         ASSERT_NO_FATAL_FAILURE(run_on(site, rec, r));
@@ -136,7 +137,7 @@ TEST_F(hostile_files_test, side_files_that_are_folders_or_fifos_are_skipped)
             const std::wstring site = path(L"side_" + std::to_wstring(n++));
             std::vector<recording_plan> plans;
             for (int i = 0; i < 3; ++i) {
-                plans.push_back(small_plan(c.family, i));
+                plans.push_back(small_recording_plan(c.family, i));
                 plans.back().prefixed = c.prefixed;
                 plans.back().notes_txt = c.prefixed;
                 plans.back().edit.write = true;
@@ -171,12 +172,15 @@ TEST_F(hostile_files_test, side_files_that_are_folders_or_fifos_are_skipped)
             ASSERT_EQ(stored.size(), 3u);
             const QJsonValue note = inspected.json["note"];
             const QJsonValue edit = inspected.json["edit"];
-            if (std::wstring(c.file) == L"note.json")
+            if (std::wstring(c.file) == L"note.json") {
                 EXPECT_TRUE(note.isNull());
-            if (std::wstring(c.file) == L"data_edit.json")
+            }
+            if (std::wstring(c.file) == L"data_edit.json") {
                 EXPECT_TRUE(edit.isNull());
-            if (c.prefixed)
+            }
+            if (c.prefixed) {
                 EXPECT_FALSE(note.toObject().contains("notes_text"));
+            }
         }
     }
 }

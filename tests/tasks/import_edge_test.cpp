@@ -59,7 +59,7 @@ protected:
     // bytes that the sample tool could not spell.
     void recording_named(const std::string& folder, const std::string& raw, const std::string& note_name)
     {
-        recording_plan plan = small_plan(1, 0);
+        recording_plan plan = small_recording_plan(1, 0);
         plan.dir_name = "plain_name";
         plan.note.name = note_name;
         ASSERT_EQ(write_sample_data_set(w(folder), {plan}), 0);

@@ -26,7 +26,8 @@ bool id_has_number(const std::string& id, int k)
 
 TEST_F(import_test, data_set_folder_of_three_recordings)
 {
-    std::vector<recording_plan> plans = {small_plan(0, 0), small_plan(1, 1), small_plan(3, 2)};
+    std::vector<recording_plan> plans = {small_recording_plan(0, 0), small_recording_plan(1, 1),
+                                         small_recording_plan(3, 2)};
     ASSERT_EQ(write_sample_data_set(path(L"site A"), plans), 0);
 
     const task_event finish = import({path(L"site A/")});
@@ -100,12 +101,12 @@ TEST_F(import_test, folder_of_recordings_and_a_data_set_folder)
 
 TEST_F(import_test, note_comes_from_the_prefixed_notes_file_or_the_edits)
 {
-    recording_plan older = small_plan(0, 0);
+    recording_plan older = small_recording_plan(0, 0);
     older.prefixed = true;
     older.notes_txt = true;
-    recording_plan edited = small_plan(3, 1);
+    recording_plan edited = small_recording_plan(3, 1);
     edited.edit.write = true;
-    recording_plan plain_with_notes = small_plan(1, 2);
+    recording_plan plain_with_notes = small_recording_plan(1, 2);
     plain_with_notes.notes_txt = true;  // Notes.txt of the plain layout is not a note source
     ASSERT_EQ(write_sample_data_set(path(L"mixed"), {older, edited, plain_with_notes}), 0);
 
@@ -154,12 +155,12 @@ TEST_F(import_test, folders_without_recordings_tell_why)
 
 TEST_F(import_test, unreadable_recordings_are_skipped_with_a_log_line)
 {
-    recording_plan good = small_plan(1, 0);
-    recording_plan not_json = small_plan(1, 1);
+    recording_plan good = small_recording_plan(1, 0);
+    recording_plan not_json = small_recording_plan(1, 1);
     not_json.broken = sample_broken::header_not_json;
-    recording_plan no_frame = small_plan(1, 2);
+    recording_plan no_frame = small_recording_plan(1, 2);
     no_frame.frame_count = 0;
-    recording_plan no_tail = small_plan(3, 3);
+    recording_plan no_tail = small_recording_plan(3, 3);
     no_tail.broken = sample_broken::zero_tail_size;
     ASSERT_EQ(write_sample_data_set(path(L"damaged"), {good, not_json, no_frame, no_tail}), 0);
     ASSERT_EQ(write_sample_data_set(path(L"all broken"), {not_json, no_frame}), 0);

@@ -89,9 +89,9 @@ TEST_F(record_save_test, levels_and_distances_json_cannot_hold_are_left_out_and_
 {
     // A frame level past the 32-bit float range comes out of the data file
     // as an infinite level (shown as 500.0 dB).
-    recording_plan loud = small_plan(1, 0);
+    recording_plan loud = small_recording_plan(1, 0);
     loud.spl = 1e39;
-    recording_plan leak = small_plan(0, 1);
+    recording_plan leak = small_recording_plan(0, 1);
     leak.leak = true;
     std::vector<data_info> records = import_set("Line 4", {loud, leak});
     ASSERT_EQ(records.size(), 2u);
@@ -148,7 +148,7 @@ TEST_F(record_save_test, levels_and_distances_json_cannot_hold_are_left_out_and_
 
 TEST_F(record_save_test, the_whole_edit_is_saved_and_returned)
 {
-    recording_plan leak = small_plan(0, 0);
+    recording_plan leak = small_recording_plan(0, 0);
     leak.leak = true;
     std::vector<data_info> records = import_set("Line 5", {leak});
     ASSERT_EQ(records.size(), 1u);
@@ -210,7 +210,7 @@ TEST_F(record_save_test, a_failed_step_leaves_the_files_and_the_catalogue_as_the
     int n = 0;
     for (const step_case& c : cases) {
         SCOPED_TRACE(std::string(c.blocked ? c.blocked : c.trigger) + (c.fifo ? " (FIFO)" : ""));
-        std::vector<data_info> records = import_set("Set " + std::to_string(n++), {small_plan(1, 0)});
+        std::vector<data_info> records = import_set("Set " + std::to_string(n++), {small_recording_plan(1, 0)});
         ASSERT_EQ(records.size(), 1u);
         const data_info stored = records[0];
         // A first edit, so that data_edit.json exists and has to be put back.
@@ -221,8 +221,9 @@ TEST_F(record_save_test, a_failed_step_leaves_the_files_and_the_catalogue_as_the
         if (c.blocked) {
             const QString target = QString::fromStdWString(join_path(stored.data_path, wide_from_utf8(c.blocked)));
             QFile::remove(target);
-            if (c.fifo)
+            if (c.fifo) {
                 ASSERT_EQ(::mkfifo(target.toLocal8Bit().constData(), 0600), 0);
+            }
             else
                 ASSERT_TRUE(QDir().mkpath(target));
         }
@@ -243,8 +244,9 @@ TEST_F(record_save_test, a_failed_step_leaves_the_files_and_the_catalogue_as_the
         EXPECT_EQ(result.saved.data_name, L"First");
         EXPECT_EQ(snapshot(stored.data_path), files);
         EXPECT_EQ(row_text(listed_again(stored)), row);
-        if (c.fifo)
+        if (c.fifo) {
             EXPECT_NE(log_text().find("save_record_edits not a regular file (FIFO) "), std::string::npos);
+        }
         if (c.trigger)
             run_sql("drop trigger refuse");
     }

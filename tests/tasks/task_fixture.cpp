@@ -77,25 +77,6 @@ std::vector<double> task_worker::progress(task_event::kind_t kind) const
     return out;
 }
 
-recording_plan small_plan(int family, int index)
-{
-    recording_plan s;
-    s.family = family;
-    s.frame_count = 3;
-    s.samples_per_frame = 256;
-    s.level_count = 16;
-    s.pictures = false;
-    s.video = false;
-    s.grab = sample_grab::none;
-    s.spl = 60.0 + index;
-    s.datetime = "2024-03-18 09:" + std::to_string(10 + index % 50) + ":27.614";
-    s.note.name = "Recording " + std::to_string(index);
-    char dir[16];
-    std::snprintf(dir, sizeof dir, "rec_%02d", index);
-    s.dir_name = dir;
-    return s;
-}
-
 void task_test::SetUp()
 {
     app_ctx().data_dir = home.data_path().toStdWString() + L"/";
@@ -113,10 +94,7 @@ void task_test::TearDown()
 
 void task_test::write_data_set(const std::wstring& folder, int count, int family)
 {
-    std::vector<recording_plan> plans;
-    for (int i = 0; i < count; ++i)
-        plans.push_back(small_plan(family, i));
-    ASSERT_EQ(write_sample_data_set(folder, plans), 0);
+    ASSERT_EQ(write_sample_data_set(folder, small_recording_plans(family, count)), 0);
 }
 
 void task_test::insert_fixture_rows(const std::vector<fixture_data_set>& sets)

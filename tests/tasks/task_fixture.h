@@ -9,6 +9,7 @@
 #include "tasks/aqs_func_obj.h"
 #include "tasks/local_import_summary.h"
 #include "tests/support/catalogue_reading.h"
+#include "tests/support/sample_plans.h"
 #include "tests/support/test_home.h"
 #include "tools/sample_writer.h"
 
@@ -129,4 +130,3 @@ protected:
     task_worker worker;
 };
 
-recording_plan small_plan(int family, int index);

@@ -382,9 +382,9 @@ TEST_F(data_list_widget_test, delete_keeps_a_data_set_folder_that_holds_another_
 {
     // sets/site holds two recordings of its own and the folder of a second
     // data set, which the import catalogues as "inner_site".
-    std::vector<recording_plan> own{small_recording(0), small_recording(1)};
-    ASSERT_EQ(write_sample_data_set(path(L"sets/site"), own), 0);
-    ASSERT_EQ(write_sample_data_set(path(L"sets/site/inner"), {small_recording(5), small_recording(6)}), 0);
+    ASSERT_EQ(write_sample_data_set(path(L"sets/site"), small_recording_plans(1, 2)), 0);
+    const std::vector<recording_plan> second{small_recording_plan(1, 5), small_recording_plan(1, 6)};
+    ASSERT_EQ(write_sample_data_set(path(L"sets/site/inner"), second), 0);
     ASSERT_TRUE(write_test_file(qpath("sets/site/readme.txt"), "site notes"));
     import_folder(path(L"sets/site"));
     const auto site = data_set_named(L"site");

@@ -53,7 +53,7 @@ std::vector<std::wstring> names(const std::vector<data_info>& records)
 recording_plan noted(int index, int family, const char* name, const char* note, int valid_type, int discharge,
                   int favorite)
 {
-    recording_plan s = small_recording(index, family);
+    recording_plan s = small_recording_plan(family, index);
     s.note.name = name;
     s.note.note = note;
     s.note.valid_type = valid_type;

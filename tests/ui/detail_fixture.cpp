@@ -8,6 +8,7 @@
 #include "core/file_ops.h"
 #include "core/log.h"
 #include "recording/device_family.h"
+#include "tests/support/log_capture.h"
 #include "ui/data_detail_widget.h"
 #include "ui/t_aqs_msg_box.h"
 
@@ -152,11 +153,7 @@ std::string detail_test::log_text() const
 
 int detail_test::log_count(const std::string& text) const
 {
-    const std::string all = log_text();
-    int count = 0;
-    for (std::size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1))
-        ++count;
-    return count;
+    return occurrences(log_text(), text);
 }
 
 std::map<std::string, QByteArray> detail_test::snapshot(const std::wstring& folder) const

@@ -10,25 +10,6 @@
 #include "tasks/aqs_func_obj.h"
 #include "tasks/meta_types.h"
 
-#include <cstdio>
-
-recording_plan small_recording(int index, int family)
-{
-    recording_plan s;
-    s.family = family;
-    s.frame_count = 3;
-    s.samples_per_frame = 256;
-    s.level_count = 16;
-    s.pictures = false;
-    s.video = false;
-    s.grab = sample_grab::none;
-    s.datetime = "2024-03-18 09:" + std::to_string(10 + index % 50) + ":27.614";
-    s.note.name = "Recording " + std::to_string(index);
-    char dir[16];
-    std::snprintf(dir, sizeof dir, "rec_%02d", index);
-    s.dir_name = dir;
-    return s;
-}
 
 void panel_test::SetUp()
 {
@@ -67,10 +48,7 @@ import_data_info panel_test::import_data_set(const std::wstring& folder, const s
 
 import_data_info panel_test::import_data_set(const std::wstring& folder, int count, int family)
 {
-    std::vector<recording_plan> plans;
-    for (int i = 0; i < count; ++i)
-        plans.push_back(small_recording(i, family));
-    return import_data_set(folder, plans);
+    return import_data_set(folder, small_recording_plans(family, count));
 }
 
 void panel_test::set_data_set_time(const std::string& id, const std::string& time)

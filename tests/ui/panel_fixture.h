@@ -5,6 +5,7 @@
 
 #include "recording/data_info.h"
 #include "tests/support/catalogue_reading.h"
+#include "tests/support/sample_plans.h"
 #include "tests/support/test_home.h"
 #include "tests/ui/ui_test_support.h"
 #include "tools/sample_writer.h"
@@ -26,10 +27,6 @@ const T& spied(const QSignalSpy& spy, int i, const char* type_name, int arg = 0)
     EXPECT_EQ(v.userType(), QMetaType::type(type_name));
     return *static_cast<const T*>(v.constData());
 }
-
-// A small recording: family 1 unless told, three short frames, no pictures
-// unless the test asks; dir name rec_<index>, note name "Recording <index>".
-recording_plan small_recording(int index, int family = 1);
 
 class panel_test : public ::testing::Test {
 protected:

@@ -66,7 +66,7 @@ TEST_F(preview_item_test, picture_comes_from_the_grab_photo_or_the_first_frame)
     int n = 0;
     for (const picture_case& c : cases) {
         SCOPED_TRACE(c.what);
-        recording_plan plan = small_recording(n, c.family);
+        recording_plan plan = small_recording_plan(c.family, n);
         plan.prefixed = c.prefixed;
         plan.grab = c.grab;
         plan.pictures = c.frame_pictures;
@@ -102,7 +102,7 @@ TEST_F(preview_item_test, picture_comes_from_the_grab_photo_or_the_first_frame)
 
 TEST_F(preview_item_test, shows_the_catalogued_name_time_and_play_mark)
 {
-    std::vector<recording_plan> plans{small_recording(0, 0), small_recording(1, 0)};
+    std::vector<recording_plan> plans{small_recording_plan(0, 0), small_recording_plan(0, 1)};
     plans[0].data_type = 0;
     plans[0].datetime = "2023-05-06 07:08:09.123";
     plans[0].note.name = "Compressor 3";
@@ -142,7 +142,7 @@ TEST_F(preview_item_test, shows_the_catalogued_name_time_and_play_mark)
 
 TEST_F(preview_item_test, play_mark_plays_the_recording_and_a_second_click_stops_it)
 {
-    std::vector<recording_plan> plans{small_recording(0, 0), small_recording(1, 0)};
+    std::vector<recording_plan> plans{small_recording_plan(0, 0), small_recording_plan(0, 1)};
     for (recording_plan& s : plans)
         s.data_type = 0;
     const import_data_info set = import_data_set(path(L"sets/hall"), plans);

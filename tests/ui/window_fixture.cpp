@@ -13,6 +13,7 @@
 #include "device/device_search.h"
 #include "recording/device_family.h"
 #include "tasks/meta_types.h"
+#include "tests/support/sample_plans.h"
 #include "ui/folder_chooser.h"
 #include "ui/main_window.h"
 
@@ -69,16 +70,13 @@ void window_test::TearDown()
 
 recording_plan window_test::recording_plan_for(int family, int index, bool picture)
 {
-    recording_plan s;
-    s.family = family;
+    // The sample's own level for all, and room for thousands of folders.
+    recording_plan s = small_recording_plan(family, index);
     s.frame_count = 2;
-    s.samples_per_frame = 256;
-    s.level_count = 16;
+    s.spl = recording_plan().spl;
     s.pictures = picture;
     s.picture_width = 96;
     s.picture_height = 72;
-    s.video = false;
-    s.grab = sample_grab::none;
     char dir[32];
     std::snprintf(dir, sizeof dir, "rec_%04d", index);
     s.dir_name = dir;
