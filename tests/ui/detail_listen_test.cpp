@@ -26,9 +26,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QSignalSpy>
 #include <QTest>
-#include <QTranslator>
+#include <QTemporaryDir>
 #include <QValueAxis>
 #include <QXYSeries>
 
@@ -60,16 +59,6 @@ void click(QWidget* window, const char* name)
     ASSERT_NE(button, nullptr) << name;
     ASSERT_TRUE(button->isEnabled()) << name;
     QTest::mouseClick(button, Qt::LeftButton);
-}
-
-// Runs the event loop until the player has left `preparing`.
-bool prepared(audio_player* player)
-{
-    QSignalSpy states(player, &audio_player::state_changed);
-    while (player->current_state() == audio_player::state::preparing)
-        if (!states.wait(60000))
-            return false;
-    return true;
 }
 
 // Triggers an Export menu entry with the folder chooser answering `folder`
@@ -235,18 +224,15 @@ TEST_F(detail_test, export_menu_writes_sound_and_tables_into_the_chosen_folder)
 
 TEST_F(detail_test, screenshots_of_listening_and_the_export_menu)
 {
-    ASSERT_TRUE(QDir().mkpath(TAQS_SCREENSHOT_DIR));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
     memory_audio_output output;
-    const QFont saved = QApplication::font();
-    QFont font = saved;
-    font.setPointSize(9);
-    QApplication::setFont(font);
-    QTranslator zh;
-    ASSERT_TRUE(zh.load(":/TAqsViewer/taqsviewer_zh.qm"));
+    screenshot_font font;
     int n = 0;
-    for (const char* suffix : {"", "_zh"}) {
-        if (*suffix)
-            QCoreApplication::installTranslator(&zh);
+    for (const QString& suffix : k_screenshot_languages) {
+        SCOPED_TRACE(suffix.toStdString());
+        shown_language language(suffix);
+        ASSERT_TRUE(language.ready());
         std::vector<data_info> records = add_data_set("set_" + std::to_string(n++), {tone_plan(0)});
         data_detail_widget* window = open(records, 0);
         click(window, "listen_btn");
@@ -254,11 +240,27 @@ TEST_F(detail_test, screenshots_of_listening_and_the_export_menu)
         output.consume(24000);
         window->player()->update_position();
         QImage image = window->grab().toImage();
-        ASSERT_FALSE(image.isNull());
-        EXPECT_TRUE(image.save(QStringLiteral(TAQS_SCREENSHOT_DIR "/detail_listen") + suffix + ".png"));
+        keep_screenshot(image, folder.path(), "detail_listen" + suffix);
+        EXPECT_EQ(image.pixelColor(5, 5), k_title_blue);
+        // The red play cursor over the waveform, top to bottom of its plot.
+        auto* wave = child<detail_chart>(window, "wave_chart_view");
+        QGraphicsLineItem* cursor = wave_cursor(window);
+        ASSERT_NE(cursor, nullptr);
+        ASSERT_TRUE(cursor->isVisible());
+        const QLineF line = cursor->line();
+        for (double along : {0.1, 0.5, 0.9}) {
+            SCOPED_TRACE(along);
+            const QPoint at = wave->mapTo(window, wave->mapFromScene(line.pointAt(along)));
+            bool red = false;
+            for (int dx = -1; dx <= 1; ++dx) {
+                const QColor seen = image.pixelColor(at + QPoint(dx, 0));
+                red |= seen.red() >= 200 && seen.green() <= 90 && seen.blue() <= 90;
+            }
+            EXPECT_TRUE(red) << at.x() << "," << at.y();
+        }
 
         // The menu at the foot of the window opens above its button; its
-        // picture is painted into the window's.
+        // picture is painted into the window's, each entry's text drawn.
         auto* button = child<QPushButton>(window, "export_btn");
         QMenu* menu = button->menu();
         menu->popup(button->mapToGlobal(QPoint(0, 0)));
@@ -267,10 +269,10 @@ TEST_F(detail_test, screenshots_of_listening_and_the_export_menu)
         QPainter painter(&image);
         painter.drawPixmap(at, menu->grab());
         painter.end();
+        keep_screenshot(image, folder.path(), "detail_export_menu" + suffix);
+        EXPECT_EQ(menu->actions().size(), 3);
+        expect_menu_drawn(image, menu, at);
         menu->hide();
-        EXPECT_TRUE(image.save(QStringLiteral(TAQS_SCREENSHOT_DIR "/detail_export_menu") + suffix + ".png"));
         close(window);
     }
-    QCoreApplication::removeTranslator(&zh);
-    QApplication::setFont(saved);
 }

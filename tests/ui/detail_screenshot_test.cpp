@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <QTranslator>
 
 #include <algorithm>
 
@@ -26,10 +25,7 @@ TEST_F(detail_test, screenshots_of_the_families)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QFont saved = QApplication::font();
-    QFont font = saved;
-    font.setPointSize(9);
-    QApplication::setFont(font);
+    screenshot_font font;
 
     recording_plan discharge = detail_plan(0, 0, 60);
     discharge.signal.kind = sample_signal::discharge_narrow;
@@ -53,18 +49,16 @@ TEST_F(detail_test, screenshots_of_the_families)
     const shot shots[] = {{"detail_family0_discharge", discharge}, {"detail_family2", audiomap},
                           {"detail_family3_video", video}, {"detail_family0_leak", leak}};
 
-    QTranslator zh;
-    ASSERT_TRUE(zh.load(":/TAqsViewer/taqsviewer_zh.qm"));
     int n = 0;
-    for (const char* suffix : {"", "_zh"}) {
-        if (*suffix)
-            QCoreApplication::installTranslator(&zh);
+    for (const QString& suffix : k_screenshot_languages) {
+        shown_language language(suffix);
+        ASSERT_TRUE(language.ready());
         for (const shot& s : shots) {
             std::vector<data_info> records = add_data_set("set_" + std::to_string(n++), {s.plan});
             data_detail_widget* window = open(records, 0);
             const QImage image = window->grab().toImage();
-            keep_screenshot(image, folder.path(), s.name + QString(suffix));
-            EXPECT_EQ(image.pixelColor(5, 5), QColor(0x47, 0x78, 0xC7)) << s.name;
+            keep_screenshot(image, folder.path(), s.name + suffix);
+            EXPECT_EQ(image.pixelColor(5, 5), k_title_blue) << s.name;
             auto* stft = child<QWidget>(window, "stft_label");
             ASSERT_NE(stft, nullptr);
             const QPoint centre = stft->mapTo(window, stft->rect().center());
@@ -94,6 +88,4 @@ TEST_F(detail_test, screenshots_of_the_families)
             close(window);
         }
     }
-    QCoreApplication::removeTranslator(&zh);
-    QApplication::setFont(saved);
 }

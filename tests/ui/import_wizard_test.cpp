@@ -28,8 +28,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
-#include <QTranslator>
 
 // For reading the wizard's signal arguments out of QSignalSpy.
 Q_DECLARE_METATYPE(std::string)
@@ -431,33 +431,41 @@ TEST_F(import_wizard_test, going_back_or_connecting_another_camera_ends_the_devi
 
 TEST_F(import_wizard_test, screenshots_of_each_step)
 {
-    ASSERT_TRUE(QDir().mkpath(TAQS_SCREENSHOT_DIR));
-    QTranslator zh;
-    ASSERT_TRUE(zh.load(":/TAqsViewer/taqsviewer_zh.qm"));
-    for (const QString& suffix : {QString(), QStringLiteral("_zh")}) {
-        if (!suffix.isEmpty())
-            QCoreApplication::installTranslator(&zh);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const QString& suffix : k_screenshot_languages) {
+        SCOPED_TRACE(suffix.toStdString());
+        shown_language language(suffix);
+        ASSERT_TRUE(language.ready());
         search_device_info a, b;
         a.ip = "127.0.0.21";
         b.ip = "127.0.0.22";
         auto* w = new import_operate_widget({a, b});
-        w->show();
         auto save = [&](const char* name) {
-            QApplication::processEvents();
-            const QImage image = w->grab().toImage();
-            ASSERT_FALSE(image.isNull());
-            EXPECT_TRUE(image.save(QStringLiteral(TAQS_SCREENSHOT_DIR "/import_wizard_") + name + suffix + ".png"));
+            const QImage image = keep_widget_screenshot(w, folder.path(), "import_wizard_" + QString(name) + suffix);
+            expect_house_dialog(image, name);
+            return image;
         };
         save("step0");
-        // The camera list opened, its first row under the pointer.
+        // The camera list opened, its first row under the pointer: shaded,
+        // with its Connect button; the second plain white.
         child<QComboBox>(w, "device_box")->showPopup();
         QEvent enter(QEvent::Enter);
         QApplication::sendEvent(row(w, 0), &enter);
         QApplication::processEvents();
         auto* list = child<QListWidget>(w, "device_list");
         const QImage rows = list->window()->grab().toImage();
-        EXPECT_TRUE(rows.save(QStringLiteral(TAQS_SCREENSHOT_DIR "/import_wizard_step0_list") + suffix + ".png"));
+        keep_screenshot(rows, folder.path(), "import_wizard_step0_list" + suffix);
+        const QRect hovered = rect_in(row(w, 0), list->window());
+        const QRect plain = rect_in(row(w, 1), list->window());
+        const QRect connect = rect_in(row(w, 0)->connect_button(), list->window());
+        EXPECT_NE(rows.pixelColor(hovered.left() + 4, hovered.top() + 4), QColor(Qt::white));
+        EXPECT_TRUE(vivid(rows.pixelColor(connect.topLeft() + QPoint(3, 3))));
+        EXPECT_EQ(rows.pixelColor(plain.left() + 4, plain.top() + 4), QColor(Qt::white));
+        EXPECT_EQ(rows.pixelColor(connect.left() + 3, plain.top() + connect.top() - hovered.top() + 3),
+                  QColor(Qt::white));
         child<QComboBox>(w, "device_box")->hidePopup();
+
         w->connect_device_index(0, {L"rec_2", L"rec_1", L"rec_0"});
         QTest::mouseClick(button(w, "next_btn"), Qt::LeftButton);
         w->update_device_data_name(L"rec_2", L"Compressor 2 flange");
@@ -465,15 +473,28 @@ TEST_F(import_wizard_test, screenshots_of_each_step)
         w->update_device_data_name(L"rec_0", L"rec_0");
         data_row(w, 1)->setChecked(true);
         child<QLineEdit>(w, "name_edit")->setText("Substation A");
-        save("step1");
+        const QImage names = save("step1");
+        // Only the ticked recording's box shows the dark tick.
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            const QRect box = rect_in(data_row(w, i), w);
+            const QRect indicator(box.topLeft(), QSize(16, box.height()));
+            EXPECT_EQ(ink_bounds(names, indicator, QColor(Qt::white), 128).isEmpty(), i != 1);
+        }
         EXPECT_EQ(next_answered(w).title, "");
+
         w->update_import_progress(0.425);
-        save("step2");
+        const QImage progress = save("step2");
+        {
+            SCOPED_TRACE("step2");
+            expect_bar_filled_to(progress, rect_in(child<QWidget>(w, "progress_bar"), w), 0.425);
+        }
         w->import_data_finish(true, "");
-        save("step3");
+        // The green disc of the success picture, above its tick.
+        const QImage end = save("step3");
+        const QRect picture = rect_in(child<QWidget>(w, "end_picture"), w);
+        EXPECT_TRUE(near_colour(end.pixelColor(picture.center() - QPoint(0, 30)), QColor(0x2E, 0xA5, 0x5C), 16));
         w->close();
         run_deferred_deletes();
-        if (!suffix.isEmpty())
-            QCoreApplication::removeTranslator(&zh);
     }
 }

@@ -31,6 +31,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,9 +41,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTranslator>
 
 #include <memory>
 
@@ -512,21 +513,19 @@ TEST_F(devices_window_test, manual_upgrade_from_the_device_search_dialog)
 TEST_F(devices_window_test, screenshots_of_the_camera_flows)
 {
     CAMERA_BUILD_ONLY();
-    ASSERT_TRUE(QDir().mkpath(TAQS_SCREENSHOT_DIR));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
     put_auto_firmware("AQS_V2.0.0.0.dat");
     const QString firmware = write_firmware("AQS_V2.1.0.0.dat", 1000);
-    auto save = [](QWidget* w, const QString& name) {
-        ASSERT_NE(w, nullptr) << name.toStdString();
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(w->grab().save(QStringLiteral(TAQS_SCREENSHOT_DIR "/") + name + ".png")) << name.toStdString();
+    // A house dialog shown by the flow, kept and checked.
+    auto save_dialog = [&](QWidget* dialog, const QString& name) {
+        ASSERT_NE(dialog, nullptr) << name.toStdString();
+        expect_house_dialog(keep_widget_screenshot(dialog, folder.path(), name), name);
     };
-    for (const QString& suffix : {QString(), QStringLiteral("_zh")}) {
+    for (const QString& suffix : k_screenshot_languages) {
         SCOPED_TRACE(suffix.toStdString());
-        QTranslator zh;
-        if (!suffix.isEmpty()) {
-            ASSERT_TRUE(zh.load(":/TAqsViewer/taqsviewer_zh.qm"));
-            QCoreApplication::installTranslator(&zh);
-        }
+        shown_language language(suffix);
+        ASSERT_TRUE(language.ready());
         const QString offer_title = suffix.isEmpty() ? "Upgrade" : "升级";
         const QString upgrade_title = suffix.isEmpty() ? "Device upgrade" : "设备升级";
         const QString host_key_title = suffix.isEmpty() ? "Camera host key" : "相机主机密钥";
@@ -536,49 +535,60 @@ TEST_F(devices_window_test, screenshots_of_the_camera_flows)
 
         // The offer, shown for real; then the window with its status bar.
         ASSERT_TRUE(wait_until([&] { return shown_box(w, offer_title) != nullptr; }));
-        save(shown_box(w, offer_title), "camera_offer" + suffix);
+        save_dialog(shown_box(w, offer_title), "camera_offer" + suffix);
         QTest::mouseClick(child<QPushButton>(shown_box(w, offer_title), "cancel_btn"), Qt::LeftButton);
         run_deferred_deletes();
-        save(w, "camera_window_status_bar" + suffix);
+        const QImage window_image = keep_widget_screenshot(w, folder.path(), "camera_window_status_bar" + suffix);
+        EXPECT_EQ(window_image.pixelColor(800, 40), k_title_blue);
+        expect_status_bar(window_image, w->status_bar(), w, 3);
 
         // The button runs the menu's own loop; shown without it here.
         QMenu* menu = w->setting_menu();
         menu->popup(w->setting_button()->mapToGlobal(w->setting_button()->rect().bottomLeft()));
         ASSERT_TRUE(wait_until([menu] { return menu->isVisible(); }));
-        save(menu, "camera_setting_menu" + suffix);
+        expect_menu_drawn(keep_widget_screenshot(menu, folder.path(), "camera_setting_menu" + suffix), menu, QPoint());
         menu->close();
 
         w->setting_menu()->actions()[1]->trigger();
         dev_sync_time_box* sync = shown_form<dev_sync_time_box>(w);
         ASSERT_NE(sync, nullptr);
         ASSERT_TRUE(wait_until([sync] { return !child<QLineEdit>(sync, "device_time_edit")->text().isEmpty(); }));
-        save(sync, "camera_time_sync" + suffix);
+        save_dialog(sync, "camera_time_sync" + suffix);
         sync->on_close_clicked();
 
         w->setting_menu()->actions()[0]->trigger();
         dev_search_box* search = shown_form<dev_search_box>(w);
-        save(search, "camera_device_search" + suffix);
+        save_dialog(search, "camera_device_search" + suffix);
         answer_files({firmware});
         QTest::mouseClick(search->findChild<QPushButton*>("update_btn"), Qt::LeftButton);
         ASSERT_NE(shown_box(w, upgrade_title), nullptr);
-        save(shown_box(w, upgrade_title), "camera_upgrade_confirm" + suffix);
+        save_dialog(shown_box(w, upgrade_title), "camera_upgrade_confirm" + suffix);
         QTest::mouseClick(child<QPushButton>(shown_box(w, upgrade_title), "ok_btn"), Qt::LeftButton);
         camera_password_box* box = shown_form<camera_password_box>(w);
         ASSERT_NE(box, nullptr);
-        child<QLineEdit>(box, "password_edit")->setText(k_password);
-        save(box, "camera_password" + suffix);
+        auto* password = child<QLineEdit>(box, "password_edit");
+        password->setText(k_password);
+        save_dialog(box, "camera_password" + suffix);
+        {
+            // The password drawn as a row of dots, one for each character.
+            const QImage image = box->grab().toImage();
+            const QRect field = rect_in(password, box).adjusted(4, 4, -4, -4);
+            const QRect dots = ink_bounds(image, field, QColor(Qt::white));
+            const QFontMetrics metrics(password->font());
+            const QChar bullet(password->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, password));
+            const QString bullets(password->text().size(), bullet);
+            EXPECT_NEAR(dots.width(), metrics.horizontalAdvance(bullets), 8);
+        }
         QTest::mouseClick(child<QPushButton>(box, "ok_btn"), Qt::LeftButton);
         ASSERT_TRUE(wait_until([&] { return shown_box(w, host_key_title) != nullptr; }));
-        save(shown_box(w, host_key_title), "camera_host_key" + suffix);
+        save_dialog(shown_box(w, host_key_title), "camera_host_key" + suffix);
         QTest::mouseClick(child<QPushButton>(shown_box(w, host_key_title), "cancel_btn"), Qt::LeftButton);
         ASSERT_TRUE(wait_until([&] { return shown_box(w, upgrade_title) != nullptr; }));
-        save(shown_box(w, upgrade_title), "camera_upgrade_finish" + suffix);
+        save_dialog(shown_box(w, upgrade_title), "camera_upgrade_finish" + suffix);
         EXPECT_FALSE(w->upgrading());
 
         window.reset();
         QFile::remove(QString::fromStdWString(known_hosts_path()));
-        if (!suffix.isEmpty())
-            QCoreApplication::removeTranslator(&zh);
     }
 }
 

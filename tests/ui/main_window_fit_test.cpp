@@ -1,21 +1,23 @@
 // The main window on the screens inspectors use: for every family and both
 // languages it fits 1280 x 720 with nothing of the toolbar cut (the groups
 // wrap), its normal size is a sensible part of the screen, and screenshots
-// at 1280 x 720 and 1600 x 900 go to <build>/screenshots to be looked at.
+// at 1280 x 720 and 1600 x 900, checked for the window's body filling them,
+// go to <build>/screenshots to be looked at.
 #include "core/app_context.h"
 #include "core/log.h"
 #include "tests/ui/window_fixture.h"
 #include "tests/ui/window_helpers.h"
 #include "ui/data_tool_bar.h"
 #include "ui/main_window.h"
+#include "ui/status_bar_widget.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QScreen>
-#include <QTranslator>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -39,22 +41,43 @@ void expect_inside(QWidget* area, QWidget* window)
     EXPECT_TRUE(window->rect().contains(in_window));
 }
 
+// The window's picture at its size: the navigation bar across the top and
+// the panels' white down to the foot (or to the status bar of the camera
+// build), each inside the grey margin, and the first preview's picture
+// painted.
+void expect_window_drawn(const QImage& image, TAqsViewer* w)
+{
+    const int width = image.width();
+    const int height = w->status_bar() ? rect_in(w->status_bar(), w).top() : image.height();
+    EXPECT_EQ(image.pixelColor(30, 40), k_title_blue);
+    EXPECT_EQ(image.pixelColor(width - 30, 40), k_title_blue);
+    const QColor margin(0xE2, 0xE2, 0xE2);
+    EXPECT_EQ(image.pixelColor(width - 5, 40), margin);
+    EXPECT_EQ(image.pixelColor(10, height / 2), margin);
+    EXPECT_EQ(image.pixelColor(60, height - 15), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(width - 60, height - 15), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(width - 60, height - 2), margin);
+    QListWidget* list = w->preview_list();
+    ASSERT_GT(list->count(), 0);
+    const QRect first = list->visualItemRect(list->item(0));
+    const QPoint in_picture = list->viewport()->mapTo(w, first.topLeft() + QPoint(10, first.height() / 4));
+    EXPECT_NE(image.pixelColor(in_picture), QColor(Qt::white));
+}
+
 } // namespace
 
 TEST_F(fit_test, every_family_fits_1280_by_720_in_both_languages)
 {
-    ASSERT_TRUE(QDir().mkpath(TAQS_SCREENSHOT_DIR));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
     const int families[] = {0, 1, 2, 3, 9};
     for (int family : families)
         add_data_set(L"Family " + std::to_wstring(family) + L" compressor hall", 12, family);
 
-    for (const QString& suffix : {QString(), QStringLiteral("_zh")}) {
+    for (const QString& suffix : k_screenshot_languages) {
         SCOPED_TRACE(suffix.toStdString());
-        QTranslator zh;
-        if (!suffix.isEmpty()) {
-            ASSERT_TRUE(zh.load(":/TAqsViewer/taqsviewer_zh.qm"));
-            QCoreApplication::installTranslator(&zh);
-        }
+        shown_language language(suffix);
+        ASSERT_TRUE(language.ready());
         std::unique_ptr<TAqsViewer> w(open_window());
         for (int family : families) {
             SCOPED_TRACE(family);
@@ -74,13 +97,14 @@ TEST_F(fit_test, every_family_fits_1280_by_720_in_both_languages)
                                          .arg(size.width())
                                          .arg(size.height())
                                          .arg(suffix);
-                EXPECT_TRUE(w->grab().save(QStringLiteral(TAQS_SCREENSHOT_DIR "/") + name + ".png"));
+                const QImage image = w->grab().toImage();
+                keep_screenshot(image, folder.path(), name);
+                ASSERT_EQ(image.size(), size);
+                expect_window_drawn(image, w.get());
             }
         }
         w.reset();
         log_open(app_ctx().log_path, k_log_size_limit);
-        if (!suffix.isEmpty())
-            QCoreApplication::removeTranslator(&zh);
     }
 }
 

@@ -20,7 +20,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QGraphicsEffect>
-#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -42,20 +41,6 @@ data_info record_of(const std::wstring& folder, const std::wstring& dir_name, in
 } // namespace
 
 class preview_item_test : public panel_test {};
-
-namespace {
-
-// Runs the event loop until the player has left `preparing`.
-bool prepared(audio_player* player)
-{
-    QSignalSpy states(player, &audio_player::state_changed);
-    while (player->current_state() == audio_player::state::preparing)
-        if (!states.wait(60000))
-            return false;
-    return true;
-}
-
-} // namespace
 
 TEST_F(preview_item_test, picture_comes_from_the_grab_photo_or_the_first_frame)
 {

@@ -15,11 +15,8 @@
 #include "ui/path_setting_forms.h"
 #include "ui/report_info_widget.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTranslator>
 
 #include <memory>
 
@@ -31,11 +28,7 @@ QString g_folder;  // the test's temporary folder
 
 QImage save(QWidget* w, const QString& name)
 {
-    w->show();
-    QCoreApplication::processEvents();
-    const QImage image = w->grab().toImage();
-    keep_screenshot(image, g_folder, name);
-    return image;
+    return keep_widget_screenshot(w, g_folder, name);
 }
 
 void save_forms(const QString& suffix)
@@ -61,10 +54,7 @@ TEST_F(screenshot_main_test, main_window_and_forms)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     g_folder = folder.path();
-    const QFont saved_font = QApplication::font();
-    QFont font = saved_font;
-    font.setPointSize(9);
-    QApplication::setFont(font);
+    screenshot_font font;
 
     add_data_set(L"Compressor hall east", 14, 0);
     add_data_set(L"Substation 4", 6, 2);
@@ -72,13 +62,10 @@ TEST_F(screenshot_main_test, main_window_and_forms)
     app_config().report_location = L"Substation 4, hall B";
     app_config().report_test_result = L"No discharge found.\nFlange 7 leaks about 2 l/min.";
 
-    for (const QString& suffix : {QString(), QStringLiteral("_zh")}) {
+    for (const QString& suffix : k_screenshot_languages) {
         SCOPED_TRACE(suffix.toStdString());
-        QTranslator zh;
-        if (!suffix.isEmpty()) {
-            ASSERT_TRUE(zh.load(":/TAqsViewer/taqsviewer_zh.qm"));
-            QCoreApplication::installTranslator(&zh);
-        }
+        shown_language language(suffix);
+        ASSERT_TRUE(language.ready());
         std::unique_ptr<TAqsViewer> w(open_window());
         const QImage empty = save(w.get(), "main_window_no_data_set" + suffix);
         ASSERT_TRUE(open_data_set(w.get(), L"Compressor hall east"));
@@ -87,9 +74,9 @@ TEST_F(screenshot_main_test, main_window_and_forms)
 
         // The navigation bar, the window background in the left margin and
         // the Import button beside the "Datasets" title.
-        EXPECT_EQ(image.pixelColor(800, 40), QColor(0x47, 0x78, 0xC7));
+        EXPECT_EQ(image.pixelColor(800, 40), k_title_blue);
         EXPECT_EQ(image.pixelColor(10, 400), QColor(0xE2, 0xE2, 0xE2));
-        EXPECT_EQ(empty.pixelColor(800, 40), QColor(0x47, 0x78, 0xC7));
+        EXPECT_EQ(empty.pixelColor(800, 40), k_title_blue);
         QPushButton* import = w->data_list()->findChild<QPushButton*>();
         ASSERT_NE(import, nullptr);
         const QPoint inside = import->mapTo(w.get(), QPoint(4, import->height() / 2));
@@ -105,8 +92,5 @@ TEST_F(screenshot_main_test, main_window_and_forms)
         log_open(app_ctx().log_path, k_log_size_limit);
 
         save_forms(suffix);
-        if (!suffix.isEmpty())
-            QCoreApplication::removeTranslator(&zh);
     }
-    QApplication::setFont(saved_font);
 }
