@@ -76,9 +76,10 @@ class Camera:
         members = {
             "host_addr_mac": "02:00:7f:00:00:%02x" % last,
             "time": time.strftime("%Y-%m-%d %H:%M:%S"),
-            "disk_available": 12884901888,
-            "disk_total": 63350767616,
-            "battery": 80,
+            # As the camera counts them: storage in MiB, charge as a fraction.
+            "disk_available": 12288,
+            "disk_total": 61440,
+            "battery": 0.8,
             "sn": self.sn,
             "version": self.version,
         }
