@@ -246,9 +246,7 @@ QWidget* import_operate_widget::build_end_page()
     auto* picture = new QLabel(page);
     picture->setObjectName(QStringLiteral("end_picture"));
     picture->setFixedSize(120, 120);
-    picture->setStyleSheet(QStringLiteral(
-        "background-image:url(:/TAqsViewer/Resources/import_success.png);background-repeat:no-repeat;"
-        "background-position:center center;"));
+    end_picture_ = picture;
     end_label_ = new QLabel(tr("Data import succeeded"), page);
     end_label_->setObjectName(QStringLiteral("end_label"));
     end_label_->setStyleSheet(QStringLiteral("QLabel{font:24px;}"));
@@ -308,6 +306,10 @@ void import_operate_widget::go_to_step(int step)
         next_btn_->setEnabled(true);
         cancel_btn_->setEnabled(false);
         end_label_->setText(succeeded_ ? tr("Data import succeeded") : tr("Data import failed"));
+        end_picture_->setStyleSheet(QStringLiteral("background-image:url(:/TAqsViewer/Resources/%1.png);"
+                                                   "background-repeat:no-repeat;background-position:center center;")
+                                        .arg(succeeded_ ? QStringLiteral("import_success")
+                                                        : QStringLiteral("import_failed")));
         resize(k_min_size);
         break;
     }

@@ -98,6 +98,7 @@ private:
     QCheckBox* remove_box_ = nullptr;
     QListWidget* data_list_ = nullptr;
     QProgressBar* progress_ = nullptr;
+    QLabel* end_picture_ = nullptr;
     QLabel* end_label_ = nullptr;
     QPushButton* local_data_btn_ = nullptr;
     QPushButton* select_all_btn_ = nullptr;

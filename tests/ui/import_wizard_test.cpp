@@ -203,6 +203,13 @@ TEST_F(import_wizard_test, steps_from_connect_to_the_end_page)
     EXPECT_FALSE(button(w, "previous_btn")->isEnabled());
     EXPECT_FALSE(button(w, "cancel_btn")->isEnabled());
     EXPECT_EQ(child<QLabel>(w, "end_label")->text(), "Data import failed");
+    {
+        // Its picture tells it too: a red disc, not the success's green.
+        QTemporaryDir folder;
+        const QImage end = keep_widget_screenshot(w, folder.path(), "import_wizard_step3_failed");
+        const QRect picture = rect_in(child<QWidget>(w, "end_picture"), w);
+        EXPECT_TRUE(near_colour(end.pixelColor(picture.center() - QPoint(0, 30)), QColor(0xD9, 0x44, 0x3A), 16));
+    }
     QTest::mouseClick(button(w, "next_btn"), Qt::LeftButton);
     EXPECT_EQ(refresh.size(), 1);
     run_deferred_deletes();
