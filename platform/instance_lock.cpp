@@ -20,8 +20,7 @@ std::wstring instance_lock_path()
 
 instance_lock::~instance_lock()
 {
-    if (fd_ >= 0)
-        ::close(fd_);
+    release();
 }
 
 void instance_lock::release()
@@ -33,10 +32,7 @@ void instance_lock::release()
 
 int instance_lock::acquire(const std::wstring& path)
 {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
+    release();
     // Close-on-exec: a file manager or helper started later must not inherit
     // the descriptor, or it would keep the lock after this process ends.
     const int fd = ::open(utf8_from_wide(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
