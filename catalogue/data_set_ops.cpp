@@ -29,7 +29,7 @@ bool data_set_name_exists(const std::string& name)
 
 int delete_data_set_row(const std::string& id)
 {
-    return run_bound("delete from data_import where id=?1", {id});
+    return with_catalogue([&](sqlite3* db) { return delete_data_set_row(db, id); });
 }
 
 int delete_data_set_row(sqlite3* db, const std::string& id)
