@@ -34,16 +34,15 @@ struct fd_closer {
     }
 };
 
-} // namespace
-
-int open_regular_file(const std::string& path, int& fd, const char* who)
+// open_regular_file, with the descriptor's status handed out as well, so
+// that a reader needs no second fstat for the size.
+int open_checked(const std::string& path, int& fd, struct stat& st, const char* who)
 {
     fd = -1;
     fd_closer opened;
     opened.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (opened.fd < 0)
         return errno;
-    struct stat st{};
     if (::fstat(opened.fd, &st) != 0) {
         const int err = errno;
         log_printf("%s fstat err:%d %s", who, err, path.c_str());
@@ -62,6 +61,14 @@ int open_regular_file(const std::string& path, int& fd, const char* who)
     fd = opened.fd;
     opened.fd = -1;
     return 0;
+}
+
+} // namespace
+
+int open_regular_file(const std::string& path, int& fd, const char* who)
+{
+    struct stat st{};
+    return open_checked(path, fd, st, who);
 }
 
 int open_regular_stream(const std::string& path, FILE*& file, const char* who)
@@ -91,15 +98,10 @@ int read_regular_file(const std::string& path, std::size_t max_bytes, std::strin
 {
     bytes.clear();
     fd_closer opened;
-    int err = open_regular_file(path, opened.fd, who);
+    struct stat st{};
+    int err = open_checked(path, opened.fd, st, who);
     if (err)
         return err;
-    struct stat st{};
-    if (::fstat(opened.fd, &st) != 0) {
-        err = errno;
-        log_printf("%s fstat err:%d %s", who, err, path.c_str());
-        return err;
-    }
     const auto too_large = [&](long long size) {
         log_printf("%s larger than %zu bytes: %lld %s", who, max_bytes, size, path.c_str());
         return EFBIG;
