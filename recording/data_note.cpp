@@ -31,13 +31,7 @@ template <size_t N>
 bool parse_object(const std::string& text, const json_member_type (&members)[N], Json::Value& root,
                   std::string& error)
 {
-    if (!parse_json(text.data(), text.data() + text.size(), root, error))
-        return false;
-    if (!root.isObject()) {
-        error = "not a JSON object";
-        return false;
-    }
-    return json_members_have_types(root, members, "", error);
+    return parse_json_object(text, root, error) && json_members_have_types(root, members, "", error);
 }
 
 // Reads a side file whole; returns 0 or the error of read_regular_file

@@ -78,16 +78,6 @@ bool word_at(FILE* file, std::int64_t offset, std::uint32_t& value)
     return true;
 }
 
-bool parse_object(const std::string& text, Json::Value& root, std::string& error)
-{
-    if (!parse_json(text.data(), text.data() + text.size(), root, error))
-        return false;
-    if (root.isObject())
-        return true;
-    error = "not a JSON object";
-    return false;
-}
-
 // "index_table" of the index JSON; an index holding anything but unsigned
 // 32-bit numbers is not used at all, so the frames are found by walking.
 void take_index(const std::string& name, const std::string& text, data_info& info)
@@ -105,7 +95,7 @@ void take_name(const std::string& path, const std::string& text, data_info& info
 {
     Json::Value root;
     std::string error;
-    if (!parse_object(text, root, error)) {
+    if (!parse_json_object(text, root, error)) {
         log_printf("read_data_config name tail %s %s", error.c_str(), path.c_str());
         return;
     }

@@ -135,7 +135,7 @@ bool json_index_table(const std::string& text, std::vector<std::uint32_t>& table
 {
     Json::Value root;
     std::string errors;
-    if (!parse_json(text.data(), text.data() + text.size(), root, errors) || !root.isObject())
+    if (!parse_json_object(text, root, errors))
         return false;
     const Json::Value* entries = json_member(root, "index_table");
     if (!entries || !entries->isArray())

@@ -3,7 +3,6 @@
 #include "core/json_reader.h"
 
 #include <climits>
-#include <memory>
 
 bool has_json_kind(const Json::Value& v, json_kind kind)
 {
@@ -30,6 +29,16 @@ const Json::Value* json_member(const Json::Value& object, const char* key)
 bool parse_json(const char* begin, const char* end, Json::Value& root, std::string& error)
 {
     return parse_json_bounded(begin, end, root, error);
+}
+
+bool parse_json_object(const std::string& text, Json::Value& root, std::string& error)
+{
+    if (!parse_json(text.data(), text.data() + text.size(), root, error))
+        return false;
+    if (root.isObject())
+        return true;
+    error = "not a JSON object";
+    return false;
 }
 
 std::string compact_json(const Json::Value& root)

@@ -37,6 +37,9 @@ const Json::Value* json_member(const Json::Value& object, const char* key);
 // Parses [begin, end) through the bounded reader of core/ (comments allowed,
 // nesting and size bounded, no exception); `error` says why it failed.
 bool parse_json(const char* begin, const char* end, Json::Value& root, std::string& error);
+// The whole of `text` as above, which must be an object: otherwise false
+// with `error` = "not a JSON object".
+bool parse_json_object(const std::string& text, Json::Value& root, std::string& error);
 
 // The compact one-line form (members sorted by name, UTF-8 unescaped).
 std::string compact_json(const Json::Value& root);
