@@ -28,11 +28,10 @@ int code_of(const std::error_code& ec)
     return ec ? (ec.value() ? ec.value() : EIO) : 0;
 }
 
-// Lists the entries of `folder` (UTF-8) that do not begin with '.', sorted by
-// name in byte order; `want` decides from the entry's stat() which to keep.
-template <typename Want>
-int list_entries(const std::string& folder, const char* pattern,
-                 std::vector<std::string>& names, Want want)
+// The names of the regular files in `folder` (UTF-8), a link counting as
+// what it leads to, that match the shell wildcard `pattern` and do not
+// begin with '.', sorted by name in byte order.
+int list_matching_files(const std::string& folder, const char* pattern, std::vector<std::string>& names)
 {
     DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
     if (!dir)
@@ -40,13 +39,13 @@ int list_entries(const std::string& folder, const char* pattern,
     while (dirent* entry = readdir(dir)) {
         if (entry->d_name[0] == '.')
             continue;
-        if (pattern && fnmatch(pattern, entry->d_name, 0) != 0)
+        if (fnmatch(pattern, entry->d_name, 0) != 0)
             continue;
         const std::string full = folder + "/" + entry->d_name;
         struct stat st{};
         if (stat(full.c_str(), &st) != 0)
             continue;
-        if (want(st))
+        if (S_ISREG(st.st_mode))
             names.emplace_back(entry->d_name);
     }
     closedir(dir);
@@ -198,8 +197,7 @@ int list_files(const std::wstring& pattern, std::vector<std::wstring>& out)
     split_path(pattern, folder, wildcard);
     std::vector<std::string> names;
     const std::string glob = u8(wildcard);
-    const int rc = list_entries(u8(folder), glob.c_str(), names,
-                                [](const struct stat& st) { return S_ISREG(st.st_mode); });
+    const int rc = list_matching_files(u8(folder), glob.c_str(), names);
     if (rc != 0)
         return rc;
     for (const auto& name : names)
