@@ -162,6 +162,8 @@ TEST(csv_export, text_fields_are_quoted_and_kept_as_text)
         {"+49 30", "'+49 30"},
         {"-3 dB", "'-3 dB"},
         {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tSUM(A1)", "'\tSUM(A1)"},
+        {"\rA1", "\"'\rA1\""},
         {"\xe6\xb3\x84\xe6\xbc\x8f", "\xe6\xb3\x84\xe6\xbc\x8f"},
         {"", ""},
     };
