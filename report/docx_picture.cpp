@@ -165,6 +165,15 @@ void picture_room(const docx_document::impl& m, long long& max_cx, long long& ma
     max_cx = room * k_emu_per_twip;
 }
 
+// The media part made of `path` when it was placed at its own size before.
+const docx_document::impl::media_part* placed_media(const docx_document::impl& m, const std::wstring& path)
+{
+    for (const auto& known : m.media_by_file)
+        if (known.first == path)
+            return &known.second;
+    return nullptr;
+}
+
 // The extent of a picture at its own size, shrunk into the room at the
 // cursor. A file placed before keeps the upright size its part was made
 // of; any other photo is prepared first, so `bytes` and `info` may change.
@@ -174,15 +183,12 @@ void own_size_extent(docx_document::impl& m, const std::wstring& path, std::stri
     long long max_cx = 0, max_cy = 0;
     picture_room(m, max_cx, max_cy);
     int w = info.width, h = info.height;
-    bool known = false;
-    for (const auto& k : m.media_by_file)
-        if (k.first == path) {
-            w = k.second.width;
-            h = k.second.height;
-            known = true;
-        }
-    if (!known)
+    if (const docx_document::impl::media_part* known = placed_media(m, path)) {
+        w = known->width;
+        h = known->height;
+    } else {
         prepare_photo(bytes, info, max_cx, max_cy, w, h);
+    }
     info.width = w;
     info.height = h;
     cx = w * k_emu_per_pixel;
@@ -198,12 +204,9 @@ void own_size_extent(docx_document::impl& m, const std::wstring& path, std::stri
 docx_document::impl::media_part media_part_for(docx_document::impl& m, const std::wstring& path, bool own_size,
                                                const picture_info& info, std::string& bytes)
 {
+    if (const docx_document::impl::media_part* known = own_size ? placed_media(m, path) : nullptr)
+        return *known;
     docx_document::impl::media_part part;
-    for (const auto& known : m.media_by_file)
-        if (own_size && known.first == path)
-            part = known.second;
-    if (!part.rel_id.empty())
-        return part;
     part.number = m.next_media++;
     part.extension = info.extension;
     const std::string media = "media/image" + std::to_string(part.number) + "." + part.extension;
