@@ -74,11 +74,11 @@ std::string point_table(const char* header, const QVector<QPointF>& points)
     return text;
 }
 
-// The class the detail window's boxes show: family 0 Normal / Check by the
+// The class the detail window shows: family 0 Normal / Check by the
 // valid type, family 2 the discharge class; the other families have none.
 std::string class_text(const data_info& r)
 {
-    static const char* const discharge[] = {"Normal", "Check", "General Defect", "Severe Defect",
+    static const char* const discharge[] = {"Normal", "Attention", "General Defect", "Severe Defect",
                                             "Critical Defects"};
     if (r.device_family == 0)
         return r.valid_type == 1 ? "Check" : "Normal";
