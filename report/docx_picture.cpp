@@ -2,8 +2,8 @@
 // the wp:inline drawing at the cursor.
 #include "report/docx_internal.h"
 
-#include "core/regular_file.h"
 #include "core/text_convert.h"
+#include "recording/recording_files.h"
 #include "report/picture_size.h"
 
 #include <QBuffer>
@@ -24,8 +24,6 @@ namespace {
 constexpr long long k_emu_per_point = 12700;
 constexpr long long k_emu_per_pixel = 9525;
 constexpr long long k_emu_per_twip = 635;
-// A picture larger than this is not a report picture.
-constexpr std::size_t k_picture_file_limit = 64u << 20;
 // Photos are stored at this resolution for the size they print at: more
 // pixels only make the report larger (a 12 MP photo is 4000 px across a
 // 240 pt cell, 1200 dpi).
@@ -133,9 +131,10 @@ void prepare_photo(std::string& bytes, picture_info& info, long long max_cx, lon
 
 // Reads the picture file and its format and size; fails with
 // add_picture's codes and reasons.
-int read_picture(docx_document::impl& m, const std::string& where, std::string& bytes, picture_info& info)
+int read_picture(docx_document::impl& m, const std::wstring& path, std::string& bytes, picture_info& info)
 {
-    const int err = read_regular_file(where, k_picture_file_limit, bytes, "docx add_picture");
+    const std::string where = utf8_from_wide(path);
+    const int err = read_picture_file(path, bytes, "docx add_picture");
     if (err == EFBIG || (!err && bytes.empty()))
         return m.fail(docx_picture_unreadable, "the picture " + where + " is empty or too large");
     if (err)
@@ -261,7 +260,7 @@ int docx_document::add_picture(const std::wstring& path, double width_pt, double
         return m.fail(docx_no_more, "the cursor is on no text line");
     std::string bytes;
     picture_info info;
-    if (const int err = read_picture(m, utf8_from_wide(path), bytes, info))
+    if (const int err = read_picture(m, path, bytes, info))
         return err;
 
     // A size that is not a positive number of points below 1e5 (infinite,
