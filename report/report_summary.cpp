@@ -120,7 +120,7 @@ summary_row summary_row_of(const data_info& record)
     summary_row row;
     row.name = record.data_name.empty() ? record.dir_name : record.data_name;
     row.time = report_test_time(record.time);
-    row.instrument = record.device_family == 0 ? std::wstring(L"AQS-S501") : record.product_model_name;
+    row.instrument = report_instrument(record);
     row.note = record.data_note;
     row.leak = record.freq_select == 1;
     if (row.leak) {
