@@ -23,28 +23,28 @@ constexpr double k_edge_fade_seconds = 0.010;
 // rejection), pass band flat to 91.3 % of the lower Nyquist frequency and
 // the stop band starting right at it, so the heterodyne's narrow
 // decimation rejects all outside its band.
-int resample(const float* in, std::size_t count, double in_rate, double out_rate, unsigned channels,
-             std::vector<float>& out, const char* who)
+int resample(const float* in, std::size_t count, double in_rate, double out_rate, std::vector<float>& out,
+             const char* who)
 {
     const double ratio = out_rate / in_rate;
     const std::size_t capacity = std::size_t(std::ceil(double(count) * ratio)) + 16;
     try {
-        out.assign(capacity * channels, 0.0f);
+        out.assign(capacity, 0.0f);
     } catch (const std::bad_alloc&) {
-        log_printf("%s alloc %zu samples", who, capacity * channels);
+        log_printf("%s alloc %zu samples", who, capacity);
         return ENOMEM;
     }
     const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
     std::size_t done = 0;
-    const soxr_error_t error = soxr_oneshot(in_rate, out_rate, channels, in, count, nullptr, out.data(),
+    const soxr_error_t error = soxr_oneshot(in_rate, out_rate, 1, in, count, nullptr, out.data(),
                                             capacity, &done, &io, &quality, nullptr);
     if (error) {
         log_printf("%s soxr %.0f -> %.0f Hz: %s", who, in_rate, out_rate, error);
         out.clear();
         return EINVAL;
     }
-    out.resize(done * channels);
+    out.resize(done);
     return 0;
 }
 
@@ -247,7 +247,7 @@ int resample_signal(const float* samples, std::size_t count, double in_rate, dou
         log_printf("resample_signal rate %f -> %f", in_rate, out_rate);
         return EINVAL;
     }
-    return resample(samples, count, in_rate, out_rate, 1, out, "resample_signal");
+    return resample(samples, count, in_rate, out_rate, out, "resample_signal");
 }
 
 int render_audible(const float* samples, std::size_t count, int fs, const audible_settings& s,
@@ -267,7 +267,7 @@ int render_audible(const float* samples, std::size_t count, int fs, const audibl
     int ret = 0;
     if (s.mode == audible_mode::expansion) {
         // Played slower by the factor: the same samples taken at fs / factor.
-        ret = resample(samples, count, double(fs) / s.factor, k_audible_rate, 1, out, "render_audible");
+        ret = resample(samples, count, double(fs) / s.factor, k_audible_rate, out, "render_audible");
     } else {
         // The band's centre to 0 Hz and a coarse decimation in one pass,
         // the complex decimation to the band's width (its filter rejects
@@ -288,10 +288,10 @@ int render_audible(const float* samples, std::size_t count, int fs, const audibl
         int rets[2] = {0, 0};
 #pragma omp parallel for num_threads(2) schedule(static, 1)
         for (int k = 0; k < 2; ++k) {
-            rets[k] = resample(parts[k].data(), parts[k].size(), double(fs) / step, s.width_hz, 1, narrow[k],
+            rets[k] = resample(parts[k].data(), parts[k].size(), double(fs) / step, s.width_hz, narrow[k],
                                "render_audible");
             if (rets[k] == 0)
-                rets[k] = resample(narrow[k].data(), narrow[k].size(), s.width_hz, mid_rate, 1, parts[k],
+                rets[k] = resample(narrow[k].data(), narrow[k].size(), s.width_hz, mid_rate, parts[k],
                                    "render_audible");
         }
         ret = rets[0] != 0 ? rets[0] : rets[1];
@@ -304,7 +304,7 @@ int render_audible(const float* samples, std::size_t count, int fs, const audibl
             }
         }
         if (ret == 0 && mid_rate < k_audible_rate)
-            ret = resample(real.data(), real.size(), mid_rate, k_audible_rate, 1, out, "render_audible");
+            ret = resample(real.data(), real.size(), mid_rate, k_audible_rate, out, "render_audible");
         else if (ret == 0)
             out.swap(real);
     }

@@ -71,10 +71,10 @@ signals:
     void update_pic(int index, QImage image, bool is_preview);
 
 private:
-    QMutex mutex_;                    // guards queue_ and the display size
+    QMutex mutex_;                    // guards queue_, the display size and the span
     std::vector<data_info> queue_;
     int display_width_ = 0;
-    double stft_span_db_ = 0;
     int display_height_ = 0;
+    double stft_span_db_ = 0;
     std::unique_ptr<detail_work> work_;
 };

@@ -6,6 +6,7 @@
 #include "analysis/prpd.h"
 #include "analysis/recording_signal.h"
 #include "analysis/wav_file.h"
+#include "core/atomic_file.h"
 #include "core/file_ops.h"
 #include "core/log.h"
 #include "core/text_convert.h"
@@ -17,8 +18,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <unistd.h>
 
 namespace {
 
@@ -54,26 +53,11 @@ void scale_track(std::vector<float>& samples, double factor)
         v = float(double(v) * factor);
 }
 
-// Writes `text` to `path` through a temporary file renamed over it.
 int write_text_file(const std::wstring& path, const std::string& text)
 {
-    const std::string target = utf8_from_wide(path);
-    const std::string temporary = target + ".part";
-    FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f) {
-        const int error = errno;
-        log_printf("export_recording_csv open err:%d,%s", error, temporary.c_str());
-        return error;
-    }
-    int error = std::fwrite(text.data(), 1, text.size(), f) == text.size() ? 0 : (errno ? errno : EIO);
-    if (std::fclose(f) != 0 && error == 0)
-        error = errno ? errno : EIO;
-    if (error == 0 && std::rename(temporary.c_str(), target.c_str()) != 0)
-        error = errno;
-    if (error != 0) {
-        log_printf("export_recording_csv write err:%d,%s", error, target.c_str());
-        ::unlink(temporary.c_str());
-    }
+    const int error = write_file_atomically(path, text);
+    if (error != 0)
+        log_printf("export_recording_csv write err:%d,%s", error, utf8_from_wide(path).c_str());
     return error;
 }
 
@@ -90,11 +74,11 @@ std::string point_table(const char* header, const QVector<QPointF>& points)
     return text;
 }
 
-// The class the detail window's boxes show: family 0 Normal / Check by the
+// The class the detail window shows: family 0 Normal / Check by the
 // valid type, family 2 the discharge class; the other families have none.
 std::string class_text(const data_info& r)
 {
-    static const char* const discharge[] = {"Normal", "Check", "General Defect", "Severe Defect",
+    static const char* const discharge[] = {"Normal", "Attention", "General Defect", "Severe Defect",
                                             "Critical Defects"};
     if (r.device_family == 0)
         return r.valid_type == 1 ? "Check" : "Normal";

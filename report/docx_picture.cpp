@@ -2,8 +2,8 @@
 // the wp:inline drawing at the cursor.
 #include "report/docx_internal.h"
 
-#include "core/regular_file.h"
 #include "core/text_convert.h"
+#include "recording/recording_files.h"
 #include "report/picture_size.h"
 
 #include <QBuffer>
@@ -24,8 +24,6 @@ namespace {
 constexpr long long k_emu_per_point = 12700;
 constexpr long long k_emu_per_pixel = 9525;
 constexpr long long k_emu_per_twip = 635;
-// A picture larger than this is not a report picture.
-constexpr std::size_t k_picture_file_limit = 64u << 20;
 // Photos are stored at this resolution for the size they print at: more
 // pixels only make the report larger (a 12 MP photo is 4000 px across a
 // 240 pt cell, 1200 dpi).
@@ -133,9 +131,10 @@ void prepare_photo(std::string& bytes, picture_info& info, long long max_cx, lon
 
 // Reads the picture file and its format and size; fails with
 // add_picture's codes and reasons.
-int read_picture(docx_document::impl& m, const std::string& where, std::string& bytes, picture_info& info)
+int read_picture(docx_document::impl& m, const std::wstring& path, std::string& bytes, picture_info& info)
 {
-    const int err = read_regular_file(where, k_picture_file_limit, bytes, "docx add_picture");
+    const std::string where = utf8_from_wide(path);
+    const int err = read_picture_file(path, bytes, "docx add_picture");
     if (err == EFBIG || (!err && bytes.empty()))
         return m.fail(docx_picture_unreadable, "the picture " + where + " is empty or too large");
     if (err)
@@ -165,6 +164,15 @@ void picture_room(const docx_document::impl& m, long long& max_cx, long long& ma
     max_cx = room * k_emu_per_twip;
 }
 
+// The media part made of `path` when it was placed at its own size before.
+const docx_document::impl::media_part* placed_media(const docx_document::impl& m, const std::wstring& path)
+{
+    for (const auto& known : m.media_by_file)
+        if (known.first == path)
+            return &known.second;
+    return nullptr;
+}
+
 // The extent of a picture at its own size, shrunk into the room at the
 // cursor. A file placed before keeps the upright size its part was made
 // of; any other photo is prepared first, so `bytes` and `info` may change.
@@ -174,15 +182,12 @@ void own_size_extent(docx_document::impl& m, const std::wstring& path, std::stri
     long long max_cx = 0, max_cy = 0;
     picture_room(m, max_cx, max_cy);
     int w = info.width, h = info.height;
-    bool known = false;
-    for (const auto& k : m.media_by_file)
-        if (k.first == path) {
-            w = k.second.width;
-            h = k.second.height;
-            known = true;
-        }
-    if (!known)
+    if (const docx_document::impl::media_part* known = placed_media(m, path)) {
+        w = known->width;
+        h = known->height;
+    } else {
         prepare_photo(bytes, info, max_cx, max_cy, w, h);
+    }
     info.width = w;
     info.height = h;
     cx = w * k_emu_per_pixel;
@@ -198,12 +203,9 @@ void own_size_extent(docx_document::impl& m, const std::wstring& path, std::stri
 docx_document::impl::media_part media_part_for(docx_document::impl& m, const std::wstring& path, bool own_size,
                                                const picture_info& info, std::string& bytes)
 {
+    if (const docx_document::impl::media_part* known = own_size ? placed_media(m, path) : nullptr)
+        return *known;
     docx_document::impl::media_part part;
-    for (const auto& known : m.media_by_file)
-        if (own_size && known.first == path)
-            part = known.second;
-    if (!part.rel_id.empty())
-        return part;
     part.number = m.next_media++;
     part.extension = info.extension;
     const std::string media = "media/image" + std::to_string(part.number) + "." + part.extension;
@@ -258,7 +260,7 @@ int docx_document::add_picture(const std::wstring& path, double width_pt, double
         return m.fail(docx_no_more, "the cursor is on no text line");
     std::string bytes;
     picture_info info;
-    if (const int err = read_picture(m, utf8_from_wide(path), bytes, info))
+    if (const int err = read_picture(m, path, bytes, info))
         return err;
 
     // A size that is not a positive number of points below 1e5 (infinite,

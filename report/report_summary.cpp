@@ -1,6 +1,7 @@
 #include "report/report_summary.h"
 
 #include "analysis/number_format.h"
+#include "analysis/recording_export.h"
 #include "core/atomic_file.h"
 #include "core/file_ops.h"
 #include "core/log.h"
@@ -57,18 +58,11 @@ std::wstring level_text(double level)
     return QCoreApplication::translate("report_summary", "Level %1").arg(format_number(level, 0)).toStdWString();
 }
 
-// A CSV field: quoted when it holds a separator, a quote or a line break.
-// A text that a spreadsheet would run as a formula (= + - @ first) gets a
-// leading apostrophe: names and notes come from the camera and its user.
+// Names and notes come from the camera and its user: quoted and kept from
+// running as a formula by the one rule of every CSV the program writes.
 QString csv_text(const std::wstring& wide)
 {
-    QString text = QString::fromStdWString(wide);
-    if (!text.isEmpty() && QStringLiteral("=+-@").contains(text.at(0)))
-        text.prepend(QLatin1Char('\''));
-    if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\n'))
-        || text.contains(QLatin1Char('\r')))
-        text = QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-    return text;
+    return QString::fromStdString(csv_text_field(utf8_from_wide(wide)));
 }
 
 QString csv_number(double value, int decimals)
@@ -126,7 +120,7 @@ summary_row summary_row_of(const data_info& record)
     summary_row row;
     row.name = record.data_name.empty() ? record.dir_name : record.data_name;
     row.time = report_test_time(record.time);
-    row.instrument = record.device_family == 0 ? std::wstring(L"AQS-S501") : record.product_model_name;
+    row.instrument = report_instrument(record);
     row.note = record.data_note;
     row.leak = record.freq_select == 1;
     if (row.leak) {

@@ -56,7 +56,7 @@ report_common_values common_values(const data_info& record, const report_setting
     v.distance = wide(format_measure(distance, 1, QStringLiteral("m")));
     v.spl = wide(format_measure(record.spl, 1, QStringLiteral("dB")));
     v.location = limited(settings.location);
-    v.instrument = limited(record.device_family == 0 ? std::wstring(L"AQS-S501") : record.product_model_name);
+    v.instrument = limited(report_instrument(record));
     v.temperature = wide(format_measure(settings.temperature, 1, QStringLiteral("\u00b0C")));
     return v;
 }
@@ -76,6 +76,11 @@ report_settings report_settings_of(const app_cfg& cfg)
 std::wstring report_test_time(const std::string& time)
 {
     return wide_from_utf8(time.substr(0, time.find('.')));
+}
+
+std::wstring report_instrument(const data_info& record)
+{
+    return record.device_family == 0 ? std::wstring(L"AQS-S501") : record.product_model_name;
 }
 
 discharge_report_values discharge_values(const data_info& record, const report_settings& settings)

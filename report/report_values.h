@@ -57,5 +57,7 @@ struct leak_report_values {
 };
 
 std::wstring report_test_time(const std::string& time);
+// The instrument a report names: "AQS-S501" for family 0, else the model name.
+std::wstring report_instrument(const data_info& record);
 discharge_report_values discharge_values(const data_info& record, const report_settings& settings);
 leak_report_values leak_values(const data_info& record, const report_settings& settings);

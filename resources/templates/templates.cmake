@@ -1,4 +1,4 @@
-# The four report templates, authored as XML sources here and zipped into
+# The report templates, authored as XML sources here and zipped into
 # .docx files at build time by taqs_docx_pack (a small libzip tool). Each
 # template is one document.xml (<name>.xml) with the shared styles.xml
 # and the parts in common/. Included by resources/CMakeLists.txt; appends

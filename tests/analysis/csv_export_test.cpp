@@ -123,6 +123,27 @@ TEST(csv_export, tables_match_analyze_on_the_same_window)
     EXPECT_EQ(results["leak_rate"].first, "");
 }
 
+TEST(csv_export, the_class_of_a_discharge_recording_reads_as_the_detail_window_names_it)
+{
+    analysis_home home;
+    const char* const classes[] = {"Normal", "Attention", "General Defect", "Severe Defect", "Critical Defects"};
+    for (int discharge = 0; discharge < 5; ++discharge) {
+        SCOPED_TRACE(discharge);
+        recording_plan plan;
+        plan.family = 2;
+        plan.frame_count = 5;
+        plan.note.discharge = discharge;
+        const std::string name = "pd" + std::to_string(discharge);
+        const QString folder = QString::fromStdWString(home.recording(name, plan));
+        const QString out = home.path() + "/tables";
+        const cli_run exported = taqs({"export", "csv", folder, out});
+        ASSERT_EQ(exported.exit_code, 0) << exported.error.toStdString();
+        const auto results = results_of(csv_rows(out + "/" + QString::fromStdString(name) + "_results.csv"));
+        ASSERT_EQ(results.count("class"), 1u);
+        EXPECT_EQ(results.at("class").first, classes[discharge]);
+    }
+}
+
 TEST(csv_export, a_leak_recording_gives_its_figures_with_units)
 {
     analysis_home home;
@@ -162,6 +183,8 @@ TEST(csv_export, text_fields_are_quoted_and_kept_as_text)
         {"+49 30", "'+49 30"},
         {"-3 dB", "'-3 dB"},
         {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tSUM(A1)", "'\tSUM(A1)"},
+        {"\rA1", "\"'\rA1\""},
         {"\xe6\xb3\x84\xe6\xbc\x8f", "\xe6\xb3\x84\xe6\xbc\x8f"},
         {"", ""},
     };
