@@ -24,7 +24,7 @@ struct summary_row {
     std::wstring name;       // data_name, else dir_name
     std::wstring time;       // as in the report, without fractions
     std::wstring instrument; // as in the report
-    std::wstring kind;       // leak: gas; family 2: "Partial discharge"; else the discharge type
+    std::wstring kind;       // leak: gas; else the discharge type
     std::wstring severity;   // leak: "Level n"; family 2: the class; else the grade
     severity_band band = severity_band::none;
     bool leak = false;
