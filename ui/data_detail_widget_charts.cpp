@@ -216,7 +216,7 @@ const QImage& detail_chart::marker(int phase_x, int phase_y)
     auto* scatter = static_cast<QScatterSeries*>(series_);
     const qreal ratio = devicePixelRatioF();
     const double size = scatter->markerSize();
-    const int side = int(std::ceil(size + scatter->pen().widthF())) + 4;
+    const int side = marker_side();
     if (markers_.size() != k_marker_phases * k_marker_phases || marker_ratio_ != ratio) {
         markers_.assign(k_marker_phases * k_marker_phases, QImage());
         marker_ratio_ = ratio;
@@ -238,6 +238,12 @@ const QImage& detail_chart::marker(int phase_x, int phase_y)
     return image;
 }
 
+int detail_chart::marker_side() const
+{
+    const auto* scatter = static_cast<const QScatterSeries*>(series_);
+    return int(std::ceil(scatter->markerSize() + scatter->pen().widthF())) + 4;
+}
+
 double detail_chart::marker_shift() const
 {
     // The series draws its marker half a pen width up and to the left of
@@ -256,8 +262,7 @@ void detail_chart::drawForeground(QPainter* painter, const QRectF& rect)
         return;
     const qreal ratio = devicePixelRatioF();
     const double sx = area.width() / (x1 - x0), sy = area.height() / (y1 - y0);
-    auto* scatter = static_cast<QScatterSeries*>(series_);
-    const int side = int(std::ceil(scatter->markerSize() + scatter->pen().widthF())) + 4;
+    const int side = marker_side();
     painter->save();
     // Clipped to the plot area, as the series clips its markers.
     painter->setClipRect(area);

@@ -89,6 +89,8 @@ private:
     // The scatter marker drawn with the point at this sub-pixel phase.
     const QImage& marker(int phase_x, int phase_y);
     double marker_shift() const;
+    // The side of a marker image in pixels, the point at its centre.
+    int marker_side() const;
     // The plot area in device pixels.
     QRectF plot_pixels() const;
 

@@ -57,13 +57,6 @@ int lo_top_khz(int fs)
     return int(std::floor((fs / 2.0 - defaults.width_hz) / 1000.0));
 }
 
-void show_info(QWidget* owner, const QString& title, const QString& text)
-{
-    auto* box = new t_aqs_msg_box(owner, title, text, msg_icon_info, 1);
-    box->setWindowModality(Qt::WindowModal);
-    box->show();
-}
-
 } // namespace
 
 QWidget* data_detail_widget::build_listen_controls(QWidget* bar)
@@ -245,7 +238,8 @@ void data_detail_widget::export_sound(bool audible)
     else if (ret != 0)
         show_form_warning(this, tr("Warning"), tr("Failed to write %1.").arg(QDir::toNativeSeparators(file)));
     else
-        show_info(this, tr("Export"), tr("The sound was written to %1.").arg(QDir::toNativeSeparators(file)));
+        show_msg_box(this, tr("Export"), tr("The sound was written to %1.").arg(QDir::toNativeSeparators(file)),
+                     msg_icon_info);
 }
 
 void data_detail_widget::export_data()
@@ -263,5 +257,6 @@ void data_detail_widget::export_data()
         show_form_warning(this, tr("Warning"),
                           tr("Failed to write the tables into %1.").arg(QDir::toNativeSeparators(folder)));
     else
-        show_info(this, tr("Export"), tr("The tables were written to %1.").arg(QDir::toNativeSeparators(folder)));
+        show_msg_box(this, tr("Export"), tr("The tables were written to %1.").arg(QDir::toNativeSeparators(folder)),
+                     msg_icon_info);
 }

@@ -68,9 +68,7 @@ QString question_title(const deletion_subject& s)
 void show_data_list_warning(QWidget* owner, const QString& title, const QString& text)
 {
     // Owned by the window it blocks, so that it opens centred over it.
-    auto* box = new t_aqs_msg_box(owner ? owner->window() : nullptr, title, text, msg_icon_warning, 1);
-    box->setWindowModality(Qt::WindowModal);
-    box->show();
+    show_msg_box(owner ? owner->window() : nullptr, title, text, msg_icon_warning);
 }
 
 t_aqs_msg_box* make_deletion_question(QWidget* owner, const deletion_subject& subject)

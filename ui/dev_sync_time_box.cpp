@@ -2,6 +2,7 @@
 
 #include "core/time_text.h"
 #include "ui/frame_parts.h"
+#include "ui/settings_form_parts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -77,12 +78,8 @@ dev_sync_time_box::dev_sync_time_box(const std::vector<search_device_info>& dev_
     auto* ok = make_push_button(this, tr("Synchronize"), k_form_button_size);
     // The form button's 96 px do not hold this word in every language.
     ok->setFixedWidth(std::max(k_form_button_size.width(), ok->fontMetrics().horizontalAdvance(ok->text()) + 20));
-    ok->setObjectName(QStringLiteral("ok_btn"));
     connect(ok, &QPushButton::clicked, this, &dev_sync_time_box::on_ok_clicked);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addSpacing(36);
+    QHBoxLayout* buttons = make_form_button_row(ok, nullptr);
 
     auto* page = new QVBoxLayout(this);
     page->setSpacing(0);

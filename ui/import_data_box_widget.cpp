@@ -130,10 +130,7 @@ void import_data_box_widget::connect_finished(int rc, const std::vector<std::wst
         QWidget* owner = window();
         if (owner->windowType() == Qt::Popup && owner->parentWidget())
             owner = owner->parentWidget()->window();
-        auto* box = new t_aqs_msg_box(owner, tr("Warning"), tr("Failed to connect to the device. Please try again!"),
-                                      msg_icon_warning, 1);
-        box->setWindowModality(Qt::WindowModal);
-        box->show();
+        show_msg_box(owner, tr("Warning"), tr("Failed to connect to the device. Please try again!"), msg_icon_warning);
         return;
     }
     emit connect_device_index(row_, names);

@@ -423,31 +423,25 @@ std::vector<std::wstring> import_operate_widget::chosen_folders() const
     return out;
 }
 
-void import_operate_widget::warn(const QString& title, const QString& text, int icon)
-{
-    auto* box = new t_aqs_msg_box(this, title, text, icon, 1);
-    box->setWindowModality(Qt::WindowModal);
-    box->show();
-}
-
 void import_operate_widget::start_export()
 {
     switch (check_import_data_set_name(name_edit_->text().toUtf8().toStdString())) {
     case import_name_fault::empty:
-        warn(tr("Warning"), tr("The data name cannot be empty!"), msg_icon_warning);
+        show_msg_box(this, tr("Warning"), tr("The data name cannot be empty!"), msg_icon_warning);
         return;
     case import_name_fault::illegal:
-        warn(tr("Warning"), tr("Illegal characters found in the data name! Please modify it."), msg_icon_warning);
+        show_msg_box(this, tr("Warning"), tr("Illegal characters found in the data name! Please modify it."),
+                     msg_icon_warning);
         return;
     case import_name_fault::exists:
-        warn(tr("Warning"), tr("Data name already exists! Please modify it."), msg_icon_warning);
+        show_msg_box(this, tr("Warning"), tr("Data name already exists! Please modify it."), msg_icon_warning);
         return;
     case import_name_fault::none:
         break;
     }
     const std::vector<std::wstring> chosen = chosen_folders();
     if (chosen.empty()) {
-        warn(tr("Warning"), tr("Select the data you want to import!"), msg_icon_warning);
+        show_msg_box(this, tr("Warning"), tr("Select the data you want to import!"), msg_icon_warning);
         return;
     }
     const QString name = name_edit_->text();
@@ -478,8 +472,8 @@ void import_operate_widget::on_previous_next_clicked()
     if (step_ == 0 && forward) {
         const int row = device_box_->currentIndex();
         if (row < 0 || row >= static_cast<int>(devices_.size()) || !connected_) {
-            warn(tr("Prompt"), tr("No available devices in the device list!") + "\n" + tr("Export aborted!"),
-                 msg_icon_info);
+            show_msg_box(this, tr("Prompt"),
+                         tr("No available devices in the device list!") + "\n" + tr("Export aborted!"), msg_icon_info);
             return;
         }
         go_to_step(1);
@@ -511,7 +505,7 @@ void import_operate_widget::import_data_finish(bool success, std::string info)
         return;
     succeeded_ = success;
     if (!success)
-        warn(tr("Data import aborted"), QString::fromStdString(info), msg_icon_warning);
+        show_msg_box(this, tr("Data import aborted"), QString::fromStdString(info), msg_icon_warning);
     go_to_step(3);
 }
 

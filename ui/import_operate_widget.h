@@ -78,7 +78,6 @@ private:
     // Step 1 forward: the checks, then the start of the export.
     void start_export();
     std::vector<std::wstring> chosen_folders() const;
-    void warn(const QString& title, const QString& text, int icon);
 
     std::vector<search_device_info> devices_;
     int step_ = 0;

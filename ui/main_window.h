@@ -299,7 +299,6 @@ private:
     // The rows of the checked preview items as indexes into the current
     // records (empty when nothing is checked).
     std::vector<int> checked_record_indexes() const;
-    void show_box(const QString& title, const QString& text, int icon);
 
     // Workers and their threads; the threads are children of the window.
     data_detail_func_obj* detail_ = nullptr;

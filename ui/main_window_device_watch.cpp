@@ -135,10 +135,8 @@ void TAqsViewer::navigation_bar_setting_btn_action_search_trigger()
 void TAqsViewer::navigation_bar_setting_btn_action_time_sync_trigger()
 {
     if (devices_.empty()) {
-        auto* box = new t_aqs_msg_box(this, tr("Synchronize the computer system time to the device"),
-                                      tr("No synchronized device found! Please try again later."), msg_icon_info, 1);
-        box->setWindowModality(Qt::WindowModal);
-        box->show();
+        show_msg_box(this, tr("Synchronize the computer system time to the device"),
+                     tr("No synchronized device found! Please try again later."), msg_icon_info);
         return;
     }
     emit sync_time_start();

@@ -177,9 +177,7 @@ void TAqsViewer::end_upgrade(bool success, const std::string& info)
     remember_password_ = false;
     offer_.finished();
     log_printf("TAqsViewer::update_device_finish %d", success ? 1 : 0);
-    auto* box = new t_aqs_msg_box(this, tr("Device upgrade"), QString::fromStdString(info), msg_icon_info, 1);
-    box->setWindowModality(Qt::WindowModal);
-    box->show();
+    show_msg_box(this, tr("Device upgrade"), QString::fromStdString(info), msg_icon_info);
 }
 
 void TAqsViewer::update_device_abort()

@@ -37,6 +37,14 @@ int last_page_index(int total, int page_size)
     return total > 0 ? (total - 1) / page_size : 0;
 }
 
+// The grid cell of an item: its picture at the item's width in the
+// picture's own proportions, with the rows under it.
+QSize item_size(const preview_item_widget* widget)
+{
+    const double aspect = widget->aspect_ratio() > 0 ? widget->aspect_ratio() : 1.0;
+    return QSize(k_item_width, static_cast<int>(k_item_width / aspect) + k_item_extra_height);
+}
+
 } // namespace
 
 recording_order TAqsViewer::sort_order_of(const std::string& data_set_id) const
@@ -216,8 +224,7 @@ void TAqsViewer::read_one_data_finish(int idx)
             &TAqsViewer::select_filter_state_changed);
     connect(widget, &preview_item_widget::export_sound_requested, this, &TAqsViewer::on_export_sound_requested);
 
-    const double aspect = widget->aspect_ratio() > 0 ? widget->aspect_ratio() : 1.0;
-    const QSize size(k_item_width, static_cast<int>(k_item_width / aspect) + k_item_extra_height);
+    const QSize size = item_size(widget);
     widget->setMaximumSize(size);
     item->setSizeHint(size);
     preview_list_->addItem(item);
@@ -236,8 +243,7 @@ void TAqsViewer::preview_picture_loaded(int generation, int index, preview_pictu
         return;
     --pictures_pending_;
     widget->set_picture(picture);
-    const double aspect = widget->aspect_ratio() > 0 ? widget->aspect_ratio() : 1.0;
-    const QSize size(k_item_width, static_cast<int>(k_item_width / aspect) + k_item_extra_height);
+    const QSize size = item_size(widget);
     QListWidgetItem* item = preview_list_->item(row);
     if (item->sizeHint() != size) {
         widget->setMaximumSize(size);

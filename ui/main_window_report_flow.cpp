@@ -40,32 +40,32 @@ void TAqsViewer::probe_word()
         return;
     // Reports are refused for the rest of the run; the window works on.
     show();
-    show_box(tr("Warning"), tr("Word application failed to load. Report generation will not be possible!"),
-             msg_icon_warning);
+    show_msg_box(this, tr("Warning"),
+                 tr("Word application failed to load. Report generation will not be possible!"), msg_icon_warning);
 }
 
 void TAqsViewer::on_gen_report_btn_clicked()
 {
     log_line("on_gen_report_btn_clicked");
     if (search_mode_) {
-        show_box(tr("Prompt"), tr("Data search cannot be used for report generation!"), msg_icon_info);
+        show_msg_box(this, tr("Prompt"), tr("Data search cannot be used for report generation!"), msg_icon_info);
         return;
     }
     if (word_probe_result_ != 0) {
-        show_box(tr("Warning"), tr("Word application failed to load. Report generation will not be possible!"),
-                 msg_icon_warning);
+        show_msg_box(this, tr("Warning"),
+                     tr("Word application failed to load. Report generation will not be possible!"), msg_icon_warning);
         return;
     }
     if (total_num_ == 0) {
-        show_box(tr("Warning"), tr("Data selection is required for report generation!"), msg_icon_warning);
+        show_msg_box(this, tr("Warning"), tr("Data selection is required for report generation!"), msg_icon_warning);
         return;
     }
     report_list_.clear();
     if (!tool_bar_->select_all_checked()) {
         report_list_ = checked_record_indexes();
         if (report_list_.empty()) {
-            show_box(tr("Warning"), tr("Please select the data you want to generate a report for!"),
-                     msg_icon_warning);
+            show_msg_box(this, tr("Warning"), tr("Please select the data you want to generate a report for!"),
+                         msg_icon_warning);
             return;
         }
     }
@@ -134,7 +134,7 @@ void TAqsViewer::gen_report_finish(std::wstring target_root, bool success, std::
         connect(box, &t_aqs_msg_box::msg_ok, this, &TAqsViewer::explorer_report_root);
         box->show();
     } else {
-        show_box(tr("Report generation warning"), QString::fromStdWString(info), msg_icon_warning);
+        show_msg_box(this, tr("Report generation warning"), QString::fromStdWString(info), msg_icon_warning);
     }
     for (const QMetaObject::Connection& c : report_run_connections_)
         disconnect(c);

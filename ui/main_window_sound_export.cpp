@@ -28,7 +28,7 @@ void TAqsViewer::on_export_sound_requested()
                 chosen.push_back(records_[std::size_t(index)]);
     }
     if (chosen.empty()) {
-        show_box(tr("Warning"), tr("No recording is checked."), msg_icon_warning);
+        show_msg_box(this, tr("Warning"), tr("No recording is checked."), msg_icon_warning);
         return;
     }
     const QString folder = choose_folder(this, tr("Export sound (WAV)"), QDir::homePath());
@@ -43,13 +43,14 @@ void TAqsViewer::on_export_sound_requested()
         watcher->deleteLater();
         sound_export_running_ = false;
         if (r.failed == 0)
-            show_box(tr("Export"), tr("%n recording(s) written to %1.", nullptr, r.written)
-                                       .arg(QDir::toNativeSeparators(folder)),
-                     msg_icon_info);
+            show_msg_box(this, tr("Export"),
+                         tr("%n recording(s) written to %1.", nullptr, r.written).arg(QDir::toNativeSeparators(folder)),
+                         msg_icon_info);
         else
-            show_box(tr("Warning"), tr("%n recording(s) could not be written; the first was %1.", nullptr, r.failed)
-                                        .arg(QString::fromStdWString(r.first_failed)),
-                     msg_icon_warning);
+            show_msg_box(this, tr("Warning"),
+                         tr("%n recording(s) could not be written; the first was %1.", nullptr, r.failed)
+                             .arg(QString::fromStdWString(r.first_failed)),
+                         msg_icon_warning);
     });
     watcher->setFuture(QtConcurrent::run(
         [chosen, target = folder.toStdWString()]() { return export_sound_files(chosen, target); }));

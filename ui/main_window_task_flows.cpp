@@ -17,13 +17,6 @@
 #include <QCheckBox>
 #include <QListWidget>
 
-void TAqsViewer::show_box(const QString& title, const QString& text, int icon)
-{
-    auto* box = new t_aqs_msg_box(this, title, text, icon, 1);
-    box->setWindowModality(Qt::WindowModal);
-    box->show();
-}
-
 std::vector<int> TAqsViewer::checked_record_indexes() const
 {
     // The worker indexes the current records, and the visible page starts
@@ -82,7 +75,8 @@ void TAqsViewer::on_delete_btn_clicked(bool rm)
     if (!tool_bar_->select_all_checked()) {
         delete_list_ = checked_record_indexes();
         if (delete_list_.empty()) {
-            show_box(tr("Warning"), tr("Please select the data you want to delete/remove!"), msg_icon_warning);
+            show_msg_box(this, tr("Warning"), tr("Please select the data you want to delete/remove!"),
+                         msg_icon_warning);
             return;
         }
     }
@@ -114,7 +108,7 @@ void TAqsViewer::start_delete_data()
 void TAqsViewer::delete_data_finish(bool success, std::string info, bool delete_dateset_flag)
 {
     if (!success)
-        show_box(tr("Warning"), QString::fromStdString(info), msg_icon_warning);
+        show_msg_box(this, tr("Warning"), QString::fromStdString(info), msg_icon_warning);
     if (search_mode_) {
         tool_bar_->search_again();
         return;

@@ -1,6 +1,7 @@
 #include "ui/password_box.h"
 
 #include "ui/frame_parts.h"
+#include "ui/settings_form_parts.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -50,17 +51,10 @@ camera_password_box::camera_password_box(const std::string& camera, QWidget* par
     fields->addWidget(remember_);
 
     auto* ok = make_push_button(this, tr("Confirm"));
-    ok->setObjectName(QStringLiteral("ok_btn"));
     connect(ok, &QPushButton::clicked, this, &camera_password_box::on_ok_clicked);
     auto* cancel = make_push_button(this, tr("Cancel"));
-    cancel->setObjectName(QStringLiteral("cancel_btn"));
     connect(cancel, &QPushButton::clicked, this, &camera_password_box::on_cancle_clicked);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addSpacing(12);
-    buttons->addWidget(cancel);
-    buttons->addSpacing(36);
+    QHBoxLayout* buttons = make_form_button_row(ok, cancel);
 
     auto* page = new QVBoxLayout(this);
     page->setSpacing(0);

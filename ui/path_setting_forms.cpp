@@ -153,7 +153,6 @@ set_report_path_widget::set_report_path_widget(QWidget* parent)
     auto* ok = make_push_button(this, tr("Confirm"), k_form_button_size);
     connect(ok, &QPushButton::clicked, this, &path_setting_form::on_ok_clicked);
     auto* cancel = make_push_button(this, tr("Cancel"), k_form_button_size);
-    cancel->setObjectName(QStringLiteral("cancel_btn"));
     connect(cancel, &QPushButton::clicked, this, &path_setting_form::on_cancle_clicked);
     QHBoxLayout* buttons = make_form_button_row(ok, cancel);
     page->addLayout(buttons);

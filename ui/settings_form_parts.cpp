@@ -19,9 +19,7 @@ QComboBox* make_form_combo(QWidget* parent)
 
 void show_form_warning(QWidget* form, const QString& title, const QString& text)
 {
-    auto* box = new t_aqs_msg_box(form, title, text, msg_icon_warning, 1);
-    box->setWindowModality(Qt::WindowModal);
-    box->show();
+    show_msg_box(form, title, text, msg_icon_warning);
 }
 
 QHBoxLayout* make_form_button_row(QPushButton* ok, QPushButton* cancel, int right_margin)

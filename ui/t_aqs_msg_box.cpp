@@ -211,3 +211,10 @@ void t_aqs_msg_box::keyPressEvent(QKeyEvent* event)
         break;
     }
 }
+
+void show_msg_box(QWidget* parent, const QString& title, const QString& text, int icon)
+{
+    auto* box = new t_aqs_msg_box(parent, title, text, icon, 1);
+    box->setWindowModality(Qt::WindowModal);
+    box->show();
+}

@@ -84,3 +84,7 @@ private:
     int icon_;
     int buttons_;
 };
+
+// Tells something in a window-modal box over `parent` with "Confirm" only,
+// shown at once; for boxes whose answer nobody waits for.
+void show_msg_box(QWidget* parent, const QString& title, const QString& text, int icon);

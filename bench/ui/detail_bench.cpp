@@ -236,11 +236,8 @@ QSize view_size(QWidget* window, const char* name)
 void BM_detail_switch_timer_to_last_chart(benchmark::State& state)
 {
     std::vector<data_info>& records = g_home->records;
-    QThread thread;
-    auto* processor = new data_detail_func_obj;
-    processor->moveToThread(&thread);
-    QObject::connect(&thread, &QThread::finished, processor, &QObject::deleteLater);
-    thread.start();
+    const worker_thread<data_detail_func_obj> thread(new data_detail_func_obj);
+    data_detail_func_obj* processor = thread.get();
     auto* window = new data_detail_widget(nullptr, &records, 0, processor);
     window->show();
     {
@@ -305,8 +302,6 @@ void BM_detail_switch_timer_to_last_chart(benchmark::State& state)
     state.counters["wave_points"] = sent.wave.size();
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    thread.quit();
-    thread.wait();
 }
 
 BENCHMARK(BM_detail_switch_timer_to_last_chart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
