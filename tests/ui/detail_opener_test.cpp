@@ -35,13 +35,6 @@ std::vector<data_detail_widget*> detail_windows()
     return out;
 }
 
-void click(QWidget* window, const char* name)
-{
-    auto* button = child<QPushButton>(window, name);
-    ASSERT_NE(button, nullptr) << name;
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
 class detail_opener_test : public window_test {
 protected:
     void TearDown() override
