@@ -32,6 +32,13 @@ void click(QWidget* parent, const char* name)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+void activate(QWidget* window)
+{
+    QApplication::setActiveWindow(window);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
 bool prepared(audio_player* player)
 {
     QSignalSpy states(player, &audio_player::state_changed);

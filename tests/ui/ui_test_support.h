@@ -32,6 +32,9 @@ void run_deferred_deletes();
 // button must be there and enabled.
 void click(QWidget* parent, const char* name);
 
+// Makes `window` the active window, so that its shortcuts take keys.
+void activate(QWidget* window);
+
 // Runs the event loop until the player has left `preparing`; false when it
 // stays there a minute.
 bool prepared(audio_player* player);
