@@ -1,7 +1,8 @@
 #include "tests/support/fake_camera.h"
 
+#include "tests/support/test_home.h"
+
 #include <QByteArray>
-#include <QFile>
 #include <QJsonDocument>
 
 #include <cerrno>
@@ -49,13 +50,6 @@ int take_address(int from, std::string& address)
     return -1;
 }
 
-bool write_file(const std::string& path, const std::string& text)
-{
-    QFile f(QString::fromStdString(path));
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        && f.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
-}
-
 }  // namespace
 
 const char* fake_camera_script()
@@ -85,7 +79,8 @@ bool fake_camera::start(const fake_camera_options& options)
     }
     log_path_ = folder_ + "/events.jsonl";
     const std::string plan_path = folder_ + "/plan.json";
-    if (!options.plan_json.empty() && !write_file(plan_path, options.plan_json)) {
+    if (!options.plan_json.empty()
+        && !write_test_file(QString::fromStdString(plan_path), QByteArray::fromStdString(options.plan_json))) {
         error_ = "cannot write the plan";
         return false;
     }
@@ -209,10 +204,7 @@ std::string fake_camera::url(const std::string& path) const
 std::vector<QJsonObject> fake_camera::events() const
 {
     std::vector<QJsonObject> list;
-    QFile f(QString::fromStdString(log_path_));
-    if (!f.open(QIODevice::ReadOnly))
-        return list;
-    for (const QByteArray& line : f.readAll().split('\n')) {
+    for (const QByteArray& line : read_test_file(QString::fromStdString(log_path_)).split('\n')) {
         if (!line.isEmpty())
             list.push_back(QJsonDocument::fromJson(line).object());
     }

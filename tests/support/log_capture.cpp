@@ -1,8 +1,8 @@
 #include "tests/support/log_capture.h"
 
 #include "core/log.h"
+#include "tests/support/test_home.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 log_capture::log_capture()
@@ -17,11 +17,8 @@ log_capture::~log_capture()
 
 std::vector<std::string> log_capture::lines() const
 {
-    QFile file(dir_.path() + "/TAqsViewer.txt");
     std::vector<std::string> result;
-    if (!file.open(QIODevice::ReadOnly))
-        return result;
-    for (const QByteArray& line : file.readAll().split('\n')) {
+    for (const QByteArray& line : read_test_file(dir_.path() + "/TAqsViewer.txt").split('\n')) {
         const int end = line.indexOf("] ");
         if (line.startsWith('[') && end > 0)
             result.push_back(line.mid(end + 2).toStdString());

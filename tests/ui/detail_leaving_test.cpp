@@ -44,13 +44,6 @@ int step_of(move m)
     return m == move::previous || m == move::left_key || m == move::page_up ? -1 : 1;
 }
 
-void activate(QWidget* window)
-{
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-}
-
 void perform(QWidget* window, move m)
 {
     switch (m) {

@@ -53,14 +53,6 @@ QGraphicsLineItem* wave_cursor(data_detail_widget* window)
     return nullptr;
 }
 
-void click(QWidget* window, const char* name)
-{
-    auto* button = child<QPushButton>(window, name);
-    ASSERT_NE(button, nullptr) << name;
-    ASSERT_TRUE(button->isEnabled()) << name;
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
 // Triggers an Export menu entry with the folder chooser answering `folder`
 // and the box that follows answered Confirm; returns that box.
 msg_box_record export_to(data_detail_widget* window, const char* action, const QString& folder)

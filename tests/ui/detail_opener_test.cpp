@@ -35,13 +35,6 @@ std::vector<data_detail_widget*> detail_windows()
     return out;
 }
 
-void click(QWidget* window, const char* name)
-{
-    auto* button = child<QPushButton>(window, name);
-    ASSERT_NE(button, nullptr) << name;
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
 class detail_opener_test : public window_test {
 protected:
     void TearDown() override
@@ -51,15 +44,6 @@ protected:
         run_deferred_deletes();
         window.reset();
         window_test::TearDown();
-    }
-
-    int count(const std::string& text) const
-    {
-        const std::string log = log_text();
-        int n = 0;
-        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-            ++n;
-        return n;
     }
 
     std::unique_ptr<TAqsViewer> window;
@@ -83,7 +67,7 @@ TEST_F(detail_opener_test, double_click_opens_the_item_record_modal_and_centred_
     EXPECT_EQ(detail->current_index(), 1);
     EXPECT_EQ(child<QLineEdit>(detail, "input_data_name")->text(), item->name_check_box()->text());
     EXPECT_EQ(detail->parentWidget(), nullptr);
-    ASSERT_TRUE(wait_until([this] { return count("update_data finish") == 1; }));
+    ASSERT_TRUE(wait_until([this] { return log_count("update_data finish") == 1; }));
     EXPECT_NE(log_text().find("update_data b:" + utf8_from_wide(w->current_records()[1].data_path)), std::string::npos);
 
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -112,15 +96,15 @@ TEST_F(detail_opener_test, double_click_opens_the_item_record_modal_and_centred_
     EXPECT_EQ(w->current_records()[1].data_name, L"Pump 4");
 
     // A new favourite lists the data set again.
-    const int listings = count("data_list_widget_clicked:");
+    const int listings = log_count("data_list_widget_clicked:");
     child<QCheckBox>(detail, "favorite_box")->setChecked(true);
     click(detail, "apply_btn");
-    EXPECT_EQ(count("data_list_widget_clicked:"), listings + 1);
+    EXPECT_EQ(log_count("data_list_widget_clicked:"), listings + 1);
 
     click(detail, "close_btn");
     run_deferred_deletes();
     EXPECT_TRUE(detail_windows().empty());
-    EXPECT_EQ(count("data_detail_widget::~data_detail_widget"), 1);
+    EXPECT_EQ(log_count("data_detail_widget::~data_detail_widget"), 1);
     ASSERT_TRUE(wait_for_page(w));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

@@ -32,13 +32,6 @@
 
 namespace {
 
-void click(QWidget* window, const char* name)
-{
-    auto* button = child<QPushButton>(window, name);
-    ASSERT_NE(button, nullptr) << name;
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
 std::string last_request_path(const std::string& log)
 {
     const std::string key = "update_data b:";

@@ -38,13 +38,6 @@ app_cfg stored_config()
     return cfg;
 }
 
-void click(QWidget* form, const char* name)
-{
-    auto* button = child<QPushButton>(form, name);
-    ASSERT_NE(button, nullptr) << name;
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
 struct path_form_case {
     const char* name;
     std::function<path_setting_form*()> make;

@@ -44,14 +44,6 @@ void choose_sort(TAqsViewer* w, const char* text)
     ASSERT_TRUE(wait_for_page(w));
 }
 
-// The window active, so that its shortcuts take keys.
-void activate(TAqsViewer* w)
-{
-    QApplication::setActiveWindow(w);
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-}
-
 } // namespace
 
 TEST_F(browse_test, the_page_row_says_where_and_a_fast_spin_turns_one_page)

@@ -104,20 +104,15 @@ protected:
     }
     void put_auto_firmware(const QString& name)
     {
-        QFile f(QString::fromStdWString(app_ctx().app_dir) + "/" + name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(1000, 'f'));
+        ASSERT_TRUE(write_test_file(QString::fromStdWString(app_ctx().app_dir) + "/" + name, QByteArray(1000, 'f')));
     }
     QString write_firmware(const QString& name, int size)
     {
-        QDir().mkpath(home.path() + "/fw");
         const QString path = home.path() + "/fw/" + name;
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         QByteArray bytes(size, '\0');
         for (int i = 0; i < size; ++i)
             bytes[i] = static_cast<char>((i * 131 + 7) & 0xff);
-        f.write(bytes);
+        EXPECT_TRUE(write_test_file(path, bytes));
         return path;
     }
     // Answers the file dialog with the next of `answers`; records its
@@ -481,9 +476,9 @@ TEST_F(devices_window_test, manual_upgrade_from_the_device_search_dialog)
     EXPECT_FALSE(w->upgrading());
     run_deferred_deletes();
     EXPECT_EQ(shown_form<device_update_progress_widget>(w), nullptr);
-    QFile sent(firmware);
-    ASSERT_TRUE(sent.open(QIODevice::ReadOnly));
-    const QString digest = QCryptographicHash::hash(sent.readAll(), QCryptographicHash::Sha256).toHex();
+    const QByteArray sent = read_test_file(firmware);
+    ASSERT_FALSE(sent.isEmpty());
+    const QString digest = QCryptographicHash::hash(sent, QCryptographicHash::Sha256).toHex();
     bool closed = false;
     bool rebooted = false;
     for (const QJsonObject& e : camera.events("ssh")) {
@@ -492,9 +487,9 @@ TEST_F(devices_window_test, manual_upgrade_from_the_device_search_dialog)
     }
     EXPECT_TRUE(closed);
     EXPECT_TRUE(rebooted);
-    QFile known(QString::fromStdWString(known_hosts_path()));
-    ASSERT_TRUE(known.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(known.readAll().contains(QByteArray::fromStdString(camera.address())));
+    const QByteArray known = read_test_file(QString::fromStdWString(known_hosts_path()));
+    ASSERT_FALSE(known.isEmpty());
+    EXPECT_TRUE(known.contains(QByteArray::fromStdString(camera.address())));
     const std::string log = log_text();
     EXPECT_NE(log.find("camera password not kept for " + camera.address() + " err:2"), std::string::npos);
     EXPECT_EQ(log.find(k_password), std::string::npos);

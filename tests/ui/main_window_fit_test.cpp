@@ -33,11 +33,11 @@ void expect_inside(QWidget* area, QWidget* window)
         if (!child->isVisibleTo(window) || child->parentWidget() != area)
             continue;
         SCOPED_TRACE(child->objectName().toStdString());
-        const QRect at(child->mapTo(area, QPoint(0, 0)), child->size());
+        const QRect at = rect_in(child, area);
         EXPECT_TRUE(bounds.contains(at)) << at.x() << "," << at.y() << " " << at.width() << "x" << at.height()
                                          << " in " << bounds.width() << "x" << bounds.height();
     }
-    const QRect in_window(area->mapTo(window, QPoint(0, 0)), area->size());
+    const QRect in_window = rect_in(area, window);
     EXPECT_TRUE(window->rect().contains(in_window));
 }
 

@@ -90,15 +90,6 @@ protected:
         return QDir(QString::fromStdWString(folder)).entryList({"*.docx"}, QDir::Files, QDir::Name);
     }
 
-    int log_count(const std::string& text) const
-    {
-        const std::string log = log_text();
-        int n = 0;
-        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-            ++n;
-        return n;
-    }
-
     std::vector<std::wstring> opened;
 };
 

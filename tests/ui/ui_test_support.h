@@ -28,6 +28,13 @@ T* child(QObject* parent, const char* name)
 // Runs the pending deleteLater() calls, as the event loop would.
 void run_deferred_deletes();
 
+// Clicks the push button of that object name among `parent`'s children; the
+// button must be there and enabled.
+void click(QWidget* parent, const char* name);
+
+// Makes `window` the active window, so that its shortcuts take keys.
+void activate(QWidget* window);
+
 // Runs the event loop until the player has left `preparing`; false when it
 // stays there a minute.
 bool prepared(audio_player* player);

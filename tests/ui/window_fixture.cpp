@@ -13,6 +13,7 @@
 #include "device/device_search.h"
 #include "recording/device_family.h"
 #include "tasks/meta_types.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/sample_plans.h"
 #include "ui/folder_chooser.h"
 #include "ui/main_window.h"
@@ -138,6 +139,11 @@ std::vector<std::wstring> window_test::dir_names_of(const std::string& data_set_
 std::string window_test::log_text() const
 {
     return read_test_file(QString::fromStdWString(app_ctx().log_path)).toStdString();
+}
+
+int window_test::log_count(const std::string& text) const
+{
+    return occurrences(log_text(), text);
 }
 
 bool wait_until(const std::function<bool()>& done)

@@ -38,6 +38,8 @@ protected:
     std::vector<import_data_info> data_sets() const { return catalogued_data_sets(); }
     std::vector<std::wstring> dir_names_of(const std::string& data_set_id) const;
     std::string log_text() const;
+    // How many times `text` stands in the log.
+    int log_count(const std::string& text) const;
     std::wstring path(const std::wstring& relative) const { return home.wpath() + L"/" + relative; }
 
     // Answers the next folder chooser with `folder` (empty: cancelled) and
