@@ -19,13 +19,6 @@ bool plain_name(const std::wstring& name)
     return !name.empty() && name != L"." && name != L".." && name.find(L'/') == std::wstring::npos;
 }
 
-std::wstring without_trailing_separator(std::wstring path)
-{
-    while (path.size() > 1 && path.back() == L'/')
-        path.pop_back();
-    return path;
-}
-
 // What is on disk at `path`, the last name not followed.
 enum class entry_kind { missing, folder, link, other };
 

@@ -57,14 +57,6 @@ std::wstring last_name(const std::wstring& path)
     return name;
 }
 
-std::wstring chosen_folder(const std::wstring& path)
-{
-    std::wstring folder = normalise_separators(path);
-    while (folder.size() > 1 && folder.back() == L'/')
-        folder.pop_back();
-    return folder;
-}
-
 bool leads_to_folder(const std::string& path_utf8)
 {
     struct stat st{};
@@ -113,7 +105,7 @@ scan_result scan_chosen_folders(const std::vector<std::wstring>& roots)
     scan_result scan;
     std::vector<scanned_data_set>& sets = scan.sets;
     for (std::size_t r = 0; r < roots.size(); ++r) {
-        const std::wstring folder = chosen_folder(roots[r]);
+        const std::wstring folder = without_trailing_separator(normalise_separators(roots[r]));
         const std::wstring name = last_name(folder);
         if (name.empty() || name == L"." || name == L"..") {
             log_printf("import_local_data refused name %s", utf8_from_wide(folder).c_str());
