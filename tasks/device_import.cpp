@@ -45,11 +45,11 @@ std::string camera_serial_text(const std::string& ip)
     return read_device_status(ip, status) == 0 ? std::to_string(status.sn) : std::string("0");
 }
 
-// fsync of a file or a folder; returns 0 or the errno.
-int sync_path(const std::wstring& path, bool folder)
+// fsync of a folder, for the entries made in it; returns 0 or the errno.
+int sync_folder(const std::wstring& path)
 {
     const std::string where = utf8_from_wide(path);
-    const int fd = ::open(where.c_str(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+    const int fd = ::open(where.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
     if (fd < 0)
         return errno;
     const int rc = ::fsync(fd) == 0 ? 0 : errno;
@@ -254,19 +254,13 @@ device_import_result aqs_func_obj::run_device_import(const std::string& hostname
             uncatalogued.push_back(recording_folder);
         }
 
-        // The row is committed (each insert is its own transaction); the
-        // files and the folder entries reach the disk before the camera is
-        // told to drop its copy.
+        // The row is committed (each insert is its own transaction) and each
+        // file was flushed by the download before its rename; the folder
+        // entries reach the disk too before the camera is told to drop its
+        // copy.
         if (remove && outcome.catalogued && outcome.complete && !import_abort_flag) {
-            bool synced = true;
-            for (const char* file_name : k_recording_files) {
-                const std::wstring local = join_path(recording_folder, wide_from_utf8(file_name));
-                if (path_exists(local))
-                    synced = sync_path(local, false) == 0 && synced;
-            }
-            synced = sync_path(recording_folder, true) == 0 && synced;
-            synced = sync_path(folder, true) == 0 && synced;
-            if (synced) {
+            const bool recording_synced = sync_folder(recording_folder) == 0;
+            if (sync_folder(folder) == 0 && recording_synced) {
                 const camera_reply reply = remove_camera_folder(hostname, dir_name);
                 if (reply.rtn == 0 && reply.status_code == 200)
                     ++result.removed;
