@@ -77,7 +77,7 @@ cli_args& cli_args::address_positional(const char* what, QString* out)
 
 cli_args& cli_args::option(const char* name, int count, const char* what, value_handler take, bool repeatable)
 {
-    spec s;
+    option_entry s;
     s.name = name;
     s.count = count;
     s.what = what;
@@ -182,7 +182,7 @@ cli_args& cli_args::addresses(const char* name, QStringList* out)
         true);
 }
 
-QString cli_args::read_option(spec& s, const QStringList& args, int& i)
+QString cli_args::read_option(option_entry& s, const QStringList& args, int& i)
 {
     if (s.seen > 0 && !s.repeatable)
         return QString("%1 is given twice").arg(s.name);
@@ -205,8 +205,8 @@ bool cli_args::read(const QStringList& args)
         if (!options_ended && a == "--") {
             options_ended = true;
         } else if (!options_ended && looks_like_option(a)) {
-            spec* found = nullptr;
-            for (spec& s : options_)
+            option_entry* found = nullptr;
+            for (option_entry& s : options_)
                 if (s.name == a)
                     found = &s;
             cause_ = found ? read_option(*found, args, i) : QString("unknown option '%1'").arg(a);
@@ -229,7 +229,7 @@ bool cli_args::read(const QStringList& args)
         if (s.many ? s.many->isEmpty() : !s.optional)
             cause_ = QString("%1 needs %2").arg(g_command_name, s.what);
     }
-    for (const spec& s : options_)
+    for (const option_entry& s : options_)
         if (cause_.isEmpty() && s.required && s.seen == 0)
             cause_ = QString("%1 needs %2").arg(s.name, s.what);
     return cause_.isEmpty();
@@ -237,7 +237,7 @@ bool cli_args::read(const QStringList& args)
 
 bool cli_args::given(const char* name) const
 {
-    for (const spec& s : options_)
+    for (const option_entry& s : options_)
         if (s.name == name)
             return s.seen > 0;
     return false;

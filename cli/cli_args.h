@@ -69,7 +69,7 @@ public:
     int refuse() const;
 
 private:
-    struct spec {
+    struct option_entry {
         QString name;
         int count = 0;  // values after the name
         QString what;
@@ -86,9 +86,9 @@ private:
         bool ipv4 = false;
     };
 
-    QString read_option(spec& s, const QStringList& args, int& i);
+    QString read_option(option_entry& s, const QStringList& args, int& i);
 
-    std::vector<spec> options_;
+    std::vector<option_entry> options_;
     std::vector<slot> slots_;
     QString cause_;
 };

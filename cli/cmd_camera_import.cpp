@@ -4,13 +4,9 @@
 #include "cli/cli_args.h"
 #include "cli/cli_output.h"
 #include "cli/task_thread.h"
-#include "core/worker_thread.h"
 #include "device/device_web.h"
-#include "tasks/aqs_func_obj.h"
 #include "tasks/device_import.h"
-#include "tasks/meta_types.h"
 
-#include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
@@ -58,13 +54,10 @@ int run_camera_import(const QStringList& args)
         folders = std::move(chosen);
     }
 
-    register_task_meta_types();
-    QObject receiver;
-    QEventLoop loop;
-    worker_thread<aqs_func_obj> thread(new aqs_func_obj(k_cli_page_size, nullptr));
-    QObject::connect(thread.get(), &aqs_func_obj::update_import_progress, &receiver, print_progress);
-    QObject::connect(thread.get(), &aqs_func_obj::import_device_data_result, &receiver,
-                     [&loop](const device_import_result& r) {
+    task_thread task;
+    QObject::connect(task.worker(), &aqs_func_obj::update_import_progress, task.receiver(), print_progress);
+    QObject::connect(task.worker(), &aqs_func_obj::import_device_data_result, task.receiver(),
+                     [&task](const device_import_result& r) {
                          print_json(QJsonDocument(QJsonObject{{"success", r.success},
                                                               {"text", QString::fromStdString(r.text)},
                                                               {"data_set_id", QString::fromStdString(r.data_set_id)},
@@ -73,10 +66,10 @@ int run_camera_import(const QStringList& args)
                                                               {"removed", r.removed}}));
                          if (!r.success)
                              fail(QString::fromStdString(r.text));
-                         loop.exit(r.success ? 0 : 1);
+                         task.finish(r.success ? 0 : 1);
                      });
-    QMetaObject::invokeMethod(thread.get(), "import_device_data", Qt::QueuedConnection, Q_ARG(std::string, ip),
+    QMetaObject::invokeMethod(task.worker(), "import_device_data", Qt::QueuedConnection, Q_ARG(std::string, ip),
                               Q_ARG(std::wstring, name.toStdWString()),
                               Q_ARG(std::vector<std::wstring>, folders), Q_ARG(bool, remove));
-    return loop.exec();
+    return task.wait_for_finish();
 }

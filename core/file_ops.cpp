@@ -123,6 +123,13 @@ std::wstring normalise_separators(const std::wstring& path)
     return out;
 }
 
+std::wstring without_trailing_separator(std::wstring path)
+{
+    while (path.size() > 1 && path.back() == L'/')
+        path.pop_back();
+    return path;
+}
+
 std::int64_t stat_file_size(const std::string& path_utf8)
 {
     struct stat st{};
@@ -245,9 +252,7 @@ int shell_rename(const std::wstring& old_path, const std::wstring& new_path)
 
 int shell_delete(const std::wstring& path)
 {
-    std::wstring target = normalise_separators(path);
-    while (target.size() > 1 && target.back() == L'/')
-        target.pop_back();
+    const std::wstring target = without_trailing_separator(normalise_separators(path));
     if (target.empty() || target == L"/") {
         log_printf("shell_delete refused:%s", u8(target).c_str());
         return EINVAL;

@@ -26,6 +26,9 @@ void split_path(const std::wstring& path, std::wstring& folder, std::wstring& na
 // stays as it is.
 std::wstring normalise_separators(const std::wstring& path);
 
+// `path` without the '/' characters it ends with; "/" stays as it is.
+std::wstring without_trailing_separator(std::wstring path);
+
 // Size by stat(), or the negative errno when stat fails.
 std::int64_t stat_file_size(const std::string& path_utf8);
 

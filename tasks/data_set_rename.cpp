@@ -53,9 +53,7 @@ data_set_rename_result rename_data_set_and_folder(const import_data_info& data_s
     data_set_rename_result result;
     result.data_set = data_set;
 
-    std::wstring old_root = normalise_separators(data_set.local_root);
-    while (old_root.size() > 1 && old_root.back() == L'/')
-        old_root.pop_back();
+    const std::wstring old_root = without_trailing_separator(normalise_separators(data_set.local_root));
     std::wstring parent;
     std::wstring old_folder_name;
     split_path(old_root, parent, old_folder_name);

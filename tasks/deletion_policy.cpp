@@ -19,13 +19,6 @@ bool plain_name(const std::wstring& name)
     return !name.empty() && name != L"." && name != L".." && name.find(L'/') == std::wstring::npos;
 }
 
-std::wstring without_trailing_separator(std::wstring path)
-{
-    while (path.size() > 1 && path.back() == L'/')
-        path.pop_back();
-    return path;
-}
-
 // What is on disk at `path`, the last name not followed.
 enum class entry_kind { missing, folder, link, other };
 
@@ -104,6 +97,24 @@ folder_verdict deletion_policy::folder_rules(const std::string& comparable, cons
     return folder_verdict::remove;
 }
 
+folder_decision deletion_policy::entry_decision(const std::wstring& path, const std::wstring& compared,
+                                                const folder_decision& removal, const std::string& own_id,
+                                                const std::string& where) const
+{
+    switch (kind_of(path)) {
+    case entry_kind::missing:
+        return folder_decision{folder_verdict::absent, {}, {}};
+    case entry_kind::link:
+        return removal;  // the link alone goes: no rule below applies to its target
+    case entry_kind::other:
+        return refusal(folder_verdict::not_a_folder, where, "not a folder");
+    case entry_kind::folder:
+        break;
+    }
+    const folder_verdict verdict = folder_rules(comparable_path(compared), own_id, where);
+    return verdict == folder_verdict::remove ? removal : folder_decision{verdict, {}, {}};
+}
+
 folder_decision deletion_policy::recording_folder(const data_info& record)
 {
     const std::string where = utf8_from_wide(record.data_path);
@@ -129,19 +140,8 @@ folder_decision deletion_policy::recording_folder(const data_info& record)
     }
 
     const std::wstring folder = join_path(set_folder, record.dir_name);
-    const folder_decision removal{folder_verdict::remove, base, set_name + L"/" + record.dir_name};
-    switch (kind_of(folder)) {
-    case entry_kind::missing:
-        return folder_decision{folder_verdict::absent, {}, {}};
-    case entry_kind::link:
-        return removal;  // the link alone goes: no rule below applies to its target
-    case entry_kind::other:
-        return refusal(folder_verdict::not_a_folder, where, "not a folder");
-    case entry_kind::folder:
-        break;
-    }
-    const folder_verdict verdict = folder_rules(comparable_path(folder), std::string(), where);
-    return verdict == folder_verdict::remove ? removal : folder_decision{verdict, {}, {}};
+    return entry_decision(folder, folder, {folder_verdict::remove, base, set_name + L"/" + record.dir_name},
+                          std::string(), where);
 }
 
 folder_decision deletion_policy::data_set_folder(const import_data_info& data_set) const
@@ -151,17 +151,6 @@ folder_decision deletion_policy::data_set_folder(const import_data_info& data_se
     std::wstring name;
     if (!split_data_set_folder(data_set.local_root, base, name))
         return refusal(folder_verdict::protected_folder, where, "protected folder");
-    const folder_decision removal{folder_verdict::remove, base, name};
-    switch (kind_of(join_path(base, name))) {
-    case entry_kind::missing:
-        return folder_decision{folder_verdict::absent, {}, {}};
-    case entry_kind::link:
-        return removal;
-    case entry_kind::other:
-        return refusal(folder_verdict::not_a_folder, where, "not a folder");
-    case entry_kind::folder:
-        break;
-    }
-    const folder_verdict verdict = folder_rules(comparable_path(data_set.local_root), data_set.id, where);
-    return verdict == folder_verdict::remove ? removal : folder_decision{verdict, {}, {}};
+    return entry_decision(join_path(base, name), data_set.local_root, {folder_verdict::remove, base, name},
+                          data_set.id, where);
 }

@@ -60,6 +60,13 @@ private:
     const known_set& data_set(const std::string& id);
     folder_verdict folder_rules(const std::string& comparable, const std::string& own_id,
                                 const std::string& where) const;
+    // The entry at `path` itself, the way to it being sound: nothing there,
+    // a link (`removal`: it goes alone), a file, or a folder under the rules
+    // (`compared` is the path they compare, `own_id` the data set not
+    // counted against it).
+    folder_decision entry_decision(const std::wstring& path, const std::wstring& compared,
+                                   const folder_decision& removal, const std::string& own_id,
+                                   const std::string& where) const;
 
     std::vector<root> roots_;
     std::map<std::string, known_set> sets_;

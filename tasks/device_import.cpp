@@ -38,11 +38,6 @@ namespace {
 // on disk has everything else the camera could give.
 const char* const k_recording_files[] = {"Data.mp4", "grab.jpg", "note.json", "Data.dat"};
 
-std::string utf8_text(const QString& text)
-{
-    return text.toUtf8().toStdString();
-}
-
 // The camera's serial number as decimal text, "0" when it cannot be read.
 std::string camera_serial_text(const std::string& ip)
 {
@@ -50,11 +45,11 @@ std::string camera_serial_text(const std::string& ip)
     return read_device_status(ip, status) == 0 ? std::to_string(status.sn) : std::string("0");
 }
 
-// fsync of a file or a folder; returns 0 or the errno.
-int sync_path(const std::wstring& path, bool folder)
+// fsync of a folder, for the entries made in it; returns 0 or the errno.
+int sync_folder(const std::wstring& path)
 {
     const std::string where = utf8_from_wide(path);
-    const int fd = ::open(where.c_str(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+    const int fd = ::open(where.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
     if (fd < 0)
         return errno;
     const int rc = ::fsync(fd) == 0 ? 0 : errno;
@@ -147,7 +142,7 @@ device_import_result aqs_func_obj::run_device_import(const std::string& hostname
     import_abort_flag = false;
     device_import_result result;
     if (data_list.empty()) {
-        result.text = utf8_text(tr("No data available for import!"));
+        result.text = tr("No data available for import!").toStdString();
         return result;
     }
 
@@ -158,7 +153,7 @@ device_import_result aqs_func_obj::run_device_import(const std::string& hostname
     const int mkdir_rc = create_data_set_folder(root, data_name, folder);
     if (mkdir_rc != 0) {
         log_printf("mkdir errno:%d", mkdir_rc);
-        result.text = utf8_text(tr("Failed to create import directory!"));
+        result.text = tr("Failed to create import directory!").toStdString();
         return result;
     }
 
@@ -177,7 +172,7 @@ device_import_result aqs_func_obj::run_device_import(const std::string& hostname
             close_catalogue(db);
         shell_delete(folder);
         aqs_export_unlock(hostname);
-        result.text = utf8_text(tr("Failed to create import directory!"));
+        result.text = tr("Failed to create import directory!").toStdString();
         return result;
     }
 
@@ -206,7 +201,7 @@ device_import_result aqs_func_obj::run_device_import(const std::string& hostname
         if (::mkdir(utf8_from_wide(recording_folder).c_str(), 0777) != 0) {
             const int err = errno;
             log_printf("mkdir errno:%d %s", err, utf8_from_wide(recording_folder).c_str());
-            fatal_text = utf8_text(tr("Failed to create data directory!\n")) + system_error_text(err);
+            fatal_text = tr("Failed to create data directory!\n").toStdString() + system_error_text(err);
             ++result.failed;
             break;
         }
@@ -232,7 +227,7 @@ device_import_result aqs_func_obj::run_device_import(const std::string& hostname
                 outcome.complete = false;
             if (is_fatal_import_error(reply.rtn)) {
                 outcome.fatal = reply.rtn;
-                fatal_text = utf8_text(tr("Failed to download data!\n")) + system_error_text(reply.rtn);
+                fatal_text = tr("Failed to download data!\n").toStdString() + system_error_text(reply.rtn);
                 break;
             }
         }
@@ -259,19 +254,13 @@ device_import_result aqs_func_obj::run_device_import(const std::string& hostname
             uncatalogued.push_back(recording_folder);
         }
 
-        // The row is committed (each insert is its own transaction); the
-        // files and the folder entries reach the disk before the camera is
-        // told to drop its copy.
+        // The row is committed (each insert is its own transaction) and each
+        // file was flushed by the download before its rename; the folder
+        // entries reach the disk too before the camera is told to drop its
+        // copy.
         if (remove && outcome.catalogued && outcome.complete && !import_abort_flag) {
-            bool synced = true;
-            for (const char* file_name : k_recording_files) {
-                const std::wstring local = join_path(recording_folder, wide_from_utf8(file_name));
-                if (path_exists(local))
-                    synced = sync_path(local, false) == 0 && synced;
-            }
-            synced = sync_path(recording_folder, true) == 0 && synced;
-            synced = sync_path(folder, true) == 0 && synced;
-            if (synced) {
+            const bool recording_synced = sync_folder(recording_folder) == 0;
+            if (sync_folder(folder) == 0 && recording_synced) {
                 const camera_reply reply = remove_camera_folder(hostname, dir_name);
                 if (reply.rtn == 0 && reply.status_code == 200)
                     ++result.removed;
@@ -301,11 +290,12 @@ device_import_result aqs_func_obj::run_device_import(const std::string& hostname
     if (!fatal_text.empty())
         result.text = fatal_text;
     else if (aborted)
-        result.text = utf8_text(tr("Data import aborted"));
+        result.text = tr("Data import aborted").toStdString();
     else if (result.failed > 0)
-        result.text = utf8_text(tr("%1 of %2 recordings could not be imported. They are still on the camera.")
-                                    .arg(result.failed)
-                                    .arg(static_cast<int>(count)));
+        result.text = tr("%1 of %2 recordings could not be imported. They are still on the camera.")
+                          .arg(result.failed)
+                          .arg(static_cast<int>(count))
+                          .toStdString();
     result.success = result.text.empty();
     log_printf("import_device_data finish %d imported:%d failed:%d removed:%d", result.success ? 1 : 0,
                result.imported, result.failed, result.removed);

@@ -28,11 +28,6 @@ constexpr const char* k_remote_path = "/root/AQS_Vdata";
 constexpr std::size_t k_chunk = 32000;
 constexpr std::size_t k_window = 64 * k_chunk;
 
-std::string utf8_text(const QString& text)
-{
-    return text.toUtf8().toStdString();
-}
-
 struct file_closer {
     void operator()(FILE* f) const { std::fclose(f); }
 };
@@ -66,7 +61,7 @@ void aqs_func_obj::update_device(search_device_info d, std::wstring path, secret
         log_printf("update_device firmware refused:%d %s", refusal, utf8_from_wide(path).c_str());
         password.wipe();
         emit update_device_sent(0, false);
-        emit update_device_finish(false, utf8_text(tr("Failed to read firmware!")));
+        emit update_device_finish(false, tr("Failed to read firmware!").toStdString());
         return;
     }
     emit update_device_progress(1 / steps);
@@ -91,16 +86,18 @@ void aqs_func_obj::update_device(search_device_info d, std::wstring path, secret
         if (connected == k_ssh_host_unknown || connected == k_ssh_host_changed)
             emit update_device_host_key(d.ip, link.host_fingerprint, link.known_fingerprint);
         if (connected == k_ssh_host_unknown) {
-            emit update_device_finish(false, utf8_text(tr("The camera's host key is not known yet: %1")
-                                                           .arg(QString::fromStdString(link.host_fingerprint))));
+            emit update_device_finish(false, tr("The camera's host key is not known yet: %1")
+                                                 .arg(QString::fromStdString(link.host_fingerprint))
+                                                 .toStdString());
         } else if (connected == k_ssh_host_changed) {
-            emit update_device_finish(false, utf8_text(tr("The camera's host key has changed: it is %1, the recorded key is %2. The connection was refused.")
-                                                           .arg(QString::fromStdString(link.host_fingerprint),
-                                                                QString::fromStdString(link.known_fingerprint))));
+            emit update_device_finish(false, tr("The camera's host key has changed: it is %1, the recorded key is %2. The connection was refused.")
+                                                 .arg(QString::fromStdString(link.host_fingerprint),
+                                                      QString::fromStdString(link.known_fingerprint))
+                                                 .toStdString());
         } else if (connected == k_ssh_aborted) {
-            emit update_device_finish(false, utf8_text(tr("Device upgrade cancelled")));
+            emit update_device_finish(false, tr("Device upgrade cancelled").toStdString());
         } else {
-            emit update_device_finish(false, utf8_text(tr("Failed to connect to the device. Please try again.")));
+            emit update_device_finish(false, tr("Failed to connect to the device. Please try again.").toStdString());
         }
         return;
     }
@@ -154,10 +151,11 @@ void aqs_func_obj::update_device(search_device_info d, std::wstring path, secret
 
     emit update_device_sent(sent, rebooted);
     if (aborted)
-        emit update_device_finish(false, utf8_text(tr("Device upgrade cancelled")));
+        emit update_device_finish(false, tr("Device upgrade cancelled").toStdString());
     else if (upload_ok && rebooted)
-        emit update_device_finish(true, utf8_text(tr("Firmware upload finished. Wait for the device to restart, "
-                                                     "then check the firmware version.")));
+        emit update_device_finish(true, tr("Firmware upload finished. Wait for the device to restart, "
+                                           "then check the firmware version.")
+                                            .toStdString());
     else
-        emit update_device_finish(false, utf8_text(tr("Upgrade failed. Please try again.")));
+        emit update_device_finish(false, tr("Upgrade failed. Please try again.").toStdString());
 }

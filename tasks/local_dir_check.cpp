@@ -33,13 +33,6 @@ constexpr unsigned long k_network_fs_types[] = {
     0x564C,      // NCP
 };
 
-std::wstring without_trailing_separator(std::wstring path)
-{
-    while (path.size() > 1 && path.back() == L'/')
-        path.pop_back();
-    return path;
-}
-
 } // namespace
 
 int statfs_type(const std::string& path_utf8, long long& type)

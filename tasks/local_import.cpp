@@ -49,25 +49,12 @@ struct scan_result {
     int refused = 0;  // folders the scan would not take, each a skipped unit
 };
 
-std::string utf8_text(const QString& text)
-{
-    return text.toUtf8().toStdString();
-}
-
 std::wstring last_name(const std::wstring& path)
 {
     std::wstring folder;
     std::wstring name;
     split_path(path, folder, name);
     return name;
-}
-
-std::wstring chosen_folder(const std::wstring& path)
-{
-    std::wstring folder = normalise_separators(path);
-    while (folder.size() > 1 && folder.back() == L'/')
-        folder.pop_back();
-    return folder;
 }
 
 bool leads_to_folder(const std::string& path_utf8)
@@ -118,7 +105,7 @@ scan_result scan_chosen_folders(const std::vector<std::wstring>& roots)
     scan_result scan;
     std::vector<scanned_data_set>& sets = scan.sets;
     for (std::size_t r = 0; r < roots.size(); ++r) {
-        const std::wstring folder = chosen_folder(roots[r]);
+        const std::wstring folder = without_trailing_separator(normalise_separators(roots[r]));
         const std::wstring name = last_name(folder);
         if (name.empty() || name == L"." || name == L"..") {
             log_printf("import_local_data refused name %s", utf8_from_wide(folder).c_str());
@@ -266,7 +253,7 @@ void aqs_func_obj::import_local_data(std::vector<std::wstring> root_vec)
     log_printf("import_local_data total_num:%d", total);
     local_import_summary summary;
     if (total == 0) {
-        emit import_local_data_finish(true, utf8_text(tr("No data found!")), summary);
+        emit import_local_data_finish(true, tr("No data found!").toStdString(), summary);
         return;
     }
     // Refused folders are finished units from the start.
@@ -276,7 +263,7 @@ void aqs_func_obj::import_local_data(std::vector<std::wstring> root_vec)
 
     sqlite3* db = open_catalogue();
     if (!db) {
-        emit import_local_data_finish(false, utf8_text(tr("Failed to open the catalogue!")), summary);
+        emit import_local_data_finish(false, tr("Failed to open the catalogue!").toStdString(), summary);
         return;
     }
 
@@ -331,16 +318,17 @@ void aqs_func_obj::import_local_data(std::vector<std::wstring> root_vec)
     // Folders that hold no Data.dat at all are not recordings and are not
     // counted; with nothing found to read the old texts stay.
     if (write_failed)
-        emit import_local_data_finish(false, utf8_text(tr("The catalogue could not be written")), summary);
+        emit import_local_data_finish(false, tr("The catalogue could not be written").toStdString(), summary);
     else if (summary.imported > 0 || (!any_overlap && !summary.skipped.empty()))
-        emit import_local_data_finish(true, utf8_text(summary_text(summary)), summary);
+        emit import_local_data_finish(true, summary_text(summary).toStdString(), summary);
     else if (any_overlap)
         emit import_local_data_finish(
             false,
-            utf8_text(QCoreApplication::translate("data_list_widget",
-                                                  "The directory overlaps the directory of the existing dataset \"%1\"!")
-                          .arg(QString::fromStdWString(overlapped))),
+            QCoreApplication::translate("data_list_widget",
+                                        "The directory overlaps the directory of the existing dataset \"%1\"!")
+                .arg(QString::fromStdWString(overlapped))
+                .toStdString(),
             summary);
     else
-        emit import_local_data_finish(true, utf8_text(tr("No data available for import!")), summary);
+        emit import_local_data_finish(true, tr("No data available for import!").toStdString(), summary);
 }

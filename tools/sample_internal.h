@@ -45,7 +45,7 @@ double resolved_pa_per_unit(const recording_plan& resolved);
 double resolved_signal_pa(const recording_plan& resolved, std::int64_t n);
 float resolved_stored_value(const recording_plan& resolved, double pa_per_unit, std::int64_t n);
 
-// The JSON header of Data.dat for a resolved spec, before any breakage.
+// The JSON header of Data.dat for a resolved plan, before any breakage.
 Json::Value sample_header_json(const recording_plan& resolved);
 
 // Compact JSON text (15 significant digits: 2.56, not 2.5600000000000001).

@@ -5,6 +5,7 @@
 // the server is the same Python process, so their ratio is the cost of our
 // client. Ours runs with and without the upgrade's fixed 500 ms pause after
 // the SFTP start.
+#include "bench/bench_support.h"
 #include "device/ssh_link.h"
 #include "tests/support/ssh_camera.h"
 
@@ -15,7 +16,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -33,15 +33,8 @@ struct bench_camera {
 
     bench_camera()
     {
-        QFile file(firmware);
-        if (!file.open(QIODevice::WriteOnly))
+        if (!write_pattern_file(firmware, k_size))
             return;
-        std::vector<char> block(1 << 20);
-        for (std::size_t i = 0; i < block.size(); ++i)
-            block[i] = static_cast<char>((i * 2654435761u) >> 13);
-        for (std::int64_t left = k_size; left > 0; left -= static_cast<std::int64_t>(block.size()))
-            file.write(block.data(), std::min<std::int64_t>(left, static_cast<std::int64_t>(block.size())));
-        file.close();
         if (QProcess::execute("ssh-keygen", {"-q", "-t", "ed25519", "-N", "", "-f", key}) != 0)
             return;
         ssh_camera_options options;

@@ -43,6 +43,16 @@ TEST(file_ops, separators_and_split)
     for (const auto& c : norms)
         EXPECT_EQ(normalise_separators(c.in), c.out);
 
+    const norm_case trims[] = {
+        {L"/data/x//", L"/data/x"},
+        {L"x\\/", L"x\\"},
+        {L"///", L"/"},
+        {L"/", L"/"},
+        {L"", L""},
+    };
+    for (const auto& c : trims)
+        EXPECT_EQ(without_trailing_separator(c.in), c.out);
+
     struct split_case { const wchar_t* in; const wchar_t* folder; const wchar_t* name; };
     const split_case splits[] = {
         {L"/home/u/TAqsViewer", L"/home/u", L"TAqsViewer"},

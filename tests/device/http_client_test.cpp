@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 
+#include "tests/device/camera_fixture.h"
 #include "tests/support/fake_camera.h"
 #include "tests/support/test_home.h"
 #include "tools/sample_writer.h"
@@ -44,12 +45,12 @@ constexpr int k_blob_size = 2500000;
 
 // A plan giving request i + 1 the fault of case i.
 template <typename Case, std::size_t N>
-std::string plan_by_request(const Case (&cases)[N])
+std::string plan_of(const Case (&cases)[N])
 {
-    std::string plan = R"({"http":{"requests":{)";
-    for (std::size_t i = 0; i < N; ++i)
-        plan += (i ? ",\"" : "\"") + std::to_string(i + 1) + "\":" + cases[i].fault;
-    return plan + "}}}";
+    std::vector<std::string> faults;
+    for (const Case& c : cases)
+        faults.push_back(c.fault);
+    return plan_by_request(faults);
 }
 
 double seconds_since(clock_type::time_point start)
@@ -160,7 +161,7 @@ TEST_F(http_client_test, replies_into_memory_over_the_fault_modes)
         {"accept and stay silent", "/status", R"({"silent":true})", 1000, ETIMEDOUT, 0, 0, nullptr,
          "recv head errno:110"},
     };
-    start_camera(plan_by_request(cases));
+    start_camera(plan_of(cases));
 
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const memory_case& c = cases[i];
@@ -352,7 +353,7 @@ TEST_F(http_client_test, a_download_is_whole_or_leaves_the_old_file)
         {"close without a reply", "blob.bin", R"({"close":true})", ECONNRESET, 0},
         {"stall past the time-out", "blob.bin", R"({"stall":3})", ETIMEDOUT, 0},
     };
-    start_camera(plan_by_request(cases));
+    start_camera(plan_of(cases));
     const QByteArray blob = blob_bytes(k_blob_size);
 
     for (const auto& c : cases) {

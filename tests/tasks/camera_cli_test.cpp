@@ -30,11 +30,6 @@ protected:
         ASSERT_TRUE(write_test_file(firmware_file, bytes));
     }
 
-    void TearDown() override
-    {
-        task_test::TearDown();
-    }
-
     cli_run taqs(const QStringList& args, const QByteArray& input = {})
     {
         QProcess process;
