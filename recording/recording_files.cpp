@@ -31,11 +31,8 @@ std::wstring recording_file_path(const std::wstring& folder, const std::wstring&
 
 std::wstring recording_dir_name(const std::wstring& folder)
 {
-    std::wstring trimmed = normalise_separators(folder);
-    while (trimmed.size() > 1 && trimmed.back() == L'/')
-        trimmed.pop_back();
     std::wstring parent, name;
-    split_path(trimmed, parent, name);
+    split_path(without_trailing_separator(normalise_separators(folder)), parent, name);
     return name;
 }
 
