@@ -2,6 +2,7 @@
 # Sets up a Debian 12 machine for TAqsViewer and builds it.
 #   bash setup.sh run    install what is missing, build, start the program
 #   bash setup.sh test   install what is missing, build, run every test
+# TAQS_JOBS=N limits the parallel build and test jobs (default: nproc).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -44,7 +45,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-jobs=$(nproc)
+jobs=${TAQS_JOBS:-$(nproc)}
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAQS_TESTS=$([ "$mode" = test ] && echo ON || echo OFF)
 cmake --build build -j "$jobs"
 
