@@ -24,14 +24,18 @@ TEST_F(device_web_test, data_list_over_the_fault_modes)
     };
     const list_case cases[] = {
         {"plain, with unusable names skipped", "{}", 0, {L"x?#%&+", L"rec_b", L"rec_a"},
-         "aqs_read_data_list element 3 skipped: folder name is a dot name"},
+         "aqs_read_data_list element 3 skipped: folder name is a dot name: .."},
         {"empty", R"({"body":"[]"})", 0, {}, nullptr},
         {"not found", R"({"status":404})", 1, {}, "aqs_read_data_list status_code:404"},
         {"an object", R"({"body_json":{"a":["rec_a"]}})", 2, {}, "aqs_read_data_list body not array"},
         {"not JSON", R"({"body":"rec_a rec_b"})", 2, {}, nullptr},
         {"200 without a body", R"({"status":200})", 2, {}, nullptr},
-        {"closed without a reply", R"({"close":true})", ETIMEDOUT, {}, nullptr},
-        {"cut short", R"({"short_body":4})", ETIMEDOUT, {}, nullptr},
+        // Each failure that is no HTTP status keeps its own cause.
+        {"closed without a reply", R"({"close":true})", ECONNRESET, {}, nullptr},
+        {"cut short", R"({"short_body":4})", ECONNRESET, {}, nullptr},
+        {"reset before the reply", R"({"reset":"before_reply"})", ECONNRESET, {}, nullptr},
+        {"too long", R"({"content_length":16777217})", EFBIG, {}, nullptr},
+        {"head too long", R"({"long_head":true})", EMSGSIZE, {}, nullptr},
         {"silent past the time-out", R"({"silent":true})", ETIMEDOUT, {}, nullptr},
     };
     std::vector<std::string> faults;
@@ -50,13 +54,28 @@ TEST_F(device_web_test, data_list_over_the_fault_modes)
         }
     }
     // A reply that never came is logged with the client's code and no status.
-    EXPECT_EQ(log_.count_matching(R"(aqs_read_data_list \S+ err:[1-9]\d* status_code:\d+)"), 3);
+    EXPECT_EQ(log_.count_matching(R"(aqs_read_data_list \S+ err:[1-9]\d* status_code:\d+)"), 6);
     EXPECT_TRUE(log_.has("aqs_read_data_list element 5 skipped: not a string"));
-    EXPECT_TRUE(log_.has("aqs_read_data_list element 4 skipped: folder name is a path separator"));
+    EXPECT_TRUE(log_.has("aqs_read_data_list element 4 skipped: folder name is a path separator: a/b"));
 
     camera_.stop();
     std::vector<std::wstring> names;
-    EXPECT_EQ(aqs_read_data_list(ip_, names), ETIMEDOUT);
+    EXPECT_EQ(aqs_read_data_list(ip_, names), ECONNREFUSED);
+}
+
+TEST(camera_failure_cause, plain_words_for_each_code)
+{
+    struct cause_case { int code; const char* words; };
+    const cause_case cases[] = {
+        {ETIMEDOUT, "timed out"}, {ECONNREFUSED, "connection refused"}, {ECONNRESET, "connection reset"},
+        {EFBIG, "reply too long"}, {EMSGSIZE, "reply head too long"}, {EPROTO, "reply not understood"},
+        {EHOSTUNREACH, "unreachable"}, {ENOSPC, "no space left on the disk"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(camera_failure_cause(c.code), c.words);
+    }
+    EXPECT_FALSE(camera_failure_cause(EACCES).empty());
 }
 
 TEST_F(device_web_test, lock_unlock_and_clock_over_the_fault_modes)
