@@ -204,3 +204,30 @@ TEST_F(device_web_test, folder_requests_carry_the_name_as_it_is_and_refuse_unsaf
         EXPECT_EQ(events[i].value("target").toString().toStdString(), targets[i]);
     EXPECT_EQ(events[4].value("body").toString(), "{\"data_dir\":\"rec_b\"}\n");
 }
+
+// A clock reply with line feeds and terminal escapes, and one of 2,000
+// bytes: each stays one log line, escaped, the long one cut at 512 bytes.
+TEST_F(device_web_test, a_clock_reply_that_forges_log_lines_stays_one_escaped_line)
+{
+    start_camera(R"({"http":{"requests":{"1":{"forge":true},"2":{"body":")" + std::string(2000, 'z') + R"("}}}})");
+    const camera_reply forged = set_device_time(ip_);
+    EXPECT_EQ(forged.status_code, 200);
+    EXPECT_NE(forged.body.find("\n[270105 000000.000] import_device_data finish 1"), std::string::npos);
+    const camera_reply long_reply = set_device_time(ip_);
+    EXPECT_EQ(long_reply.body.size(), 2000u);
+
+    int replies = 0;
+    for (const std::string& l : log_.lines()) {
+        SCOPED_TRACE(l);
+        EXPECT_EQ(l.rfind("import_device_data", 0), std::string::npos) << "a forged line";
+        EXPECT_EQ(l.find_first_of("\r\x1b\x07"), std::string::npos);
+        if (l.rfind("set_device_time return 200 ", 0) == 0)
+            ++replies;
+    }
+    EXPECT_EQ(replies, 2);
+    EXPECT_TRUE(log_.has_prefix("set_device_time return 200 {\"time\": \""));
+    EXPECT_EQ(log_.count_matching(R"(set_device_time return 200 \{.*\\n\[270105 000000\.000\] import_device_data )"
+                                  R"(finish 1 forged\\r\\n\\x1b\[2J\\x1b\[31mforged\\x1b\[0m\\x07)"),
+              1);
+    EXPECT_TRUE(log_.has("set_device_time return 200 " + std::string(512, 'z') + "\xe2\x80\xa6 (2000 bytes)"));
+}
