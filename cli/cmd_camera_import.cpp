@@ -3,6 +3,7 @@
 #include "catalogue/catalogue_db.h"
 #include "cli/cli_args.h"
 #include "cli/cli_output.h"
+#include "cli/cmd_camera_web.h"
 #include "cli/task_thread.h"
 #include "device/device_web.h"
 #include "tasks/device_import.h"
@@ -42,7 +43,7 @@ int run_camera_import(const QStringList& args)
     std::vector<std::wstring> folders;
     const int rc = aqs_read_data_list(ip, folders);
     if (rc != 0)
-        return fail(QString("%1: the camera's data list could not be read (%2)").arg(address).arg(rc));
+        return fail(QString("%1: the camera's data list could not be read: %2").arg(address, data_list_failure(rc)));
     if (!selection.isEmpty()) {
         std::vector<std::wstring> chosen;
         for (const QString& s : selection) {

@@ -4,6 +4,7 @@
 #include "cli/cli_args.h"
 #include "cli/cli_output.h"
 #include "cli/commands.h"
+#include "cli/device_timing_hook.h"
 #include "core/version.h"
 #include "platform/app_startup.h"
 
@@ -64,6 +65,7 @@ int main(int argc, char** argv)
         });
     }
     set_command_name(command->name);
+    arm_device_timing_test_hook();
     QStringList args = app->arguments().mid(2);
     return command->run(args);
 }

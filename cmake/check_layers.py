@@ -22,7 +22,7 @@ ALLOWED = {
     "platform": {"core"},
     "recording": {"core"},
     "catalogue": {"recording", "core"},
-    "device": {"recording", "platform", "core"},
+    "device": {"recording", "core"},
     "analysis": {"recording", "core"},
     "report": {"analysis", "recording", "core"},
     "tasks": {"report", "analysis", "catalogue", "device", "platform", "recording", "core"},

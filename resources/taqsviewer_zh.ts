@@ -322,6 +322,10 @@ Trust this key and go on with the upgrade?</source>
         <source>Failed to create the report folder. Error code: %1</source>
         <translation>无法创建报告导出目录，错误码：%1</translation>
     </message>
+    <message>
+        <source>The camera refused the password.</source>
+        <translation>相机拒绝了该密码。</translation>
+    </message>
 </context>
 <context>
     <name>camera_password_box</name>
