@@ -1,0 +1,89 @@
+#include "analysis/prpd_density.h"
+
+#include "core/log.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <new>
+
+std::uint32_t prpd_density::peak_count() const
+{
+    return counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
+}
+
+void density_fold_reset(density_fold& f, int fs, int mains_hz)
+{
+    phase_bins_reset(f.walker, fs, mains_hz, phase_bins_per_cycle(fs));
+    f.peaks.clear();
+    f.samples = 0;
+    f.failed = false;
+}
+
+void density_fold_add(density_fold& f, const float* samples, int count)
+{
+    if (f.failed || count <= 0)
+        return;
+    try {
+        phase_bins_feed(f.walker, samples, count, f.peaks);
+        f.samples += count;
+    } catch (const std::bad_alloc&) {
+        log_printf("malloc prpd density %d errno:%d", int(f.peaks.size()), ENOMEM);
+        std::vector<float>().swap(f.peaks);
+        f.failed = true;
+    }
+}
+
+void density_fold_finish(const density_fold& f, int rows, prpd_density& out)
+{
+    const phase_bin_walker& w = f.walker;
+    out = prpd_density();
+    out.mains_hz = w.mains_hz > 0 ? w.mains_hz : 50;
+    out.bins = w.bins_per_cycle;
+    out.rows = std::max(1, rows);
+    if (w.fs <= 0 || f.failed)
+        return;
+    const std::int64_t cycles = complete_mains_cycles(f.samples, w.fs, w.mains_hz);
+    const std::size_t counted = std::min(f.peaks.size(), std::size_t(cycles) * std::size_t(out.bins));
+    try {
+        out.counts.assign(std::size_t(out.rows) * std::size_t(out.bins), 0u);
+    } catch (const std::bad_alloc&) {
+        log_printf("malloc prpd density counts %d errno:%d", out.rows * out.bins, ENOMEM);
+        out.counts.clear();
+        return;
+    }
+    out.cycles = std::int64_t(counted / std::size_t(out.bins));
+
+    // A peak that is not finite (a damaged float recording) has no place on
+    // the amplitude scale; it neither sets the range nor is counted.
+    const float* peak = f.peaks.data();
+    float low = 0.0f, high = 0.0f;
+    bool any = false;
+    for (std::size_t k = 0; k < counted; ++k) {
+        const float p = peak[k];
+        if (!std::isfinite(p))
+            continue;
+        low = any ? std::min(low, p) : p;
+        high = any ? std::max(high, p) : p;
+        any = true;
+    }
+    if (!any)
+        return;
+    // In double, as the rows' edges are checked against: the row of a peak
+    // then follows from the float peaks alone.
+    const double min = low, range = double(high) - double(low);
+    const int top = out.rows - 1;
+    const int bins = out.bins;
+    std::uint32_t* counts = out.counts.data();
+    int p = 0;
+    for (std::size_t k = 0; k < counted; ++k) {
+        const float e = peak[k];
+        if (std::isfinite(e)) {
+            const double y = range > 0.0 ? (double(e) - min) / range : 0.0;
+            const int row = std::min(top, int(std::floor(double(out.rows) * y)));
+            ++counts[std::size_t(row) * std::size_t(bins) + std::size_t(p)];
+        }
+        if (++p == bins)
+            p = 0;
+    }
+}
