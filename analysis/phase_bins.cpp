@@ -53,10 +53,15 @@ std::int64_t complete_mains_cycles(std::int64_t n, int fs, int mains_hz)
     return n * mains_hz / fs;
 }
 
+bool phase_bins_resolved(int fs, int mains_hz, int bins_per_cycle)
+{
+    return mains_hz > 0 && bins_per_cycle > 0 && std::int64_t(fs) >= std::int64_t(bins_per_cycle) * mains_hz;
+}
+
 void phase_bins_reset(phase_bin_walker& w, int fs, int mains_hz, int bins_per_cycle)
 {
     w = phase_bin_walker();
-    if (fs <= 0 || mains_hz <= 0 || bins_per_cycle <= 0)
+    if (!phase_bins_resolved(fs, mains_hz, bins_per_cycle))
         return;
     w.fs = fs;
     w.mains_hz = mains_hz;
@@ -72,7 +77,7 @@ void phase_bins_feed(phase_bin_walker& w, const float* x, int count, std::vector
         return;
     int i = 0;
     for (;;) {
-        // Every bin ending here is complete, a bin of no samples included.
+        // Every bin ending here is complete.
         while (w.bin_end <= w.position) {
             peaks.push_back(w.peak);
             w.peak = 0.0f;

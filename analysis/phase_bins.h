@@ -32,11 +32,15 @@ struct phase_bin_walker {
     float peak = 0;              // of the current bin's samples so far
 };
 
-// Starts a walk at sample 0. A rate or frequency not above 0 makes a
-// walker that yields nothing.
+// Whether a rate resolves every phase bin: at least one sample per bin
+// (fs ≥ B·f, 9600 Hz at 50 Hz). No camera records below it; a header that
+// says so is damaged.
+bool phase_bins_resolved(int fs, int mains_hz, int bins_per_cycle);
+
+// Starts a walk at sample 0. A rate that does not resolve the bins (or a
+// frequency not above 0) makes a walker that yields nothing.
 void phase_bins_reset(phase_bin_walker& w, int fs, int mains_hz, int bins_per_cycle);
 
 // Feeds the next `count` samples and appends the peak of every bin they
-// complete to `peaks`. A bin without samples (a rate below B·f) has the
-// peak 0. Throws std::bad_alloc when `peaks` cannot grow.
+// complete to `peaks`. Throws std::bad_alloc when `peaks` cannot grow.
 void phase_bins_feed(phase_bin_walker& w, const float* x, int count, std::vector<float>& peaks);

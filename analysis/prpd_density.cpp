@@ -14,7 +14,12 @@ std::uint32_t prpd_density::peak_count() const
 
 void density_fold_reset(density_fold& f, int fs, int mains_hz)
 {
-    phase_bins_reset(f.walker, fs, mains_hz, phase_bins_per_cycle(fs));
+    f.fs = fs;
+    f.mains_hz = mains_hz;
+    const int bins = phase_bins_per_cycle(fs);
+    if (!phase_bins_resolved(fs, mains_hz, bins))
+        log_printf("density_fold_reset fs:%d below %d bins of %d Hz", fs, bins, mains_hz);
+    phase_bins_reset(f.walker, fs, mains_hz, bins);
     f.peaks.clear();
     f.samples = 0;
     f.failed = false;
@@ -38,13 +43,9 @@ void density_fold_finish(const density_fold& f, int rows, prpd_density& out)
 {
     const phase_bin_walker& w = f.walker;
     out = prpd_density();
-    out.mains_hz = w.mains_hz > 0 ? w.mains_hz : 50;
-    out.bins = w.bins_per_cycle;
+    out.mains_hz = f.mains_hz;
+    out.bins = phase_bins_per_cycle(f.fs);
     out.rows = std::max(1, rows);
-    if (w.fs <= 0 || f.failed)
-        return;
-    const std::int64_t cycles = complete_mains_cycles(f.samples, w.fs, w.mains_hz);
-    const std::size_t counted = std::min(f.peaks.size(), std::size_t(cycles) * std::size_t(out.bins));
     try {
         out.counts.assign(std::size_t(out.rows) * std::size_t(out.bins), 0u);
     } catch (const std::bad_alloc&) {
@@ -52,6 +53,10 @@ void density_fold_finish(const density_fold& f, int rows, prpd_density& out)
         out.counts.clear();
         return;
     }
+    if (w.fs <= 0 || f.failed)
+        return;
+    const std::int64_t cycles = complete_mains_cycles(f.samples, w.fs, w.mains_hz);
+    const std::size_t counted = std::min(f.peaks.size(), std::size_t(cycles) * std::size_t(out.bins));
     out.cycles = std::int64_t(counted / std::size_t(out.bins));
 
     // A peak that is not finite (a damaged float recording) has no place on

@@ -31,13 +31,17 @@ struct prpd_density {
 };
 
 struct density_fold {
+    int fs = 0;
+    int mains_hz = 50;
     phase_bin_walker walker;
     std::vector<float> peaks;   // of every complete bin so far
     std::int64_t samples = 0;   // folded so far
     bool failed = false;        // the peaks could not be kept
 };
 
-// Starts a fold on mains_hz (50 or 60) for a signal sampled at fs.
+// Starts a fold on mains_hz (50 or 60) for a signal sampled at fs. A rate
+// too low to resolve the phase bins (phase_bins_resolved) folds nothing:
+// its pattern has no cycle.
 void density_fold_reset(density_fold& f, int fs, int mains_hz);
 // Folds the next `count` samples.
 void density_fold_add(density_fold& f, const float* samples, int count);

@@ -91,17 +91,17 @@ TEST(phase_bins, bins_tile_the_signal_by_the_integer_rule_in_pieces_of_any_lengt
         // A cycle is exactly 1 / f: the bins never drift.
         EXPECT_EQ(edge(3 * b, c.fs, b, c.mains), std::int64_t(3) * c.fs / c.mains);
     }
-    // A rate below B·f leaves bins without samples (120 samples a cycle
-    // for 192 bins): their peak is 0.
-    const std::vector<float> ones(200, 1.0f);
-    const std::vector<float> sparse = walk(ones, {200}, 6000, 50);
-    std::int64_t complete = 0;
-    while (edge(complete + 1, 6000, 192, 50) <= 200)
-        ++complete;
-    EXPECT_EQ(sparse.size(), std::size_t(complete));
-    EXPECT_EQ(std::count(sparse.begin(), sparse.end(), 1.0f), 200);
-    // No rate: nothing.
-    EXPECT_TRUE(walk(ones, {200}, 0, 50).empty());
+    // A rate below B·f (a damaged header: 120 samples a cycle for 192
+    // bins) would leave bins without samples: it folds nothing, and no
+    // rate at all neither.
+    const std::vector<float> ones(20000, 1.0f);
+    EXPECT_TRUE(walk(ones, {20000}, 6000, 50).empty());
+    EXPECT_TRUE(walk(ones, {20000}, 0, 50).empty());
+    EXPECT_EQ(walk(ones, {20000}, 9600, 50).size(), 20000u);  // one sample a bin
+    const prpd_density none = fold(ones, 6000, 50);
+    EXPECT_EQ(none.cycles, 0);
+    EXPECT_EQ(none.counts.size(), std::size_t(64 * 192));
+    EXPECT_EQ(none.peak_count(), 0u);
 }
 
 TEST(prpd_density, rows_cycles_and_the_part_cycle_at_the_end)
