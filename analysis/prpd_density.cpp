@@ -62,33 +62,36 @@ void density_fold_finish(const density_fold& f, int rows, prpd_density& out)
     // A peak that is not finite (a damaged float recording) has no place on
     // the amplitude scale; it neither sets the range nor is counted.
     const float* peak = f.peaks.data();
-    float low = 0.0f, high = 0.0f;
-    bool any = false;
-    for (std::size_t k = 0; k < counted; ++k) {
-        const float p = peak[k];
-        if (!std::isfinite(p))
-            continue;
-        low = any ? std::min(low, p) : p;
-        high = any ? std::max(high, p) : p;
-        any = true;
-    }
-    if (!any)
+    std::size_t first = 0;
+    while (first < counted && !std::isfinite(peak[first]))
+        ++first;
+    if (first == counted)
         return;
-    // In double, as the rows' edges are checked against: the row of a peak
-    // then follows from the float peaks alone.
-    const double min = low, range = double(high) - double(low);
-    const int top = out.rows - 1;
-    const int bins = out.bins;
-    std::uint32_t* counts = out.counts.data();
-    int p = 0;
-    for (std::size_t k = 0; k < counted; ++k) {
-        const float e = peak[k];
-        if (std::isfinite(e)) {
-            const double y = range > 0.0 ? (double(e) - min) / range : 0.0;
-            const int row = std::min(top, int(std::floor(double(out.rows) * y)));
-            ++counts[std::size_t(row) * std::size_t(bins) + std::size_t(p)];
+    float low = peak[first], high = peak[first];
+    for (std::size_t k = first + 1; k < counted; ++k) {
+        const float p = peak[k];
+        if (std::isfinite(p)) {
+            low = std::min(low, p);
+            high = std::max(high, p);
         }
-        if (++p == bins)
-            p = 0;
+    }
+    // In double, as the rows' edges are checked against: the row of a peak
+    // then follows from the float peaks alone. y ≥ 0, so the conversion to
+    // int is the floor.
+    const double min = low, range = double(high) - double(low);
+    const double row_count = out.rows;
+    const int top = out.rows - 1;
+    const std::size_t bins = std::size_t(out.bins);
+    std::uint32_t* counts = out.counts.data();
+    for (std::size_t k = 0; k < counted; k += bins) {
+        const float* cycle = peak + k;
+        for (std::size_t p = 0; p < bins; ++p) {
+            const float e = cycle[p];
+            if (!std::isfinite(e))
+                continue;
+            const double y = range > 0.0 ? (double(e) - min) / range : 0.0;
+            const int row = std::min(top, int(row_count * y));
+            ++counts[std::size_t(row) * bins + p];
+        }
     }
 }
