@@ -10,7 +10,7 @@
 
 const cli_command k_cli_commands[] = {
     {"inspect", "<recording folder> [--frames START COUNT]", "header, frames and side files of one recording", false, false, run_inspect},
-    {"analyze", "<recording folder> [--start N] [--frames N] [--height H] [--func 0|1] [--png DIR]", "runs the detail processor on one recording and prints its results", true, false, run_analyze},
+    {"analyze", "<recording folder> [--start N] [--frames N] [--height H] [--func 0|1] [--mains 50|60|auto] [--png DIR]", "runs the detail processor on one recording and prints its results", true, false, run_analyze},
     {"export", "wav <recording folder> <file> [--audible heterodyne|expand] [--lo HZ] [--width HZ] [--factor N] | csv <recording folder> <folder> [--start N] [--frames N]", "writes one recording's sound as WAV or its spectrum, waveform, discharge points and results as CSV", true, false, run_export},
     {"list", "[<data set id> [--normal] [--check] [--class N ...] [--favorite]]", "the data sets, or the recordings of one under the class filters", true, false, run_list},
     {"search", "<word> [--normal] [--check] [--class N ...] [--favorite] [--discharge]", "recordings of every data set whose name or note contains the word", true, false, run_search},

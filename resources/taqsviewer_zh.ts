@@ -370,6 +370,13 @@ Trust this key and go on with the upgrade?</source>
     </message>
 </context>
 <context>
+    <name>criticality_bar</name>
+    <message>
+        <source>%1 of 100 — %2</source>
+        <translation>%1 / 100 — %2</translation>
+    </message>
+</context>
+<context>
     <name>data_deletion</name>
     <message>
         <source>The folder of the data set %1 could not be deleted: %2.</source>
@@ -509,10 +516,6 @@ Trust this key and go on with the upgrade?</source>
     <message>
         <source>Amplitude (dB)</source>
         <translation>幅值 (dB)</translation>
-    </message>
-    <message>
-        <source>Phase</source>
-        <translation>相位</translation>
     </message>
     <message>
         <source>Listen</source>
@@ -661,6 +664,14 @@ Trust this key and go on with the upgrade?</source>
     <message>
         <source>Energy Cost:</source>
         <translation>能耗成本：</translation>
+    </message>
+    <message>
+        <source>Criticality:</source>
+        <translation>危急度：</translation>
+    </message>
+    <message>
+        <source>Phase (°)</source>
+        <translation>相位 (°)</translation>
     </message>
 </context>
 <context>
@@ -996,6 +1007,10 @@ Trust this key and go on with the upgrade?</source>
     <message>
         <source>Other</source>
         <translation>其他</translation>
+    </message>
+    <message>
+        <source>Not assessable</source>
+        <translation>无法评估</translation>
     </message>
 </context>
 <context>
@@ -1341,6 +1356,25 @@ Trust this key and go on with the upgrade?</source>
     <message>
         <source>Warning</source>
         <translation>警告</translation>
+    </message>
+</context>
+<context>
+    <name>phase_pattern_chart</name>
+    <message>
+        <source>Density</source>
+        <translation>密度</translation>
+    </message>
+    <message>
+        <source>Scatter</source>
+        <translation>散点</translation>
+    </message>
+    <message>
+        <source>Mains %1 Hz</source>
+        <translation>工频 %1 Hz</translation>
+    </message>
+    <message>
+        <source>pulses</source>
+        <translation>脉冲数</translation>
     </message>
 </context>
 <context>
