@@ -79,7 +79,7 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 # The camera build (branding 1): the programs and the tests of the window,
 # the entry and the platform layer, which are what the switch changes.
 cmake -S . -B build-branding -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAQS_TESTS=ON -DTAQS_BRANDING=1
-cmake --build build-branding -j "$jobs" --target TAqsViewer taqs taqs_app_icons tests_ui tests_ui_devices tests_app tests_platform
+cmake --build build-branding -j "$jobs" --target TAqsViewer taqs taqs_app_icons taqs_docs taqs_changelog tests_ui tests_ui_devices tests_app tests_platform
 ctest --test-dir build-branding --output-on-failure -j "$jobs" -L 'ui|app|platform'
 
 # The fuzz targets, built with clang and the sanitizers, replay the kept
