@@ -32,7 +32,7 @@ ALLOWED = {
 }
 # Folders with a CMakeLists.txt that are not layers; production never
 # includes from them.
-OUTSIDE = {"tests", "tools", "bench", "fuzz", "resources"}
+OUTSIDE = {"tests", "tools", "bench", "fuzz", "resources", "packaging"}
 NOT_INCLUDED = {"tests", "tools", "bench", "fuzz"}
 
 # Layers that may use Qt Widgets and Qt Charts freely.
