@@ -356,7 +356,7 @@ data_set_drop drop_data_set_if_empty(sqlite3* db, const import_data_info& data_s
         drop.kept_entries = entries_in(data_set.local_root);
     }
     if (drop.kept_entries > 0)
-        log_printf("delete_data keep %s: it holds %d other items", utf8_from_wide(data_set.local_root).c_str(),
+        log_printf("delete_data keep %s: it is not empty (%d entries)", utf8_from_wide(data_set.local_root).c_str(),
                    drop.kept_entries);
     if (commit_transaction(db) != 0)
         return catalogue_failed();

@@ -103,7 +103,7 @@ int take_back_recording_folders(sqlite3* db, const journal_contents& journal, co
         if (rc == 0)
             log_printf("%s removed recording folder %s (not catalogued)", who.c_str(), u8(item.path).c_str());
         else if (rc == ENOTEMPTY)
-            log_printf("%s kept %s: it holds %d other items", who.c_str(), u8(item.path).c_str(),
+            log_printf("%s kept %s: it is not empty (%d entries)", who.c_str(), u8(item.path).c_str(),
                        entries_of(item.path));
         else if (rc != ENOENT)
             log_printf("%s kept %s: err:%d", who.c_str(), u8(item.path).c_str(), rc);
@@ -146,7 +146,7 @@ int take_back_data_sets(sqlite3* db, const journal_contents& journal, const std:
         if (folder != created_folder.end()) {
             folder_rc = remove_folder_if_empty(folder->second);
             if (folder_rc == ENOTEMPTY) {
-                log_printf("%s kept data set %s: its folder %s holds %d other items", who.c_str(), id.c_str(),
+                log_printf("%s kept data set %s: its folder %s is not empty (%d entries)", who.c_str(), id.c_str(),
                            u8(folder->second).c_str(), entries_of(folder->second));
                 continue;
             }
