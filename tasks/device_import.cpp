@@ -188,6 +188,14 @@ device_import_result aqs_func_obj::run_device_import(const std::string& hostname
     const std::string id = db ? make_data_set_id(db, serial, 0) : std::string();
     run_journal journal;
     int rc = db ? journal.open(k_journal_camera_import, {id}) : EIO;
+    if (db && rc != 0) {
+        close_catalogue(db);
+        aqs_export_unlock(hostname);
+        result.text = tr("The import could not be recorded in its journal: %1")
+                          .arg(QString::fromStdString(system_error_text(rc)))
+                          .toStdString();
+        return result;
+    }
     if (rc == 0) {
         rc = create_run_folder(journal, id, std::wstring(), folder);
         if (rc != 0)

@@ -521,8 +521,9 @@ TEST_F(delete_test, a_failed_deletion_keeps_catalogue_and_disk_agreeing_and_says
         }
         EXPECT_EQ(data_set_named(name).has_value(), c.data_set_kept);
         EXPECT_EQ(is_directory(root), c.data_set_folder_kept);
-        if (c.notes_beside)
+        if (c.notes_beside) {
             EXPECT_EQ(read_test_file(QString::fromStdWString(root) + "/notes/read_me.txt"), "notes");
+        }
         EXPECT_TRUE(path_exists(path(name + L"_neighbour/rec_00/Data.dat")));
         EXPECT_EQ(read_test_file(home.path() + "/canary.txt"), "canary");
         EXPECT_NE(log_text().find("delete_data failed: ", log_before), std::string::npos);

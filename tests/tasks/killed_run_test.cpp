@@ -204,8 +204,9 @@ TEST_P(killed_camera_import, leaves_only_whole_catalogued_recordings)
         });
         start_again();
         expect_nothing_half_done();
-        if (written)
+        if (written) {
             EXPECT_EQ(read_test_file(mine), "mine");
+        }
         // A folder the camera let go of is catalogued here.
         if (const std::optional<import_data_info> set = data_set_named(name.toStdWString())) {
             std::set<std::string> rows;
@@ -247,8 +248,9 @@ TEST_P(killed_local_import, leaves_whole_data_sets_and_touches_no_file)
         expect_nothing_half_done();
         for (const std::wstring& name : sets) {
             const std::optional<import_data_info> set = data_set_named(name + L"_survey");
-            if (set)
+            if (set) {
                 EXPECT_EQ(recordings_of(set->id).size(), 20u) << utf8_from_wide(name);
+            }
             for (int r = 0; r < 20; ++r)
                 EXPECT_TRUE(path_exists(path(L"survey/" + name + L"/rec_" + (r < 10 ? L"0" : L"") +
                                              std::to_wstring(r) + L"/Data.dat")));
@@ -289,8 +291,9 @@ TEST_P(killed_delete, takes_rows_only_with_their_folders)
             // A row stays with its folder (whole, or what a begun removal
             // left); a folder whose row went is gone.
             const bool row = rows.count(r.dir_name) == 1;
-            if (!row)
+            if (!row) {
                 EXPECT_FALSE(QFileInfo::exists(QString::fromStdWString(r.data_path))) << utf8_from_wide(r.data_path);
+            }
         }
         // Left empty, the data set is dropped; its folder stays for the
         // inspector's files.

@@ -11,6 +11,7 @@
 #include "core/file_ops.h"
 #include "core/run_journal.h"
 #include "core/text_convert.h"
+#include "tasks/data_deletion.h"
 #include "tasks/run_repair.h"
 
 #include <QDir>
@@ -259,4 +260,35 @@ TEST_F(run_repair_test, unreadable_running_and_empty_journals)
     running.close();
     EXPECT_EQ(finish_killed_runs().unreadable, 1);
     EXPECT_EQ(journals_left(), 1u);
+}
+
+TEST_F(run_repair_test, a_run_that_cannot_keep_its_journal_changes_nothing)
+{
+    // A file where the journal folder belongs: no journal can be made.
+    write_data_set(path(L"site"), 2);
+    write_data_set(path(L"other"), 1);
+    task_worker worker;
+    emit worker.requests.import_local_data({path(L"site")});
+    ASSERT_TRUE(worker.wait_for(1));
+    const std::optional<import_data_info> site = data_set_named(L"site");
+    ASSERT_TRUE(site);
+    ASSERT_TRUE(write_test_file(QString::fromStdWString(journal_folder()) + "_", ""));
+    ASSERT_TRUE(QDir(QString::fromStdWString(journal_folder())).removeRecursively());
+    ASSERT_TRUE(QFile::rename(QString::fromStdWString(journal_folder()) + "_", QString::fromStdWString(journal_folder())));
+
+    emit worker.requests.import_local_data({path(L"other")});
+    ASSERT_TRUE(worker.wait_for(2));
+    EXPECT_FALSE(worker.events.back().success);
+    EXPECT_EQ(worker.events.back().text.rfind("The import could not be recorded in its journal: ", 0), 0u)
+        << worker.events.back().text;
+    EXPECT_FALSE(data_set_named(L"other"));
+
+    const std::vector<data_info> records = recordings_of(site->id);
+    const deletion_outcome outcome = delete_recordings(records, true, {}, nullptr);
+    EXPECT_FALSE(outcome.success);
+    EXPECT_EQ(outcome.text, "2 of 2 recordings could not be deleted. The deletion could not be recorded in its "
+                            "journal: Not a directory.");
+    EXPECT_EQ(recordings_of(site->id).size(), 2u);
+    EXPECT_TRUE(exists(q("site/rec_00/Data.dat")));
+    EXPECT_TRUE(exists(q("site/rec_01/Data.dat")));
 }

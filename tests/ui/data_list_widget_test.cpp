@@ -527,8 +527,9 @@ TEST_F(data_list_widget_test, delete_question_and_finish_name_the_folder_in_both
         ASSERT_NE(finish, nullptr);
         expect_house_dialog(keep_widget_screenshot(finish, shots.path(), "delete_data_set_finish" + suffix),
                             "delete_data_set_finish" + suffix);
-        if (!suffix.isEmpty())
+        if (!suffix.isEmpty()) {
             EXPECT_EQ(box_text(finish), "文件夹 hall 已保留：其中还有 2 个其他项目。");
+        }
         finish->on_ok_clicked();
         run_deferred_deletes();
     }
