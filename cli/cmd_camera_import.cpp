@@ -1,12 +1,12 @@
 #include "cli/cmd_camera_import.h"
 
-#include "catalogue/catalogue_db.h"
 #include "cli/cli_args.h"
 #include "cli/cli_output.h"
 #include "cli/cmd_camera_web.h"
 #include "cli/task_thread.h"
 #include "device/device_web.h"
 #include "tasks/device_import.h"
+#include "tasks/run_repair.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -27,7 +27,7 @@ int run_camera_import(const QStringList& args)
     if (!reader.read(args))
         return reader.refuse();
 
-    catalogue_prepare();
+    prepare_catalogue_at_start();
     switch (check_import_data_set_name(name.toUtf8().toStdString())) {
     case import_name_fault::empty:
         return refuse_arguments("the data set name cannot be empty");
