@@ -45,6 +45,10 @@ struct audible_settings;
 class previw_label;
 class detail_chart;
 
+// The least size of the detail window: it fits a 1280 x 720 screen with a
+// desktop panel.
+inline const QSize k_detail_least_size(1200, 650);
+
 class data_detail_widget : public t_aqs_widget {
     Q_OBJECT
 public:
@@ -152,8 +156,6 @@ private:
     // stored time cannot be read.
     QString time_text_at_show_;
     double aspect_ = 1.0;
-    int picture_height_ = 0;
-    QSize normal_size_{1320, 729};
     QTimer* switch_timer_ = nullptr;
     bool opened_from_search_ = false;
     // Set once the user chose to close without saving (or saved).
