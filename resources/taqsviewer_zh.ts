@@ -1008,6 +1008,10 @@ Trust this key and go on with the upgrade?</source>
         <source>Failed to connect to the device. Please try again!</source>
         <translation>设备连接失败，请重试！</translation>
     </message>
+    <message>
+        <source>Camera at %1</source>
+        <translation>位于 %1 的相机</translation>
+    </message>
 </context>
 <context>
     <name>import_local_data_progress_widget</name>
@@ -1133,6 +1137,30 @@ Trust this key and go on with the upgrade?</source>
     <message>
         <source>Abort the data import?</source>
         <translation>确定要中止导入数据吗？</translation>
+    </message>
+    <message>
+        <source>Recordings on the camera</source>
+        <translation>相机上的记录</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>Camera %1 (%2)</source>
+        <translation>相机 %1（%2）</translation>
+    </message>
+    <message>
+        <source>Camera %1</source>
+        <translation>相机 %1</translation>
+    </message>
+    <message>
+        <source>Camera at %1 (%2)</source>
+        <translation>位于 %1 的相机（%2）</translation>
     </message>
 </context>
 <context>

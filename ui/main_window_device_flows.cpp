@@ -9,6 +9,7 @@
 #include "core/log.h"
 #include "core/worker_thread.h"
 #include "device/aqs_web_func_obj.h"
+#include "device/device_status.h"
 #include "device/socket_layer.h"
 #include "tasks/aqs_func_obj.h"
 #include "ui/data_list_widget.h"
@@ -70,6 +71,12 @@ void TAqsViewer::show_import_wizard(const std::vector<std::wstring>* kept_names)
     connect(task_worker_, &aqs_func_obj::import_data_finish, wizard, &import_operate_widget::import_data_finish);
     connect(wizard->local_data_button(), &QPushButton::clicked, this, &TAqsViewer::on_import_operate_local_data);
     connect(web_worker_, &aqs_web_func_obj::device_data_name, wizard, &import_operate_widget::update_device_data_name);
+    connect(web_worker_, &aqs_web_func_obj::device_data_facts, wizard,
+            &import_operate_widget::update_device_data_facts);
+    wizard->update_device_status(statuses_);
+    if (status_sync_)
+        connect(status_sync_, &device_status_sync::update_device_status, wizard,
+                &import_operate_widget::update_device_status);
     if (kept_names) {
         connect(wizard, &import_operate_widget::start_import_device_has_data, this,
                 &TAqsViewer::start_import_device_has_data);
