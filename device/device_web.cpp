@@ -186,9 +186,12 @@ std::string set_time_body(const std::string& local_time)
     return compact_line(root);
 }
 
-camera_reply set_device_time(const std::string& ip)
+camera_reply set_device_time(const std::string& ip, std::string* sent_time)
 {
-    const camera_reply r = request(camera_url(ip, "/set_time"), k_post, set_time_body(time_text_ms()), nullptr,
+    const std::string now = time_text_ms();
+    if (sent_time)
+        *sent_time = now;
+    const camera_reply r = request(camera_url(ip, "/set_time"), k_post, set_time_body(now), nullptr,
                                    k_camera_request_timeout_ms, true);
     if (!reachable(r))
         log_printf("set_device_time %s err:%d status_code:%d", ip.c_str(), r.rtn, r.status_code);

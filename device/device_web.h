@@ -73,5 +73,6 @@ camera_reply remove_camera_folder(const std::string& ip, const std::wstring& fol
 // line feed, for the local time `local_time`.
 std::string set_time_body(const std::string& local_time);
 // POST /set_time with the computer's local time now. Logs the outcome and
-// returns the error code, the status and the reply body.
-camera_reply set_device_time(const std::string& ip);
+// returns the error code, the status and the reply body; `sent_time` (when
+// given) gets the time sent, "yyyy-mm-dd hh:mm:ss.mmm".
+camera_reply set_device_time(const std::string& ip, std::string* sent_time = nullptr);

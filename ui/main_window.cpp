@@ -20,6 +20,7 @@
 #include "ui/lang_setting_widget.h"
 #include "ui/path_setting_forms.h"
 #include "ui/preview_picture.h"
+#include "ui/question_queue.h"
 #include "ui/status_bar_widget.h"
 
 #include <QApplication>
@@ -120,6 +121,7 @@ TAqsViewer::TAqsViewer(QWidget* parent)
                shown_on ? static_cast<int>(screens.indexOf(const_cast<QScreen*>(shown_on))) : 0, width(),
                height());
 
+    questions_ = new question_queue(this);
     create_workers();
     create_web_worker();
     picture_loader_ = new preview_picture_loader;
@@ -231,10 +233,16 @@ void TAqsViewer::build_navigation_bar(QWidget* central)
     setting_menu_ = new QMenu(navigation_bar_);
     setting_menu_->setStyleSheet(QString::fromLatin1(k_style_setting_menu));
     QAction* search = setting_menu_->addAction(tr("Device search"));
+    search->setObjectName(QStringLiteral("device_search_action"));
     connect(search, &QAction::triggered, this, &TAqsViewer::navigation_bar_setting_btn_action_search_trigger);
     QAction* time_sync = setting_menu_->addAction(tr("Time synchronization"));
+    time_sync->setObjectName(QStringLiteral("time_sync_action"));
     connect(time_sync, &QAction::triggered, this, &TAqsViewer::navigation_bar_setting_btn_action_time_sync_trigger);
+    QAction* firmware = setting_menu_->addAction(tr("Check for firmware upgrade"));
+    firmware->setObjectName(QStringLiteral("firmware_action"));
+    connect(firmware, &QAction::triggered, this, &TAqsViewer::navigation_bar_setting_btn_action_firmware_trigger);
     QAction* save_root = setting_menu_->addAction(tr("Default save path"));
+    save_root->setObjectName(QStringLiteral("save_root_action"));
     connect(save_root, &QAction::triggered, this, &TAqsViewer::navigation_bar_setting_btn_action_save_root_triggr);
 }
 

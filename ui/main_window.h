@@ -47,6 +47,7 @@ struct device_search_targets;
 class status_bar_widget;
 class data_list_widget;
 class data_tool_bar;
+class question_queue;
 class import_operate_widget;
 class preview_item_widget;
 class report_chart_handshake;
@@ -236,6 +237,8 @@ public slots:
     void navigation_bar_setting_btn_show_menu();
     void navigation_bar_setting_btn_action_search_trigger();
     void navigation_bar_setting_btn_action_time_sync_trigger();
+    // "Check for firmware upgrade": every camera is asked again.
+    void navigation_bar_setting_btn_action_firmware_trigger();
     void navigation_bar_setting_btn_action_save_root_triggr();
     void lang_action_triggered(bool checked);
     // The language form's confirmation: close, to be started again.
@@ -271,7 +274,11 @@ private:
     void find_auto_update_file();
     // The upgrade of `dev` with the firmware at `path`: the password from
     // the keyring or asked for, then the task with its progress dialog.
-    void begin_upgrade(const search_device_info& dev, const std::wstring& path, bool offered);
+    void begin_upgrade(const search_device_info& dev, const std::wstring& path);
+    // Offers the automatic firmware file to the first camera of the last
+    // statuses that calls for it (in its turn among the questions); false
+    // when none does.
+    bool offer_firmware();
     void run_upgrade(secret_text password, const std::string& accepted_host_key);
     void end_upgrade(bool success, const std::string& info);
     // The wizard with the window's connections; in device-has-data mode
@@ -382,6 +389,8 @@ private:
     firmware_file auto_update_file_;
     std::wstring last_firmware_file_;
     firmware_offer offer_;
+    // The questions that come unasked, one at a time.
+    question_queue* questions_ = nullptr;
     bool upgrading_ = false;
     search_device_info update_dev_;
     std::wstring update_path_;

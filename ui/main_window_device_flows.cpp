@@ -14,6 +14,7 @@
 #include "tasks/aqs_func_obj.h"
 #include "ui/data_list_widget.h"
 #include "ui/import_operate_widget.h"
+#include "ui/question_queue.h"
 #include "ui/t_aqs_msg_box.h"
 
 #include <QPushButton>
@@ -130,13 +131,15 @@ void TAqsViewer::device_has_data(search_device_info dev, std::vector<std::wstrin
 {
     has_data_device_ = dev;
     has_data_names_ = names;
-    auto* box = new t_aqs_msg_box(this, tr("Data import"),
-                                  tr("Unexported data was found on the device. Click \"Confirm\" to export it."),
-                                  msg_icon_question, 2);
-    box->setWindowModality(Qt::WindowModal);
-    connect(box, &t_aqs_msg_box::msg_ok, this, &TAqsViewer::device_has_data_import);
-    connect(box, &t_aqs_msg_box::msg_cancle, this, &TAqsViewer::device_has_data_ignore);
-    box->show();
+    questions_->ask([this] {
+        auto* box = new t_aqs_msg_box(this, tr("Data import"),
+                                      tr("Unexported data was found on the device. Click \"Confirm\" to export it."),
+                                      msg_icon_question, 2);
+        box->setWindowModality(Qt::WindowModal);
+        connect(box, &t_aqs_msg_box::msg_ok, this, &TAqsViewer::device_has_data_import);
+        connect(box, &t_aqs_msg_box::msg_cancle, this, &TAqsViewer::device_has_data_ignore);
+        box->show();
+    });
 }
 
 void TAqsViewer::device_has_data_import()
