@@ -1019,6 +1019,19 @@ Trust this key and go on with the upgrade?</source>
     </message>
 </context>
 <context>
+    <name>folder_chooser</name>
+    <message>
+        <source>Open folder</source>
+        <translation>打开文件夹</translation>
+    </message>
+    <message>
+        <source>No file manager could open the folder. It is:
+%1</source>
+        <translation>没有文件管理器能打开该文件夹。它位于：
+%1</translation>
+    </message>
+</context>
+<context>
     <name>import_data_box_widget</name>
     <message>
         <source>Warning</source>

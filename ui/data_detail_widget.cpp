@@ -257,8 +257,10 @@ QWidget* data_detail_widget::build_field_panel()
     spl_box_->setRange(k_spl_min, k_spl_max);
     spl_box_->setSuffix(QStringLiteral(" dB"));
     spl_box_->setDecimals(1);
-    distance_box_ = named(new QSpinBox, "input_data_distance");
+    distance_box_ = named(new QDoubleSpinBox, "input_data_distance");
     distance_box_->setRange(k_distance_min, k_distance_max);
+    distance_box_->setDecimals(1);
+    distance_box_->setSingleStep(0.1);
     distance_box_->setSuffix(QStringLiteral(" m"));
     leak_rate_box_ = named(new QDoubleSpinBox, "input_leak_rate");
     leak_rate_box_->setReadOnly(true);
@@ -376,7 +378,7 @@ void data_detail_widget::clear_status_on_edits()
     connect(notes_edit_, &QTextEdit::textChanged, this, clear);
     connect(time_edit_, &QDateTimeEdit::dateTimeChanged, this, clear);
     connect(spl_box_, qOverload<double>(&QDoubleSpinBox::valueChanged), this, clear);
-    connect(distance_box_, qOverload<int>(&QSpinBox::valueChanged), this, clear);
+    connect(distance_box_, qOverload<double>(&QDoubleSpinBox::valueChanged), this, clear);
     for (QCheckBox* box : class_boxes_)
         connect(box, &QCheckBox::toggled, this, clear);
     connect(favorite_box_, &QCheckBox::toggled, this, clear);

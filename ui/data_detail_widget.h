@@ -181,7 +181,7 @@ private:
     QLabel* status_label_ = nullptr;
     QDateTimeEdit* time_edit_ = nullptr;
     QDoubleSpinBox* spl_box_ = nullptr;
-    QSpinBox* distance_box_ = nullptr;
+    QDoubleSpinBox* distance_box_ = nullptr;
     QDoubleSpinBox* leak_rate_box_ = nullptr;
     QDoubleSpinBox* leak_level_box_ = nullptr;
     QDoubleSpinBox* energy_cost_box_ = nullptr;

@@ -660,6 +660,29 @@ void import_operate_widget::on_cancle_clicked()
     close();
 }
 
+void import_operate_widget::keyPressEvent(QKeyEvent* event)
+{
+    // As in the forms: Enter goes on (Next, Finish), Escape cancels (on the
+    // end page, where Cancel is off, it finishes).
+    if (event->modifiers() & ~Qt::KeypadModifier) {
+        t_aqs_widget::keyPressEvent(event);
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (next_btn_->isEnabled())
+            next_btn_->click();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        if (cancel_btn_->isEnabled())
+            cancel_btn_->click();
+        else if (step_ == 3)
+            next_btn_->click();
+        return;
+    }
+    t_aqs_widget::keyPressEvent(event);
+}
+
 void import_operate_widget::closeEvent(QCloseEvent* event)
 {
     // While the export runs the wizard is its only window: closing it asks

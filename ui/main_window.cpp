@@ -131,6 +131,8 @@ TAqsViewer::TAqsViewer(QWidget* parent)
     place_normal_geometry();
     create_camera_watch();
     showMaximized();
+    // Where the user left off: the data set open at the last exit.
+    open_last_data_set();
     probe_word();
 }
 
@@ -195,7 +197,9 @@ void TAqsViewer::build_navigation_bar(QWidget* central)
 {
     navigation_bar_ = new QWidget(central);
     navigation_bar_->setObjectName(QStringLiteral("navigation_bar"));
-    navigation_bar_->setFixedHeight(80);
+    // The camera build carries its logo; the plain one its title, in a bar
+    // no higher than that needs.
+    navigation_bar_->setFixedHeight(k_branding != 0 ? 80 : 48);
     navigation_bar_->setPalette(filled_palette(navigation_bar_, QColor(0x47, 0x78, 0xC7)));
     navigation_bar_->setAutoFillBackground(true);
     auto* row = new QHBoxLayout(navigation_bar_);
@@ -207,6 +211,11 @@ void TAqsViewer::build_navigation_bar(QWidget* central)
         auto* label = new QLabel(navigation_bar_);
         label->setPixmap(logo.scaledToHeight(40, Qt::SmoothTransformation));
         row->addWidget(label);
+    } else {
+        auto* title = new QLabel(QString::fromStdString(app_ctx().app_title), navigation_bar_);
+        title->setObjectName(QStringLiteral("navigation_title"));
+        title->setStyleSheet(QStringLiteral("QLabel{color:white;font-size:18px;}"));
+        row->addWidget(title);
     }
     row->addStretch();
 
@@ -223,27 +232,30 @@ void TAqsViewer::build_navigation_bar(QWidget* central)
     setting_btn_->setStyleSheet(QStringLiteral(
         "QPushButton{background-color:transparent;border:none;text-align:left;padding-left:0px}"));
     setting_btn_->setContentsMargins(0, 0, 0, 0);
-    // The camera settings live behind this button: only the camera build,
-    // which discovers cameras, shows it.
-    setting_btn_->setVisible(k_branding != 0);
+    setting_btn_->setCursor(Qt::PointingHandCursor);
     connect(setting_btn_, &QPushButton::clicked, this, &TAqsViewer::navigation_bar_setting_btn_show_menu);
     row->addWidget(setting_btn_);
     row->addSpacing(20);
 
     setting_menu_ = new QMenu(navigation_bar_);
     setting_menu_->setStyleSheet(QString::fromLatin1(k_style_setting_menu));
-    QAction* search = setting_menu_->addAction(tr("Device search"));
-    search->setObjectName(QStringLiteral("device_search_action"));
-    connect(search, &QAction::triggered, this, &TAqsViewer::navigation_bar_setting_btn_action_search_trigger);
-    QAction* time_sync = setting_menu_->addAction(tr("Time synchronization"));
-    time_sync->setObjectName(QStringLiteral("time_sync_action"));
-    connect(time_sync, &QAction::triggered, this, &TAqsViewer::navigation_bar_setting_btn_action_time_sync_trigger);
-    QAction* firmware = setting_menu_->addAction(tr("Check for firmware upgrade"));
-    firmware->setObjectName(QStringLiteral("firmware_action"));
-    connect(firmware, &QAction::triggered, this, &TAqsViewer::navigation_bar_setting_btn_action_firmware_trigger);
-    QAction* save_root = setting_menu_->addAction(tr("Default save path"));
-    save_root->setObjectName(QStringLiteral("save_root_action"));
-    connect(save_root, &QAction::triggered, this, &TAqsViewer::navigation_bar_setting_btn_action_save_root_triggr);
+    auto add_action = [this](const QString& text, const char* name, auto slot) {
+        QAction* action = setting_menu_->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, slot);
+    };
+    // The camera settings only where cameras are looked for.
+    if (k_branding != 0) {
+        add_action(tr("Device search"), "device_search_action",
+                   &TAqsViewer::navigation_bar_setting_btn_action_search_trigger);
+        add_action(tr("Time synchronization"), "time_sync_action",
+                   &TAqsViewer::navigation_bar_setting_btn_action_time_sync_trigger);
+        add_action(tr("Check for firmware upgrade"), "firmware_action",
+                   &TAqsViewer::navigation_bar_setting_btn_action_firmware_trigger);
+    }
+    add_action(tr("Default save path"), "save_root_action",
+               &TAqsViewer::navigation_bar_setting_btn_action_save_root_triggr);
+    add_action(tr("Language setting"), "language_action", [this] { lang_action_triggered(false); });
 }
 
 void TAqsViewer::build_content_row(QWidget* central)

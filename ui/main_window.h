@@ -16,6 +16,7 @@
 #include "core/secret_text.h"
 #include "device/device_records.h"
 #include "recording/data_info.h"
+#include "recording/device_family.h"
 #include "tasks/firmware_choice.h"
 #include "tasks/local_import_summary.h"
 #include "ui/edge_pager.h"
@@ -303,6 +304,12 @@ private:
     void reopen_current_data_set();
     // The sort box and the toolbar's search set to `order`, without a signal.
     void show_sort_order(recording_order order);
+    // The open data set is kept in the configuration for the next start,
+    // which opens it again (open_last_data_set).
+    void remember_open_data_set(const std::string& id);
+    void open_last_data_set();
+    // No data set open: the grid and the toolbar's filters empty.
+    void show_no_data_set();
     // The rows of the checked preview items as indexes into the current
     // records (empty when nothing is checked).
     std::vector<int> checked_record_indexes() const;
@@ -351,12 +358,11 @@ private:
     // Page requests sent and not yet ended: a data-set click waits for all.
     int pages_pending_ = 0;
     bool search_mode_ = false;
-    int device_family_ = 10;
+    int device_family_ = k_no_family;
     int scroll_value_ = 0;
     int scroll_min_ = 0;
     int scroll_max_ = 0;
     edge_pager pager_;
-    std::map<std::string, recording_order> sort_orders_;
 
     // Task state: selections are indexes into records_, empty for all.
     std::vector<int> report_list_;

@@ -39,23 +39,22 @@ void TAqsViewer::set_discovery_targets(const device_search_targets* targets)
 
 void TAqsViewer::create_camera_watch()
 {
-    // The monitor runs in every build; only discovery fills its list, so
-    // without discovery it polls nothing.
-    status_sync_ = new device_status_sync(this);
-    connect(this, &TAqsViewer::sync_time_start, status_sync_, &device_status_sync::sync_time_start);
-    connect(status_sync_, &device_status_sync::update_device_status, this, &TAqsViewer::update_device_status);
     connect(this, &TAqsViewer::start_update_device, task_worker_, &aqs_func_obj::update_device);
     connect(task_worker_, &aqs_func_obj::update_device_finish, this, &TAqsViewer::update_device_finish);
     connect(task_worker_, &aqs_func_obj::update_device_host_key, this, &TAqsViewer::update_device_host_key);
     connect(task_worker_, &aqs_func_obj::update_device_logged_in, this, &TAqsViewer::update_device_logged_in);
-    if (k_branding != 0) {
-        search_ = new device_search(discovery_targets() ? *discovery_targets() : device_search_targets{}, this);
-        connect(search_, &device_search::update_search_device_vector, this,
-                &TAqsViewer::update_search_device_vector);
-        connect(search_, &device_search::update_search_device_vector, status_sync_,
-                &device_status_sync::update_search_device_vector);
-        search_->start(QThread::InheritPriority);
-    }
+    // Only the camera build looks for cameras; the plain one polls nothing
+    // and so runs neither loop.
+    if (k_branding == 0)
+        return;
+    status_sync_ = new device_status_sync(this);
+    connect(this, &TAqsViewer::sync_time_start, status_sync_, &device_status_sync::sync_time_start);
+    connect(status_sync_, &device_status_sync::update_device_status, this, &TAqsViewer::update_device_status);
+    search_ = new device_search(discovery_targets() ? *discovery_targets() : device_search_targets{}, this);
+    connect(search_, &device_search::update_search_device_vector, this, &TAqsViewer::update_search_device_vector);
+    connect(search_, &device_search::update_search_device_vector, status_sync_,
+            &device_status_sync::update_search_device_vector);
+    search_->start(QThread::InheritPriority);
     status_sync_->start(QThread::InheritPriority);
 }
 
@@ -64,16 +63,15 @@ void TAqsViewer::stop_camera_watch()
     // An upgrade still running ends at its next step: the camera keeps no
     // partial file and is not restarted, and the exit does not wait for it.
     task_worker_->update_device_abort_flag = true;
+    if (!search_)
+        return;
     // Both loops look at their flags every 100 ms; a status query in flight
     // is ended by stop(), a search by its flag.
-    if (search_)
-        search_->running = false;
+    search_->running = false;
     status_sync_->stop();
-    if (search_)
-        search_->quit();
+    search_->quit();
     status_sync_->quit();
-    if (search_)
-        search_->wait();
+    search_->wait();
     status_sync_->wait();
 }
 

@@ -17,6 +17,7 @@
 #include "tests/ui/window_helpers.h"
 #include "ui/dev_search_box.h"
 #include "ui/dev_sync_time_box.h"
+#include "ui/lang_setting_widget.h"
 #include "ui/folder_chooser.h"
 #include "ui/import_operate_widget.h"
 #include "ui/main_window.h"
@@ -174,21 +175,39 @@ QStringList action_texts(QMenu* menu)
 TEST_F(devices_window_test, setting_button_and_status_bar_of_each_build)
 {
     TAqsViewer* w = open();
-    EXPECT_EQ(action_texts(w->setting_menu()),
-              (QStringList{"Device search", "Time synchronization", "Check for firmware upgrade", "Default save path"}));
-    ASSERT_NE(w->status_monitor(), nullptr);
-    EXPECT_TRUE(w->status_monitor()->isRunning());
+    EXPECT_TRUE(w->setting_button()->isVisible());
+    auto* bar = child<QWidget>(w, "navigation_bar");
+    ASSERT_NE(bar, nullptr);
     if (k_branding == 0) {
-        EXPECT_TRUE(w->setting_button()->isHidden());
+        // The title and the settings of the program; no camera is looked
+        // for, so nothing polls.
+        EXPECT_EQ(action_texts(w->setting_menu()), (QStringList{"Default save path", "Language setting"}));
+        EXPECT_EQ(bar->height(), 48);
+        auto* title = child<QLabel>(bar, "navigation_title");
+        ASSERT_NE(title, nullptr);
+        EXPECT_TRUE(title->isVisible());
+        EXPECT_EQ(title->text().toStdString(), app_ctx().app_title);
         EXPECT_EQ(w->status_bar(), nullptr);
         EXPECT_EQ(w->discovery(), nullptr);
+        EXPECT_EQ(w->status_monitor(), nullptr);
+        EXPECT_EQ(log_text().find("device_status_sync::run"), std::string::npos);
     } else {
-        EXPECT_TRUE(w->setting_button()->isVisible());
+        EXPECT_EQ(action_texts(w->setting_menu()),
+                  (QStringList{"Device search", "Time synchronization", "Check for firmware upgrade",
+                               "Default save path", "Language setting"}));
+        EXPECT_EQ(bar->height(), 80);
         ASSERT_NE(w->status_bar(), nullptr);
         EXPECT_TRUE(w->status_bar()->isVisible());
         ASSERT_NE(w->discovery(), nullptr);
         EXPECT_TRUE(w->discovery()->isRunning());
+        ASSERT_NE(w->status_monitor(), nullptr);
+        EXPECT_TRUE(w->status_monitor()->isRunning());
     }
+    // The language form from the menu as from the window's margin.
+    w->setting_menu()->findChild<QAction*>("language_action")->trigger();
+    auto* form = shown_form<lang_setting_widget>(w);
+    ASSERT_NE(form, nullptr);
+    form->close();
 }
 
 TEST_F(devices_window_test, setting_menu_opens_the_device_dialogs)
