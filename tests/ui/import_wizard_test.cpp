@@ -578,3 +578,30 @@ TEST_F(import_wizard_test, screenshots_of_each_step)
         run_deferred_deletes();
     }
 }
+
+TEST_F(import_wizard_test, enter_goes_on_and_escape_cancels_and_every_step_fits_a_1280_by_720_screen)
+{
+    search_device_info a;
+    a.ip = "127.0.0.21";
+    QPointer<import_operate_widget> w = new import_operate_widget({a});
+    w->show();
+    activate(w);
+    // Step 0 without a camera connected: Enter does nothing.
+    QTest::keyClick(w, Qt::Key_Return);
+    EXPECT_EQ(w->step(), 0);
+    EXPECT_LE(w->height(), 720 - 48);
+    w->connect_device_index(0, {L"rec_0"});
+    QTest::keyClick(w, Qt::Key_Return);
+    EXPECT_EQ(w->step(), 1);
+    EXPECT_LE(w->height(), 720 - 48);
+    EXPECT_LE(w->width(), 1280);
+    // Step 1: Enter asks for the name first, as Next does.
+    t_aqs_msg_box::set_next_answer(msg_answer::ok);
+    QTest::keyClick(child<QLineEdit>(w, "name_edit"), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(t_aqs_msg_box::last_answered().text, "The data name cannot be empty!");
+    EXPECT_EQ(w->step(), 1);
+    // Escape cancels: the wizard closes.
+    QTest::keyClick(child<QLineEdit>(w, "name_edit"), Qt::Key_Escape);
+    run_deferred_deletes();
+    EXPECT_TRUE(w.isNull());
+}
