@@ -321,3 +321,17 @@ int update_recording_time(const std::string& data_set_id, const std::wstring& di
                         {new_time, data_set_id, utf8_from_wide(dir_name)}, nullptr);
     });
 }
+
+recording_order recording_order_of(int number)
+{
+    switch (number) {
+    case static_cast<int>(recording_order::name):
+        return recording_order::name;
+    case static_cast<int>(recording_order::level):
+        return recording_order::level;
+    case static_cast<int>(recording_order::classification):
+        return recording_order::classification;
+    default:
+        return recording_order::time;
+    }
+}

@@ -43,6 +43,9 @@ struct data_list_row {
 // By class: the worst first (discharge class 4 before 0 where the listing
 // goes by discharge class, valid type 1 before 0 otherwise).
 enum class recording_order { time = 0, name = 1, level = 2, classification = 3 };
+// The order of a stored number (the configuration keeps them so); time
+// for a number that names none.
+recording_order recording_order_of(int number);
 
 // The row for a recording record of data set `data_set_id`.
 data_list_row make_data_list_row(const data_info& record, const std::string& data_set_id);

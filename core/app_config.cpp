@@ -47,6 +47,16 @@ bool types_acceptable(const Json::Value& root)
     for (const char* key : {"export_remove_device_data", "report_pdf"})
         if (root.isMember(key) && !is_flag(root[key]))
             return false;
+    if (root.isMember("last_data_set") && !is_text(root["last_data_set"]))
+        return false;
+    if (root.isMember("sort_orders")) {
+        const Json::Value& orders = root["sort_orders"];
+        if (!orders.isObject())
+            return false;
+        for (const std::string& id : orders.getMemberNames())
+            if (!is_integer_like(orders[id]))
+                return false;
+    }
     return true;
 }
 
@@ -102,6 +112,11 @@ std::string config_json_text(const app_cfg& cfg)
     root["report_pdf"] = cfg.report_pdf;
     root["lang_id"] = cfg.lang_id;
     root["install_time"] = cfg.install_time;
+    root["last_data_set"] = cfg.last_data_set;
+    Json::Value orders(Json::objectValue);
+    for (const auto& [id, order] : cfg.sort_orders)
+        orders[id] = order;
+    root["sort_orders"] = orders;
 
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "";
@@ -156,6 +171,14 @@ int read_config_file(const std::wstring& path, app_cfg& cfg)
     take_flag(root, "export_remove_device_data", cfg.export_remove_device_data);
     log_printf("export_remove_device_data:%d", cfg.export_remove_device_data ? 1 : 0);
     take_flag(root, "report_pdf", cfg.report_pdf);
+    if (root.isMember("last_data_set"))
+        cfg.last_data_set = root["last_data_set"].asString();
+    if (root.isMember("sort_orders")) {
+        cfg.sort_orders.clear();
+        const Json::Value& orders = root["sort_orders"];
+        for (const std::string& id : orders.getMemberNames())
+            cfg.sort_orders[id] = static_cast<int>(orders[id].asDouble());
+    }
 
     // These two are reset when missing instead of keeping their value: a
     // file without them has never taken the installer's language over.

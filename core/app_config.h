@@ -4,6 +4,7 @@
 // one mutex and replace the file atomically (temporary file + rename).
 #pragma once
 
+#include <map>
 #include <string>
 
 struct app_cfg {
@@ -22,6 +23,11 @@ struct app_cfg {
     bool report_pdf = false;  // reports also saved as PDF (needs LibreOffice)
     int lang_id = -1;
     double install_time = 0.0;
+    // The window's state between runs: the data set open last (its id) and
+    // the order its recordings were listed in, for each data set the user
+    // sorted (data-set id to the order's number).
+    std::string last_data_set;
+    std::map<std::string, int> sort_orders;
 };
 
 // The process-wide record.

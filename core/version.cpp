@@ -2,6 +2,7 @@
 
 #include "core/text_convert.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -100,4 +101,48 @@ void parse_version(const std::string& text, std::int64_t& value, std::string* ve
     value = total;
     if (version_text)
         *version_text = match[0].str();
+}
+
+namespace {
+
+// The numbers of the first version in `text`; empty when it holds none.
+// Each part is kept below 10^9, so an absurd part cannot overflow.
+std::vector<std::int64_t> version_numbers(const std::string& text)
+{
+    std::vector<std::int64_t> numbers;
+    std::size_t i = 0;
+    while (i < text.size() && !std::isdigit(static_cast<unsigned char>(text[i])))
+        ++i;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+        std::int64_t number = 0;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
+            number = (number * 10 + (text[i++] - '0')) % 1000000000;
+        numbers.push_back(number);
+        // A dot continues the version only when a digit follows it.
+        if (i + 1 < text.size() && text[i] == '.' && std::isdigit(static_cast<unsigned char>(text[i + 1])))
+            ++i;
+        else
+            break;
+    }
+    return numbers;
+}
+
+} // namespace
+
+bool compare_versions(const std::string& a, const std::string& b, int& result)
+{
+    const std::vector<std::int64_t> x = version_numbers(a);
+    const std::vector<std::int64_t> y = version_numbers(b);
+    if (x.empty() || y.empty())
+        return false;
+    for (std::size_t i = 0; i < std::max(x.size(), y.size()); ++i) {
+        const std::int64_t p = i < x.size() ? x[i] : 0;
+        const std::int64_t q = i < y.size() ? y[i] : 0;
+        if (p != q) {
+            result = p < q ? -1 : 1;
+            return true;
+        }
+    }
+    result = 0;
+    return true;
 }

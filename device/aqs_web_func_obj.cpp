@@ -53,8 +53,12 @@ void aqs_web_func_obj::get_device_data_name(search_device_info dev)
         if (cancel_flag)
             break;
         std::wstring name;
-        if (read_device_data_name(dev.ip, folder, name, &failures) == 0)
-            emit device_data_name(folder, name);
+        if (read_device_data_name(dev.ip, folder, name, &failures) != 0)
+            continue;
+        emit device_data_name(folder, name);
+        camera_recording_facts facts;
+        read_camera_recording_facts(dev.ip, folder, facts, &cancel_flag);
+        emit device_data_facts(folder, facts.time, facts.size);
     }
     log_printf("get_device_data_name finish %d", cancel_flag ? 1 : 0);
 }

@@ -31,12 +31,16 @@ public:
 signals:
     void device_has_data(search_device_info, std::vector<std::wstring>);
     void device_data_name(std::wstring dir_name, std::wstring data_name);
+    // Follows the folder's name: its recording time (the header's, empty
+    // when unknown) and its size in bytes (-1 when unknown).
+    void device_data_facts(std::wstring dir_name, std::string time, qint64 size);
 
 public slots:
     // Reads the camera's data list; emits device_has_data with it when it
     // is not empty, else nothing.
     void check_device_has_data(search_device_info dev);
-    // Emits device_data_name for each folder of the data list, in list
-    // order, whose note could be read, until the cancel flag is set.
+    // Emits device_data_name, then device_data_facts, for each folder of
+    // the data list, in list order, whose note could be read, until the
+    // cancel flag is set.
     void get_device_data_name(search_device_info dev);
 };

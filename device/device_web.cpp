@@ -6,9 +6,12 @@
 #include "core/log.h"
 #include "core/text_convert.h"
 #include "core/time_text.h"
+#include "recording/data_info.h"
+#include "recording/data_reader.h"
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -128,6 +131,40 @@ camera_reply read_camera_note(const std::string& ip, const std::wstring& folder,
     return r;
 }
 
+int read_camera_recording_facts(const std::string& ip, const std::wstring& folder, camera_recording_facts& facts,
+                                const std::atomic<bool>* abort)
+{
+    std::string name;
+    if (!folder_text("read_camera_recording_facts", folder, name))
+        return EINVAL;
+    http_result dat;
+    const int rtn = http_client_request_start(camera_url(ip, "/file?path=" + name + "/Data.dat").c_str(),
+                                              k_camera_header_bytes, dat, k_camera_request_timeout_ms, abort);
+    const int status = dat.status_code;
+    if (rtn != 0 || status != k_ok) {
+        http_result_release(dat);
+        log_printf("read_camera_recording_facts %s err:%d status_code:%d %s", ip.c_str(), rtn, status, name.c_str());
+        return rtn != 0 ? rtn : (status != 0 ? status : ETIMEDOUT);
+    }
+    camera_recording_facts found;
+    found.size = dat.content_length;
+    data_info header;
+    if (dat.body && read_data_header_start(dat.body, static_cast<std::size_t>(std::min(dat.content_length,
+                                                                                       k_camera_header_bytes)),
+                                           header) == 0)
+        found.time = header.time;
+    http_result_release(dat);
+    // A video is part of what an import copies; its absence is no fault.
+    http_result video;
+    if (http_client_request_start(camera_url(ip, "/file?path=" + name + "/Data.mp4").c_str(), 0, video,
+                                  k_camera_request_timeout_ms, abort) == 0 &&
+        video.status_code == k_ok)
+        found.size += video.content_length;
+    http_result_release(video);
+    facts = found;
+    return 0;
+}
+
 camera_reply remove_camera_folder(const std::string& ip, const std::wstring& folder)
 {
     std::string name;
@@ -150,9 +187,12 @@ std::string set_time_body(const std::string& local_time)
     return compact_line(root);
 }
 
-camera_reply set_device_time(const std::string& ip)
+camera_reply set_device_time(const std::string& ip, std::string* sent_time)
 {
-    const camera_reply r = request(camera_url(ip, "/set_time"), k_post, set_time_body(time_text_ms()), nullptr,
+    const std::string now = time_text_ms();
+    if (sent_time)
+        *sent_time = now;
+    const camera_reply r = request(camera_url(ip, "/set_time"), k_post, set_time_body(now), nullptr,
                                    k_camera_request_timeout_ms, true);
     if (!reachable(r))
         log_printf("set_device_time %s err:%d status_code:%d", ip.c_str(), r.rtn, r.status_code);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,22 @@ camera_reply download_camera_file(const std::string& ip, const std::wstring& fol
 // GET /file?path=<folder>/note.json into memory (body kept on 200).
 camera_reply read_camera_note(const std::string& ip, const std::wstring& folder,
                               const std::atomic<bool>* abort = nullptr);
+// What the camera tells of one recording folder before it is imported,
+// without fetching its files: the recording's time (the Data.dat header's
+// "datetime", empty when it cannot be read) and the bytes of its data file
+// and video together (-1 when the data file's size is unknown).
+struct camera_recording_facts {
+    std::string time;
+    std::int64_t size = -1;
+};
+// The first bytes of a Data.dat asked for: enough for any header.
+constexpr std::int64_t k_camera_header_bytes = 64 * 1024;
+// Reads the start of <folder>/Data.dat and the head of <folder>/Data.mp4
+// (absent: no video). Returns 0, or the error code of the Data.dat request,
+// or its HTTP status when that was not 200 (`facts` then untouched).
+int read_camera_recording_facts(const std::string& ip, const std::wstring& folder, camera_recording_facts& facts,
+                                const std::atomic<bool>* abort = nullptr);
+
 // POST /rd with {"data_dir":<folder>} and a line feed.
 camera_reply remove_camera_folder(const std::string& ip, const std::wstring& folder);
 
@@ -57,8 +74,9 @@ camera_reply remove_camera_folder(const std::string& ip, const std::wstring& fol
 // line feed, for the local time `local_time`.
 std::string set_time_body(const std::string& local_time);
 // POST /set_time with the computer's local time now. Logs the outcome and
-// returns the error code, the status and the reply body.
-camera_reply set_device_time(const std::string& ip);
+// returns the error code, the status and the reply body; `sent_time` (when
+// given) gets the time sent, "yyyy-mm-dd hh:mm:ss.mmm".
+camera_reply set_device_time(const std::string& ip, std::string* sent_time = nullptr);
 
 // Plain English words for the client's code of a request that failed
 // ("timed out", "connection refused", "connection reset", "reply too long"

@@ -4,6 +4,7 @@
 #include "core/text_convert.h"
 #include "device/device_timing.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -82,6 +83,8 @@ struct exchange {
     // Set while a download's body arrives; `expected` is its length.
     download_pace* pace = nullptr;
     std::int64_t expected = 0;
+    // Body bytes read into memory at most; -1: the whole body.
+    std::int64_t body_limit = -1;
 };
 
 timeval timeval_of(int ms)
@@ -336,20 +339,23 @@ int write_all(int fd, const char* data, std::size_t length)
 
 int receive_body_to_memory(exchange& x, http_result& result)
 {
-    if (result.content_length > k_http_memory_body_limit) {
+    // The head tells the whole size; only the start is wanted.
+    const std::int64_t take =
+        x.body_limit >= 0 ? std::min(result.content_length, x.body_limit) : result.content_length;
+    if (take > k_http_memory_body_limit) {
         log_printf("http_client_request body of %lld bytes over the limit of %lld",
                    static_cast<long long>(result.content_length),
                    static_cast<long long>(k_http_memory_body_limit));
         return EFBIG;
     }
-    if (result.content_length == 0)
+    if (take == 0)
         return 0;
-    result.body = static_cast<char*>(std::calloc(static_cast<std::size_t>(result.content_length) + 1, 1));
+    result.body = static_cast<char*>(std::calloc(static_cast<std::size_t>(take) + 1, 1));
     if (!result.body)
         return ENOMEM;
     std::int64_t done = 0;
-    while (done < result.content_length) {
-        const std::int64_t wanted = std::min(result.content_length - done, k_http_chunk_bytes);
+    while (done < take) {
+        const std::int64_t wanted = std::min(take - done, k_http_chunk_bytes);
         int err = 0;
         const std::int64_t got = receive_full(x, result.body + done, wanted, err);
         done += got;
@@ -574,9 +580,10 @@ int parse_http_url(const char* url, http_url& out)
     return 0;
 }
 
-int http_client_request(const char* url, int method, const char* body, int body_length,
-                        const wchar_t* output_path, http_result& result, int timeout_ms,
-                        const std::atomic<bool>* abort)
+namespace {
+
+int run_request(const char* url, int method, const char* body, int body_length, const wchar_t* output_path,
+                http_result& result, int timeout_ms, const std::atomic<bool>* abort, std::int64_t body_limit)
 {
     http_url u;
     const int parsed = parse_http_url(url, u);
@@ -594,6 +601,7 @@ int http_client_request(const char* url, int method, const char* body, int body_
     exchange x;
     x.timeout_ms = timeout_ms;
     x.abort = abort;
+    x.body_limit = body_limit;
     x.timing = current_device_timing();
     // A reply into memory has one deadline for all of it; a download's is
     // its head's, its body is held to a pace instead.
@@ -614,4 +622,19 @@ int http_client_request(const char* url, int method, const char* body, int body_
     }
     ::close(x.fd);
     return err;
+}
+
+}  // namespace
+
+int http_client_request(const char* url, int method, const char* body, int body_length,
+                        const wchar_t* output_path, http_result& result, int timeout_ms,
+                        const std::atomic<bool>* abort)
+{
+    return run_request(url, method, body, body_length, output_path, result, timeout_ms, abort, -1);
+}
+
+int http_client_request_start(const char* url, std::int64_t body_limit, http_result& result, int timeout_ms,
+                              const std::atomic<bool>* abort)
+{
+    return run_request(url, 0, nullptr, 0, nullptr, result, timeout_ms, abort, std::max<std::int64_t>(body_limit, 0));
 }

@@ -56,6 +56,14 @@ int http_client_request(const char* url, int method, const char* body, int body_
                         const wchar_t* output_path, http_result& result, int timeout_ms,
                         const std::atomic<bool>* abort = nullptr);
 
+// A GET into memory as above that reads only the first `body_limit` bytes
+// of the body (0: none) and then closes the connection: the size of
+// something large, and its start, without fetching it. result.content_length
+// is the head's (the whole size); result.body holds min(Content-Length,
+// body_limit) bytes.
+int http_client_request_start(const char* url, std::int64_t body_limit, http_result& result, int timeout_ms,
+                              const std::atomic<bool>* abort = nullptr);
+
 // What the client reads from a reply head.
 struct http_head_info {
     int32_t status_code = 0;

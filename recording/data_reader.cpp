@@ -373,3 +373,18 @@ int count_data_frames(const std::wstring& path, int& count)
     }
     return 0;
 }
+
+int read_data_header_start(const char* bytes, std::size_t size, data_info& info)
+{
+    if (size < 4)
+        return EIO;
+    const std::uint32_t head_size = le32(reinterpret_cast<const unsigned char*>(bytes));
+    if (head_size > size - 4)
+        return EIO;
+    std::string error;
+    if (parse_data_header(bytes + 4, head_size, info, error) != 0) {
+        log_printf("read_data_header_start %s", error.c_str());
+        return -1;
+    }
+    return 0;
+}

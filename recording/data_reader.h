@@ -6,6 +6,7 @@
 // regular file is read: a folder gives EISDIR, a FIFO or device EINVAL.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -28,6 +29,12 @@ constexpr unsigned k_frame_buffer_size = 4096000;
 // or a member has an unsuitable type; -3 when the tail size is not positive
 // or larger than the file, -4 the same for the index size of families 3–9.
 int read_data_config(const std::wstring& path, data_info& info, FILE* file = nullptr);
+
+// Takes the header from the first `size` bytes of a Data.dat (as a camera
+// sends its start) into `info`. Returns 0; EIO when the bytes end before
+// the size field or the header does; -1 when the header is not JSON or a
+// member has an unsuitable type (`info` then unchanged).
+int read_data_header_start(const char* bytes, std::size_t size, data_info& info);
 
 // Reads up to `frame_count` frames from `start_frame` (0-based) into
 // `frames` (cleared first; the caller owns the records), with the header

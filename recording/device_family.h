@@ -9,3 +9,6 @@
 // camera models R701, R702, R703, R704, R701X and for every other name,
 // the empty one included. The comparison is exact and case-sensitive.
 int device_family_of(const std::string& app_name);
+
+// The family of no recording: nothing is open.
+constexpr int k_no_family = 10;

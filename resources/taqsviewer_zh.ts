@@ -180,14 +180,6 @@
         <translation>升级</translation>
     </message>
     <message>
-        <source>Current device version is low</source>
-        <translation>当前设备版本较低</translation>
-    </message>
-    <message>
-        <source>Upgrade%1</source>
-        <translation>升级%1</translation>
-    </message>
-    <message>
         <source>Synchronize the computer system time to the device</source>
         <translation>将电脑系统时间同步到设备</translation>
     </message>
@@ -222,6 +214,30 @@ Trust this key and go on with the upgrade?</source>
         <translation>相机 %1 为首次连接。其主机密钥的 SHA-256 指纹为
 %2
 是否信任此密钥并继续升级？</translation>
+    </message>
+    <message>
+        <source>Check for firmware upgrade</source>
+        <translation>检查固件升级</translation>
+    </message>
+    <message>
+        <source>Camera %1 runs %2; %3 is available. Upgrade now?</source>
+        <translation>相机 %1 运行的是 %2；可用的版本为 %3。现在升级吗？</translation>
+    </message>
+    <message>
+        <source>Camera %1 runs an unknown version; %2 is available. Upgrade now?</source>
+        <translation>相机 %1 的版本未知；可用的版本为 %2。现在升级吗？</translation>
+    </message>
+    <message>
+        <source>Firmware upgrade</source>
+        <translation>固件升级</translation>
+    </message>
+    <message>
+        <source>No firmware file was found. Put AQS_V&lt;version&gt;.dat into %1 or %2.</source>
+        <translation>未找到固件文件。请将 AQS_V&lt;版本&gt;.dat 放入 %1 或 %2。</translation>
+    </message>
+    <message>
+        <source>No camera runs firmware older than %1.</source>
+        <translation>没有相机运行低于 %1 的固件。</translation>
     </message>
 </context>
 <context>
@@ -994,6 +1010,14 @@ Trust this key and go on with the upgrade?</source>
         <source>Synchronize</source>
         <translation>同步</translation>
     </message>
+    <message>
+        <source>Camera clock set to %1.</source>
+        <translation>相机时钟已设置为 %1。</translation>
+    </message>
+    <message>
+        <source>The camera did not set its clock (error %1, status %2).</source>
+        <translation>相机未设置时钟（错误 %1，状态 %2）。</translation>
+    </message>
 </context>
 <context>
     <name>device_update_progress_widget</name>
@@ -1046,6 +1070,19 @@ Trust this key and go on with the upgrade?</source>
     </message>
 </context>
 <context>
+    <name>folder_chooser</name>
+    <message>
+        <source>Open folder</source>
+        <translation>打开文件夹</translation>
+    </message>
+    <message>
+        <source>No file manager could open the folder. It is:
+%1</source>
+        <translation>没有文件管理器能打开该文件夹。它位于：
+%1</translation>
+    </message>
+</context>
+<context>
     <name>import_data_box_widget</name>
     <message>
         <source>Warning</source>
@@ -1058,6 +1095,10 @@ Trust this key and go on with the upgrade?</source>
     <message>
         <source>Failed to connect to the device. Please try again!</source>
         <translation>设备连接失败，请重试！</translation>
+    </message>
+    <message>
+        <source>Camera at %1</source>
+        <translation>位于 %1 的相机</translation>
     </message>
 </context>
 <context>
@@ -1184,6 +1225,30 @@ Trust this key and go on with the upgrade?</source>
     <message>
         <source>Abort the data import?</source>
         <translation>确定要中止导入数据吗？</translation>
+    </message>
+    <message>
+        <source>Recordings on the camera</source>
+        <translation>相机上的记录</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>Camera %1 (%2)</source>
+        <translation>相机 %1（%2）</translation>
+    </message>
+    <message>
+        <source>Camera %1</source>
+        <translation>相机 %1</translation>
+    </message>
+    <message>
+        <source>Camera at %1 (%2)</source>
+        <translation>位于 %1 的相机（%2）</translation>
     </message>
 </context>
 <context>

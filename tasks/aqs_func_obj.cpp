@@ -29,6 +29,8 @@ void aqs_func_obj::sync_time(std::vector<search_device_info> dev_vec)
 {
     for (const search_device_info& dev : dev_vec) {
         log_printf("aqs_func_obj::sync_time %s", dev.ip.c_str());
-        set_device_time(dev.ip);
+        std::string sent;
+        const camera_reply r = set_device_time(dev.ip, &sent);
+        emit sync_time_finish(dev.ip, r.rtn == 0 && r.status_code == 200, sent, r.rtn, r.status_code);
     }
 }

@@ -94,10 +94,13 @@ signals:
     // Firmware upgrade, before its finish: bytes the camera confirmed and
     // whether it accepted the reboot.
     void update_device_sent(qint64 bytes_sent, bool rebooted);
+    // A camera's clock setting ended: whether the camera took it (200), the
+    // time sent ("yyyy-mm-dd hh:mm:ss.mmm"), the error code and the status.
+    void sync_time_finish(std::string ip, bool ok, std::string time, int rtn, int status_code);
 
 public slots:
-    // Sets the clock of each camera in order to this computer's local time.
-    // Nothing is emitted; failures are logged.
+    // Sets the clock of each camera in order to this computer's local time,
+    // emitting sync_time_finish for each; failures are logged.
     void sync_time(std::vector<search_device_info> dev_vec);
     // Catalogues the recording folders below the chosen folders, without
     // copying anything: each data-set folder found becomes a data set whose

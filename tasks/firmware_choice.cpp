@@ -43,15 +43,35 @@ firmware_file firmware_file_of(const std::wstring& path)
     return file_of_name(info.absoluteFilePath(), info.fileName());
 }
 
-bool firmware_offer::wanted(const device_status_info& status, std::int64_t file_version, double now) const
+bool firmware_offer::wanted(const device_status_info& status, const std::string& file_version, double now) const
 {
-    if (declined_ || !armed_ || file_version < 0)
+    if (!armed_ || file_version.empty() || was_asked(status, file_version))
         return false;
     if (!(now - last_start_ > k_quiet_seconds))
         return false;
     if (status.reply_status == k_not_found_status)
         return true;
-    std::int64_t device_version = -1;
-    parse_version(status.version, device_version);
-    return device_version >= 0 && device_version < file_version;
+    int order = 0;
+    return compare_versions(status.version, file_version, order) && order < 0;
+}
+
+void firmware_offer::shown(const device_status_info& status, const std::string& file_version)
+{
+    armed_ = false;
+    asked_.insert(asked_key(status, file_version));
+}
+
+bool firmware_offer::was_asked(const device_status_info& status, const std::string& file_version) const
+{
+    return asked_.count(asked_key(status, file_version)) != 0;
+}
+
+std::string firmware_offer::asked_key(const device_status_info& status, const std::string& file_version)
+{
+    return camera_name_of(status) + '\n' + file_version;
+}
+
+std::string camera_name_of(const device_status_info& status)
+{
+    return status.sn != 0 ? std::to_string(status.sn) : status.ip;
 }

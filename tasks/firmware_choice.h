@@ -7,6 +7,7 @@
 #include "device/device_records.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,35 +27,59 @@ firmware_file find_auto_firmware(const std::vector<std::wstring>& folders);
 // read).
 firmware_file firmware_file_of(const std::wstring& path);
 
-// When the window offers the automatic firmware file to a camera. Armed at
-// start; disarmed while an offer is shown or an upgrade runs; declined for
-// good (until the program ends) by the user; quiet for 120 s after an
+// When the window offers the automatic firmware file to a camera. Each
+// camera (by serial number, else by address) is asked once for each file
+// version, whatever it answered, until the user asks again (the Setting
+// menu); one offer at a time (disarmed from the moment it is queued until
+// it is answered or its upgrade has finished); quiet for 120 s after an
 // upgrade starts.
 class firmware_offer {
 public:
     static constexpr double k_quiet_seconds = 120.0;
 
-    // Whether `status` calls for offering a file of `file_version` at time
-    // `now` (seconds): never without a file of a version, when declined,
-    // disarmed or within 120 s of the last start; then when the camera
-    // answered 404, or when its version is known and lower than the file's.
-    bool wanted(const device_status_info& status, std::int64_t file_version, double now) const;
+    // Whether `status` calls for offering a file of `file_version` (its
+    // version text) at time `now` (seconds): never without a file version,
+    // when disarmed, within 120 s of the last start, or when this camera
+    // was asked for this version; then when the camera answered 404, or
+    // when its version, compared by its numbers, is below the file's.
+    bool wanted(const device_status_info& status, const std::string& file_version, double now) const;
 
-    void shown() { armed_ = false; }
-    void declined() { declined_ = true; }
+    // The offer for this camera and version is made: asked, and disarmed
+    // until it is answered.
+    void shown(const device_status_info& status, const std::string& file_version);
+    // The offer was answered without an upgrade: the next camera may be asked.
+    void answered() { armed_ = true; }
+    // Every camera may be asked again (the user asked for it).
+    void ask_again()
+    {
+        asked_.clear();
+        if (!running_)
+            armed_ = true;
+    }
     void started(double now)
     {
         armed_ = false;
+        running_ = true;
         last_start_ = now;
     }
-    void finished() { armed_ = true; }
+    void finished()
+    {
+        armed_ = true;
+        running_ = false;
+    }
 
     bool armed() const { return armed_; }
-    bool is_declined() const { return declined_; }
+    bool was_asked(const device_status_info& status, const std::string& file_version) const;
     double last_start() const { return last_start_; }
 
 private:
+    static std::string asked_key(const device_status_info& status, const std::string& file_version);
+
     bool armed_ = true;
-    bool declined_ = false;
+    bool running_ = false;
     double last_start_ = 0;
+    std::set<std::string> asked_;
 };
+
+// How the offer names a camera: "4242" by its serial number, else its address.
+std::string camera_name_of(const device_status_info& status);

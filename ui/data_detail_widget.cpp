@@ -13,9 +13,11 @@
 #include "ui/data_detail_widget_charts.h"
 #include "ui/data_detail_widget_record.h"
 #include "ui/elided_line_edit.h"
+#include "ui/flow_row_layout.h"
 #include "ui/frame_parts.h"
 #include "ui/phase_pattern_chart.h"
 #include "ui/previw_label.h"
+#include "ui/screen_fit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -67,7 +69,6 @@ constexpr char k_style_maximum_button[] =
 constexpr int k_switch_interval_ms = 100;
 // The spectrogram's fixed colour span above the noise floor, in dB.
 constexpr int k_compare_span_db = 80;
-constexpr double k_picture_height_share = 0.6;
 
 // A row of the field panel laid out in `direction`. A QFrame, not a plain
 // QWidget: the panel's ".QWidget" border rule must not frame every row.
@@ -141,7 +142,9 @@ data_detail_widget::data_detail_widget(QWidget* parent, std::vector<data_info>* 
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setStyleSheet(QString::fromLatin1(k_style_window_bordered));
-    setMinimumSize(normal_size_);
+    // The least size leaves room for a desktop panel on a 1280 x 720 screen.
+    setMinimumSize(k_detail_least_size);
+    resize(k_detail_design_size);
     setWindowIcon(QIcon(QStringLiteral(":/TAqsViewer/Resources/app_logo.png")));
     setWindowTitle(tr("Data Details"));
     record_ = records_->at(std::size_t(index_));
@@ -223,6 +226,14 @@ void data_detail_widget::build_title_bar()
     maximum_btn_->setCursor(Qt::PointingHandCursor);
     maximum_btn_->setStyleSheet(QString::fromLatin1(k_style_maximum_button));
     auto* row = static_cast<QHBoxLayout*>(bar.bar->layout());
+    // What Apply did, in the title bar: a text of any length there takes
+    // nothing from the buttons of the window's foot.
+    status_label_ = named(new QLabel(bar.bar), "status_label");
+    status_label_->setStyleSheet(QStringLiteral("QLabel{font:14px;color:white;border:none;}"));
+    status_label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    status_label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->insertWidget(row->indexOf(close_btn_), status_label_, 1);
+    row->insertSpacing(row->indexOf(close_btn_), 16);
     const int close_at = row->indexOf(close_btn_);
     row->insertWidget(close_at, maximum_btn_);
     row->insertSpacing(close_at + 1, 8);
@@ -248,8 +259,10 @@ QWidget* data_detail_widget::build_field_panel()
     spl_box_->setRange(k_spl_min, k_spl_max);
     spl_box_->setSuffix(QStringLiteral(" dB"));
     spl_box_->setDecimals(1);
-    distance_box_ = named(new QSpinBox, "input_data_distance");
+    distance_box_ = named(new QDoubleSpinBox, "input_data_distance");
     distance_box_->setRange(k_distance_min, k_distance_max);
+    distance_box_->setDecimals(1);
+    distance_box_->setSingleStep(0.1);
     distance_box_->setSuffix(QStringLiteral(" m"));
     leak_rate_box_ = named(new QDoubleSpinBox, "input_leak_rate");
     leak_rate_box_->setReadOnly(true);
@@ -301,12 +314,23 @@ QWidget* data_detail_widget::build_button_row()
 {
     auto* bar = named(new QFrame(this), "button_row");
     bar->setStyleSheet(QStringLiteral("QFrame{border:none;}QCheckBox{border:none;}"));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-    row->addSpacing(10);
+    // The groups keep their whole size and wrap onto a second line where
+    // the width does not hold them (Chinese on a 1280-px screen, a long
+    // status text); Previous, Next and Apply stay at the right edge.
+    auto* flow = new flow_row_layout(bar, 12, 6);
+    flow->setContentsMargins(10, 0, 36, 0);
+    auto make_group = [bar, flow](const char* name) {
+        auto* group = named(new QFrame(bar), name);
+        auto* row = new QHBoxLayout(group);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(12);
+        flow->addWidget(group);
+        return row;
+    };
+
+    QHBoxLayout* classes = make_group("class_group");
     classified_label_ = named(new QLabel(tr("Classified:"), bar), "classified_label");
-    row->addWidget(classified_label_);
+    classes->addWidget(classified_label_);
     const char* names[] = {"normal_box", "check_box", "general_defect_box", "severe_defect_box",
                            "critical_defects_box"};
     const QString texts[] = {tr("Normal"), tr("check"), tr("General Defect"), tr("Severe Defect"),
@@ -316,33 +340,27 @@ QWidget* data_detail_widget::build_button_row()
     for (int i = 0; i < 5; ++i) {
         class_boxes_[i] = named(new QCheckBox(texts[i], bar), names[i]);
         class_group_->addButton(class_boxes_[i], i);
-        row->addWidget(class_boxes_[i]);
+        classes->addWidget(class_boxes_[i]);
     }
     favorite_box_ = named(new QCheckBox(tr("Favorite"), bar), "favorite_box");
-    row->addWidget(favorite_box_);
+    classes->addWidget(favorite_box_);
     // One colour scale for every recording shown, so that two compare.
     fixed_scale_box_ = named(new QCheckBox(tr("Spectrogram 0–%1 dB above noise").arg(k_compare_span_db), bar),
                              "stft_fixed_scale_box");
-    row->addWidget(fixed_scale_box_);
+    flow->addWidget(fixed_scale_box_);
     connect(fixed_scale_box_, &QCheckBox::toggled, this, [this](bool on) {
         processor_->set_stft_span(on ? k_compare_span_db : 0);
         queue_request(frame_index_);
         switch_timer_->start();
     });
-    row->addSpacing(12);
-    row->addWidget(build_listen_controls(bar));
-    row->addSpacing(12);
-    status_label_ = named(new QLabel(bar), "status_label");
-    status_label_->setStyleSheet(QStringLiteral("QLabel{font:14px;color:#2E7D32;border:none;}"));
-    row->addWidget(status_label_);
-    row->addStretch();
+    flow->addWidget(build_listen_controls(bar));
+    QHBoxLayout* steps = make_group("step_group");
     previous_btn_ = named(make_push_button(bar, tr("Previous")), "previous_btn");
     next_btn_ = named(make_push_button(bar, tr("Next")), "next_btn");
     apply_btn_ = named(make_push_button(bar, tr("Apply"), k_dialog_button_size, k_style_push_button), "apply_btn");
-    row->addWidget(previous_btn_);
-    row->addWidget(next_btn_);
-    row->addWidget(apply_btn_);
-    row->addSpacing(36);
+    steps->addWidget(previous_btn_);
+    steps->addWidget(next_btn_);
+    steps->addWidget(apply_btn_);
     connect(previous_btn_, &QPushButton::clicked, this, &data_detail_widget::on_previous_next_clicked);
     connect(next_btn_, &QPushButton::clicked, this, &data_detail_widget::on_previous_next_clicked);
     connect(apply_btn_, &QPushButton::clicked, this, &data_detail_widget::on_apply_clicked);
@@ -364,7 +382,7 @@ void data_detail_widget::clear_status_on_edits()
     connect(notes_edit_, &QTextEdit::textChanged, this, clear);
     connect(time_edit_, &QDateTimeEdit::dateTimeChanged, this, clear);
     connect(spl_box_, qOverload<double>(&QDoubleSpinBox::valueChanged), this, clear);
-    connect(distance_box_, qOverload<int>(&QSpinBox::valueChanged), this, clear);
+    connect(distance_box_, qOverload<double>(&QDoubleSpinBox::valueChanged), this, clear);
     for (QCheckBox* box : class_boxes_)
         connect(box, &QCheckBox::toggled, this, clear);
     connect(favorite_box_, &QCheckBox::toggled, this, clear);
@@ -443,6 +461,8 @@ void data_detail_widget::show_classification()
     for (int i = 0; i < 5; ++i)
         class_boxes_[i]->setVisible(boxes && i < 2);
     favorite_box_->setVisible(boxes);
+    // The group's own frame, so that an empty group takes no place in the row.
+    class_boxes_[0]->parentWidget()->setVisible(boxes);
     class_boxes_[1]->setText(boxes ? tr("Check") : tr("check"));
     classified_label_->setVisible(boxes);
     // Where no box shows the stored class, a read-only row does: the
@@ -548,21 +568,17 @@ void data_detail_widget::set_aspect_from(const QImage& image)
 
 void data_detail_widget::fix_picture_size()
 {
-    if (picture_height_ <= 0)
-        return;
-    const QSize size(int(picture_height_ * aspect_), picture_height_);
+    const QSize size = detail_picture_size(this->size(), aspect_);
     if (picture_->minimumSize() != size || picture_->maximumSize() != size)
         picture_->setFixedSize(size);
 }
 
 void data_detail_widget::resizeEvent(QResizeEvent* event)
 {
-    const QSize size = isMaximized() ? this->size() : normal_size_;
-    picture_height_ = int(size.height() * k_picture_height_share);
-    picture_->setFixedHeight(picture_height_);
+    // Normal or maximised, the picture follows the window's own size.
     fix_picture_size();
     qDebug() << width() << "*" << height() << "data_detail_widget" << isMaximized() << event->type()
-             << picture_height_;
+             << picture_->height();
     t_aqs_widget::resizeEvent(event);
 }
 

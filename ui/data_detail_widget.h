@@ -49,6 +49,10 @@ struct audible_settings;
 class previw_label;
 class detail_chart;
 
+// The least size of the detail window: it fits a 1280 x 720 screen with a
+// desktop panel.
+inline const QSize k_detail_least_size(1200, 650);
+
 class data_detail_widget : public t_aqs_widget {
     Q_OBJECT
 public:
@@ -157,8 +161,6 @@ private:
     // stored time cannot be read.
     QString time_text_at_show_;
     double aspect_ = 1.0;
-    int picture_height_ = 0;
-    QSize normal_size_{1320, 729};
     QTimer* switch_timer_ = nullptr;
     bool opened_from_search_ = false;
     // Set once the user chose to close without saving (or saved).
@@ -184,7 +186,7 @@ private:
     QLabel* status_label_ = nullptr;
     QDateTimeEdit* time_edit_ = nullptr;
     QDoubleSpinBox* spl_box_ = nullptr;
-    QSpinBox* distance_box_ = nullptr;
+    QDoubleSpinBox* distance_box_ = nullptr;
     QDoubleSpinBox* leak_rate_box_ = nullptr;
     QDoubleSpinBox* leak_level_box_ = nullptr;
     QDoubleSpinBox* energy_cost_box_ = nullptr;

@@ -35,7 +35,7 @@ struct data_detail_widget::edit_state {
     bool klass = false, favorite = false;
     std::wstring new_name, new_notes;
     std::string new_time;
-    int new_distance = 0;
+    double new_distance = 0;
     double new_spl = 0;
     int new_valid_type = 0, new_discharge = 0, new_favorite = 0;
 

@@ -4,6 +4,7 @@
 #include "ui/data_detail_widget.h"
 
 #include "core/log.h"
+#include "ui/screen_fit.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -37,17 +38,17 @@ data_detail_widget* open_data_detail_window(QWidget* origin, std::vector<data_in
             window->windowHandle()->setTransientParent(owner_handle);
         }
     }
-    window->show();
-
     const QScreen* screen = origin ? screen_showing(origin) : QGuiApplication::primaryScreen();
-    if (!screen)
-        return window;
-    const QRect area = screen->geometry();
-    const int x = area.x() + (area.width() - window->width()) / 2;
-    const int y = area.y() + (area.height() - window->height()) / 2;
-    window->move(x, y);
-    log_printf("data_detail_widget current_screen:%d %d,%d,%d,%d pos:%d*%d",
-               int(QGuiApplication::screens().indexOf(const_cast<QScreen*>(screen))), area.x(), area.y(),
-               area.width(), area.height(), x, y);
+    if (screen) {
+        // Within the screen's free area, so that the title bar with its
+        // buttons is never off the screen.
+        const QRect area = screen->availableGeometry();
+        const QRect at = fit_on_screen(area, window->minimumSize(), detail_window_size(area.size()));
+        window->setGeometry(at);
+        log_printf("data_detail_widget current_screen:%d %d,%d,%d,%d pos:%d*%d",
+                   int(QGuiApplication::screens().indexOf(const_cast<QScreen*>(screen))), area.x(), area.y(),
+                   area.width(), area.height(), at.x(), at.y());
+    }
+    window->show();
     return window;
 }

@@ -91,11 +91,12 @@ double shown_spl(double spl)
     return rounded_spl(spl);
 }
 
-int shown_distance(double distance)
+double shown_distance(double distance)
 {
     if (!std::isfinite(distance))
         return k_distance_min;
-    return std::clamp(int(std::lround(std::clamp(distance, -1e6, 1e6))), k_distance_min, k_distance_max);
+    const double tenths = std::round(std::clamp(distance, -1e6, 1e6) * 10) / 10;
+    return std::clamp(tenths, double(k_distance_min), double(k_distance_max));
 }
 
 QString shown_note(const std::wstring& note)

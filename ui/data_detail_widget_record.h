@@ -49,10 +49,10 @@ struct spl_range {
 };
 spl_range spl_editor_range(double spl);
 // The value as its editor shows it: the level with one decimal (a level
-// that is not finite as the range's "—" place), the distance in whole
-// metres within the editor's range.
+// that is not finite as the range's "—" place), the distance in metres with
+// one decimal within the editor's range.
 double shown_spl(double spl);
-int shown_distance(double distance);
+double shown_distance(double distance);
 // The note as the notes editor gives it back: plain-text editing turns line
 // ends into "\n" and non-breaking spaces into blanks.
 QString shown_note(const std::wstring& note);

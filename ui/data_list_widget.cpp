@@ -5,11 +5,11 @@
 #include "core/file_ops.h"
 #include "core/log.h"
 #include "core/text_convert.h"
-#include "platform/folder_opener.h"
 #include "tasks/data_deletion.h"
 #include "tasks/data_set_rename.h"
 #include "ui/data_list_box.h"
 #include "ui/data_rename_wodget.h"
+#include "ui/folder_chooser.h"
 #include "ui/frame_parts.h"
 #include "ui/t_aqs_msg_box.h"
 
@@ -136,6 +136,16 @@ void data_list_widget::click_current_row()
     list_widget_item_clicked(list_->currentItem());
 }
 
+bool data_list_widget::open_data_set(const std::string& id)
+{
+    const int row = id.empty() ? -1 : row_of(id);
+    if (row < 0)
+        return false;
+    list_->setCurrentRow(row);
+    list_widget_item_clicked(list_->item(row));
+    return true;
+}
+
 int data_list_widget::row_of(const std::string& id) const
 {
     for (std::size_t i = 0; i < data_sets_.size(); ++i)
@@ -167,7 +177,7 @@ void data_list_widget::list_widget_exporer_folder(bool)
         return;
     const std::wstring& folder = data_sets_[static_cast<std::size_t>(row)].local_root;
     log_printf("list_widget_exporer_folder %s", utf8_from_wide(folder).c_str());
-    open_folder(normalise_separators(folder));
+    show_folder(window(), normalise_separators(folder));
 }
 
 // Rename.

@@ -38,6 +38,9 @@ public:
     void clear_current_item();
     // Sends the current row's click again, so that the window reopens it.
     void click_current_row();
+    // Makes the data set with this id current and sends its click; false
+    // when the list does not hold it.
+    bool open_data_set(const std::string& id);
 
     QListWidget* list_widget() const { return list_; }
     QMenu* context_menu() const { return menu_.get(); }

@@ -131,6 +131,15 @@ void data_tool_bar::set_device_family(int family)
     report_btn_->setVisible(family != k_unfiltered_family);
 }
 
+void data_tool_bar::show_no_data_set()
+{
+    uncheck_filters();
+    family_ = k_no_family;
+    for (QWidget* w : std::initializer_list<QWidget*>{normal_, check_, general_defect_, severe_defect_,
+                                                      critical_defects_, favorite_, report_btn_})
+        w->hide();
+}
+
 void data_tool_bar::uncheck_filters()
 {
     for (QCheckBox* box : {normal_, check_, general_defect_, severe_defect_, critical_defects_}) {

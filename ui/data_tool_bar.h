@@ -10,6 +10,7 @@
 
 #include "catalogue/recording_filter.h"
 #include "recording/data_info.h"
+#include "recording/device_family.h"
 
 #include <QWidget>
 #include <vector>
@@ -30,6 +31,9 @@ public:
     // five class boxes (Favorite stays) without select_filter_state_changed().
     void set_device_family(int family);
     int device_family() const { return family_; }
+    // No data set open: every filter box and the Report button hidden, as
+    // at start; the class boxes unchecked.
+    void show_no_data_set();
     // Unchecks the five class boxes, keeping Favorite, without
     // select_filter_state_changed().
     void uncheck_filters();
@@ -87,7 +91,7 @@ protected:
 private:
     // Used by the detail window opened on a search result.
     data_detail_func_obj* detail_;
-    int family_ = 10;
+    int family_ = k_no_family;
     QCheckBox* select_all_ = nullptr;
     QCheckBox* normal_ = nullptr;
     QCheckBox* check_ = nullptr;

@@ -75,6 +75,14 @@ dev_sync_time_box::dev_sync_time_box(const std::vector<search_device_info>& dev_
     columns->addLayout(edits);
     columns->addSpacing(32);
 
+    result_label_ = new QLabel(this);
+    result_label_->setObjectName(QStringLiteral("sync_result_label"));
+    result_label_->setTextFormat(Qt::PlainText);
+    result_label_->setWordWrap(true);
+    result_label_->setStyleSheet(QStringLiteral("QLabel{font:14px;color:#2E7D32;}"));
+    result_label_->hide();
+    results_.resize(dev_vec_.size());
+
     auto* ok = make_push_button(this, tr("Synchronize"), k_form_button_size);
     // The form button's 96 px do not hold this word in every language.
     ok->setFixedWidth(std::max(k_form_button_size.width(), ok->fontMetrics().horizontalAdvance(ok->text()) + 20));
@@ -87,6 +95,10 @@ dev_sync_time_box::dev_sync_time_box(const std::vector<search_device_info>& dev_
     page->addWidget(bar.bar);
     page->addStretch();
     page->addLayout(columns);
+    auto* result_row = new QHBoxLayout;
+    result_row->setContentsMargins(32, 0, 32, 12);
+    result_row->addWidget(result_label_);
+    page->addLayout(result_row);
     page->addStretch();
     page->addLayout(buttons);
     page->addSpacing(18);
@@ -112,6 +124,31 @@ void dev_sync_time_box::timer_timout()
 void dev_sync_time_box::update_device_status(std::vector<device_status_info> dev_status_vec)
 {
     status_vec_ = std::move(dev_status_vec);
+}
+
+void dev_sync_time_box::sync_time_finish(std::string ip, bool ok, std::string time, int rtn, int status_code)
+{
+    const auto at = std::find_if(dev_vec_.begin(), dev_vec_.end(),
+                                 [&ip](const search_device_info& d) { return d.ip == ip; });
+    if (at == dev_vec_.end())
+        return;
+    QString text = ok ? tr("Camera clock set to %1.").arg(whole_seconds(time))
+                      : tr("The camera did not set its clock (error %1, status %2).").arg(rtn).arg(status_code);
+    if (dev_vec_.size() > 1)
+        text = QString::fromStdString(ip) + tr(":") + QLatin1Char(' ') + text;
+    results_[std::size_t(at - dev_vec_.begin())] = {text, ok};
+    QStringList lines;
+    bool all_ok = true;
+    for (const auto& [line, set] : results_) {
+        if (line.isEmpty())
+            continue;
+        lines << line;
+        all_ok = all_ok && set;
+    }
+    result_label_->setStyleSheet(all_ok ? QStringLiteral("QLabel{font:14px;color:#2E7D32;}")
+                                        : QStringLiteral("QLabel{font:14px;color:#C62828;}"));
+    result_label_->setText(lines.join(QLatin1Char('\n')));
+    result_label_->show();
 }
 
 void dev_sync_time_box::on_ok_clicked()

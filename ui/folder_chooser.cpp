@@ -1,5 +1,9 @@
 #include "ui/folder_chooser.h"
 
+#include "platform/folder_opener.h"
+#include "ui/t_aqs_msg_box.h"
+
+#include <QCoreApplication>
 #include <QFileDialog>
 
 namespace {
@@ -40,4 +44,15 @@ QString choose_file(QWidget* parent, const QString& caption, const QString& star
 void set_file_chooser(file_chooser_fn chooser)
 {
     file_replacement() = std::move(chooser);
+}
+
+void show_folder(QWidget* parent, const std::wstring& folder)
+{
+    if (open_folder(folder))
+        return;
+    show_msg_box(parent, QCoreApplication::translate("folder_chooser", "Open folder"),
+                 QCoreApplication::translate("folder_chooser",
+                                             "No file manager could open the folder. It is:\n%1")
+                     .arg(QString::fromStdWString(folder)),
+                 msg_icon_info);
 }

@@ -1,11 +1,13 @@
 // The folder chooser of the forms and panels, the desktop's directory
 // dialog (directories only), and the file chooser, its file dialog for one
 // existing file; each replaceable as a whole so that tests answer it instead
-// of a native dialog blocking them. GUI thread only.
+// of a native dialog blocking them. And showing a folder in the desktop's
+// file manager. GUI thread only.
 #pragma once
 
 #include <QString>
 #include <functional>
+#include <string>
 
 class QWidget;
 
@@ -27,3 +29,7 @@ QString choose_file(QWidget* parent, const QString& caption, const QString& star
 
 // Replaces the file chooser; an empty function restores the desktop's dialog.
 void set_file_chooser(file_chooser_fn chooser);
+
+// Opens `folder` in the desktop's file manager; where none could open it,
+// says so in a box over `parent` that shows the folder's path.
+void show_folder(QWidget* parent, const std::wstring& folder);

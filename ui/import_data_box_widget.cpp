@@ -31,22 +31,34 @@ import_data_box_widget::import_data_box_widget(int row, const QString& address, 
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QString::fromLatin1(k_style_row));
 
+    // Texts from the network: never rich text.
+    name_label_ = new QLabel(this);
+    name_label_->setObjectName(QStringLiteral("name_label"));
+    name_label_->setTextFormat(Qt::PlainText);
+    name_label_->setStyleSheet(QStringLiteral("QLabel{font-size:14px;border:none;background:transparent;}"));
     address_label_ = new QLabel(address, this);
     address_label_->setObjectName(QStringLiteral("address_label"));
-    address_label_->setStyleSheet(QStringLiteral("QLabel{font-size:14px;border:none;}"));
+    address_label_->setTextFormat(Qt::PlainText);
+    address_label_->setStyleSheet(
+        QStringLiteral("QLabel{font-size:12px;color:#666666;border:none;background:transparent;}"));
+    set_camera_name(QString());
     connect_btn_ = make_push_button(this, tr("Connect"));
     connect_btn_->setObjectName(QStringLiteral("connect_btn"));
-    connect_btn_->hide();
     connect(connect_btn_, &QPushButton::clicked, this, &import_data_box_widget::on_connect_btn_clicked);
     marker_ = new QFrame(this);
     marker_->setFrameShape(QFrame::HLine);
     marker_->setFixedHeight(1);
     marker_->setStyleSheet(QString::fromLatin1(k_style_marker));
 
+    auto* texts = new QVBoxLayout;
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->setSpacing(2);
+    texts->addWidget(name_label_);
+    texts->addWidget(address_label_);
     auto* line = new QHBoxLayout;
     line->setContentsMargins(16, 0, 8, 0);
-    line->addWidget(address_label_);
-    line->addStretch();
+    line->addLayout(texts, 1);
+    line->addSpacing(8);
     line->addWidget(connect_btn_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -67,9 +79,18 @@ int import_data_box_widget::requests_running()
     return g_requests_running.load();
 }
 
+void import_data_box_widget::set_camera_name(const QString& name)
+{
+    name_label_->setText(name.isEmpty() ? tr("Camera at %1").arg(address_) : name);
+}
+
+QString import_data_box_widget::camera_name() const
+{
+    return name_label_->text();
+}
+
 void import_data_box_widget::enterEvent(QEvent* event)
 {
-    connect_btn_->show();
     setStyleSheet(QString::fromLatin1(k_style_row_hovered));
     marker_->setStyleSheet(QString::fromLatin1(k_style_marker_hovered));
     emit mouse_enter(row_);
@@ -80,7 +101,6 @@ void import_data_box_widget::leaveEvent(QEvent* event)
 {
     setStyleSheet(QString::fromLatin1(k_style_row));
     marker_->setStyleSheet(QString::fromLatin1(k_style_marker));
-    connect_btn_->hide();
     emit mouse_leave(row_);
     QWidget::leaveEvent(event);
 }

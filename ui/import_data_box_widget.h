@@ -1,5 +1,7 @@
-// One camera row of the import wizard's camera list: the address, a marker
-// line, and a "connect" button shown while the pointer is over the row.
+// One camera row of the import wizard's camera list: the camera's name
+// (serial number and firmware version once its status is known) over its
+// address, a marker line, and its "Connect" button, always shown; the row
+// is shaded while the pointer is over it.
 // "connect" reads the camera's data list in a thread of its own, so the
 // window stays responsive while a silent camera times out; the row never
 // outlives its request's result (a result for a deleted row is dropped, and
@@ -20,13 +22,15 @@ class QPushButton;
 class import_data_box_widget : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int k_height = 40;
-    static constexpr int k_hover_height = 80;
+    static constexpr int k_height = 56;
 
     import_data_box_widget(int row, const QString& address, QWidget* parent = nullptr);
     ~import_data_box_widget() override;
 
     int row() const { return row_; }
+    // Names the camera: "Camera 512 (2.4.1)"; empty: by its address alone.
+    void set_camera_name(const QString& name);
+    QString camera_name() const;
     QPushButton* connect_button() const { return connect_btn_; }
     bool connecting() const { return connecting_; }
 
@@ -56,6 +60,7 @@ private:
     int row_;
     QString address_;
     QFrame* marker_ = nullptr;
+    QLabel* name_label_ = nullptr;
     QLabel* address_label_ = nullptr;
     QPushButton* connect_btn_ = nullptr;
     bool connecting_ = false;

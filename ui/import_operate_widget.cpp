@@ -9,14 +9,18 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -41,6 +45,7 @@ const char k_style_name_edit[] =
     "QLineEdit{font-size: 16px;border-radius:4px;border: 2px solid #4778c7;padding-left:16px;}";
 const char k_style_check_box[] = "QCheckBox{font:  14px ;border:none;}";
 const char k_style_data_item[] = "QCheckBox{font:  14px ;border:none;}";
+const char k_style_data_facts[] = "QLabel{font:13px;color:#555555;border:none;}";
 const char k_style_data_list[] =
     "QListWidget{font-size: 16px;border-radius:4px;border: 2px solid #4778c7;padding-left:16px;}"
     "QScrollBar{background:#E2E2E2;width:8px;border:none;}"
@@ -48,6 +53,58 @@ const char k_style_data_list[] =
 // "Clear" (all rows chosen) in the inverted blue.
 const char k_style_push_button_active[] =
     "QPushButton{background:white;border:1px solid rgb(30,117,217);color:rgb(30,117,217);}";
+
+// The camera list drops down under its box (or over it where the screen
+// ends below), as wide as the box, whatever the style would do with a
+// list of row widgets.
+class camera_combo_box : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+    void showPopup() override
+    {
+        QComboBox::showPopup();
+        QWidget* popup = view()->window();
+        if (popup == window())
+            return;
+        const QPoint below = mapToGlobal(QPoint(0, height()));
+        QRect at(below, QSize(std::max(popup->width(), width()), popup->height()));
+        if (const QScreen* screen = QGuiApplication::screenAt(mapToGlobal(rect().center()))) {
+            const QRect area = screen->availableGeometry();
+            if (at.bottom() > area.bottom() && mapToGlobal(QPoint(0, 0)).y() - at.height() >= area.top())
+                at.moveBottom(mapToGlobal(QPoint(0, 0)).y() - 1);
+            if (at.right() > area.right())
+                at.moveRight(area.right());
+        }
+        popup->setGeometry(at);
+    }
+};
+
+// A recording row of the data list: its box with the name, its time and size.
+QWidget* data_row_widget(const QString& name, QCheckBox*& box)
+{
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("data_row"));
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 8, 0);
+    line->setSpacing(12);
+    box = new QCheckBox(name, row);
+    box->setObjectName(QStringLiteral("data_box"));
+    box->setStyleSheet(QString::fromLatin1(k_style_data_item));
+    auto* time = new QLabel(QStringLiteral("\u2014"), row);
+    time->setObjectName(QStringLiteral("data_time"));
+    time->setFixedWidth(150);
+    time->setStyleSheet(QString::fromLatin1(k_style_data_facts));
+    auto* size = new QLabel(QStringLiteral("\u2014"), row);
+    size->setObjectName(QStringLiteral("data_size"));
+    size->setFixedWidth(80);
+    size->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    size->setStyleSheet(QString::fromLatin1(k_style_data_facts));
+    line->addWidget(box, 1);
+    line->addWidget(time);
+    line->addWidget(size);
+    return row;
+}
 
 QLabel* page_label(QWidget* parent, const QString& text)
 {
@@ -136,21 +193,21 @@ import_operate_widget::import_operate_widget(const std::vector<search_device_inf
 QWidget* import_operate_widget::build_device_page()
 {
     auto* page = new QWidget;
-    device_box_ = new QComboBox(page);
+    device_box_ = new camera_combo_box(page);
     device_box_->setObjectName(QStringLiteral("device_box"));
-    device_box_->setFixedSize(300, 40);
+    device_box_->setFixedSize(360, 40);
     device_box_->setMaxVisibleItems(4);
     device_box_->setStyleSheet(QString::fromLatin1(k_style_device_box));
     device_list_ = new QListWidget(page);
     device_list_->setObjectName(QStringLiteral("device_list"));
-    device_list_->setMinimumHeight(200);
+    device_list_->setMinimumHeight(import_data_box_widget::k_height);
     device_list_->setStyleSheet(QString::fromLatin1(k_style_device_list));
     device_box_->setModel(device_list_->model());
     device_box_->setView(device_list_);
     for (std::size_t i = 0; i < devices_.size(); ++i) {
         const int row = static_cast<int>(i);
         auto* item = new QListWidgetItem(QString::fromStdString(devices_[i].ip), device_list_);
-        item->setSizeHint(QSize(300, import_data_box_widget::k_height));
+        item->setSizeHint(QSize(360, import_data_box_widget::k_height));
         auto* box = new import_data_box_widget(row, QString::fromStdString(devices_[i].ip));
         device_list_->setItemWidget(item, box);
         connect(box, &import_data_box_widget::mouse_enter, this, &import_operate_widget::input_item_mouse_enter);
@@ -193,27 +250,53 @@ QWidget* import_operate_widget::build_name_page()
     remove_box_ = new QCheckBox(tr("Remove device data"), page);
     remove_box_->setObjectName(QStringLiteral("remove_box"));
     remove_box_->setStyleSheet(QString::fromLatin1(k_style_check_box));
-    remove_box_->setChecked(app_config().export_remove_device_data);
+    // Unticked every time: removing from the camera is chosen for one
+    // export, never carried over from the last one.
+    if (app_config().export_remove_device_data) {
+        app_config().export_remove_device_data = false;
+        const int rc = write_config();
+        log_printf("write_config export_remove_device_data reset:%d", rc);
+    }
+    remove_box_->setChecked(false);
     connect(remove_box_, &QCheckBox::stateChanged, this,
             &import_operate_widget::on_input_remove_device_data_state_changed);
     data_list_ = new QListWidget(page);
     data_list_->setObjectName(QStringLiteral("data_list"));
-    data_list_->setFixedWidth(300);
     data_list_->setStyleSheet(QString::fromLatin1(k_style_data_list));
+    data_list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
     grid->addWidget(page_label(page, tr("Please enter the data name:")), 0, 0);
     grid->addWidget(name_edit_, 0, 1);
     grid->addWidget(remove_box_, 1, 1);
-    grid->addWidget(data_list_, 2, 1);
     auto* row = new QHBoxLayout;
     row->addStretch();
     row->addLayout(grid);
     row->addStretch(2);
+    // The camera's recordings, with the time and size each one has there.
+    auto* heading = new QHBoxLayout;
+    // Over the rows' columns: the list's frame and padding on the left,
+    // its frame and the rows' margin on the right.
+    heading->setContentsMargins(20, 0, 12, 0);
+    heading->setSpacing(12);
+    auto* recordings = new QLabel(tr("Recordings on the camera"), page);
+    auto* time = new QLabel(tr("Time"), page);
+    time->setFixedWidth(150);
+    auto* size = new QLabel(tr("Size"), page);
+    size->setFixedWidth(80);
+    size->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (QLabel* label : {recordings, time, size})
+        label->setStyleSheet(QString::fromLatin1(k_style_data_facts));
+    heading->addWidget(recordings, 1);
+    heading->addWidget(time);
+    heading->addWidget(size);
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(20, 20, 20, 12);
     layout->addLayout(row);
+    layout->addSpacing(8);
+    layout->addLayout(heading);
+    layout->addWidget(data_list_, 1);
     return page;
 }
 
@@ -318,15 +401,40 @@ void import_operate_widget::go_to_step(int step)
 
 void import_operate_widget::input_item_mouse_enter(int row)
 {
-    for (int i = 0; i < device_list_->count(); ++i)
-        device_list_->item(i)->setSizeHint(
-            QSize(300, i == row ? import_data_box_widget::k_hover_height : import_data_box_widget::k_height));
+    // The row under the pointer is the list's current one, as the keys
+    // would make it.
+    device_list_->setCurrentRow(row);
 }
 
 void import_operate_widget::input_item_mouse_leave(int row)
 {
-    if (QListWidgetItem* item = device_list_->item(row))
-        item->setSizeHint(QSize(300, import_data_box_widget::k_height));
+    if (device_list_->currentRow() == row)
+        device_list_->setCurrentRow(device_box_->currentIndex());
+}
+
+void import_operate_widget::update_device_status(std::vector<device_status_info> statuses)
+{
+    for (std::size_t i = 0; i < devices_.size(); ++i) {
+        const auto status = std::find_if(statuses.begin(), statuses.end(),
+                                         [&](const device_status_info& s) { return s.ip == devices_[i].ip; });
+        if (status == statuses.end())
+            continue;
+        const int row = static_cast<int>(i);
+        QString name;
+        if (status->sn != 0 && !status->version.empty())
+            name = tr("Camera %1 (%2)").arg(status->sn).arg(QString::fromStdString(status->version));
+        else if (status->sn != 0)
+            name = tr("Camera %1").arg(status->sn);
+        else if (!status->version.empty())
+            name = tr("Camera at %1 (%2)").arg(QString::fromStdString(devices_[i].ip),
+                                               QString::fromStdString(status->version));
+        if (auto* box = qobject_cast<import_data_box_widget*>(device_list_->itemWidget(device_list_->item(row)))) {
+            box->set_camera_name(name);
+            // The closed box shows the chosen row's text.
+            device_list_->item(row)->setText(box->camera_name() + QStringLiteral(" \u2014 ") +
+                                             QString::fromStdString(devices_[i].ip));
+        }
+    }
 }
 
 void import_operate_widget::input_item_mouse_down(int) {}
@@ -363,13 +471,34 @@ void import_operate_widget::update_device_data_name(std::wstring dir_name, std::
         std::find(shown_names_.begin(), shown_names_.end(), dir_name) != shown_names_.end())
         return;
     auto* item = new QListWidgetItem(data_list_);
-    auto* box = new QCheckBox(QString::fromStdWString(data_name));
-    box->setStyleSheet(QString::fromLatin1(k_style_data_item));
+    QCheckBox* box = nullptr;
+    QWidget* row = data_row_widget(QString::fromStdWString(data_name), box);
     box->setCheckState(select_all_state_ == 2 ? Qt::Checked : Qt::Unchecked);
     connect(box, &QCheckBox::stateChanged, this, &import_operate_widget::on_data_list_item_checkbox_state_changed);
     item->setSizeHint(QSize(260, 32));
-    data_list_->setItemWidget(item, box);
+    data_list_->setItemWidget(item, row);
     shown_names_.push_back(dir_name);
+}
+
+void import_operate_widget::update_device_data_facts(std::wstring dir_name, std::string time, qint64 size)
+{
+    const auto at = std::find(shown_names_.begin(), shown_names_.end(), dir_name);
+    if (at == shown_names_.end())
+        return;
+    QWidget* row = data_list_->itemWidget(data_list_->item(static_cast<int>(at - shown_names_.begin())));
+    if (!row)
+        return;
+    if (!time.empty())
+        row->findChild<QLabel*>(QStringLiteral("data_time"))
+            ->setText(QString::fromStdString(time.substr(0, time.find('.'))));
+    if (size >= 0)
+        row->findChild<QLabel*>(QStringLiteral("data_size"))->setText(QLocale().formattedDataSize(size, 1, QLocale::DataSizeTraditionalFormat));
+}
+
+QCheckBox* import_operate_widget::data_box(int row) const
+{
+    QWidget* w = data_list_->itemWidget(data_list_->item(row));
+    return w ? w->findChild<QCheckBox*>(QStringLiteral("data_box")) : nullptr;
 }
 
 void import_operate_widget::on_select_all_btn_clicked()
@@ -384,7 +513,7 @@ void import_operate_widget::on_select_all_btn_clicked()
         select_all_btn_->setText(tr("Clear"));
     }
     for (int i = 0; i < data_list_->count(); ++i)
-        if (auto* box = qobject_cast<QCheckBox*>(data_list_->itemWidget(data_list_->item(i))))
+        if (QCheckBox* box = data_box(i))
             box->setCheckState(select_all_state_ == 2 ? Qt::Checked : Qt::Unchecked);
 }
 
@@ -403,7 +532,7 @@ std::vector<std::wstring> import_operate_widget::chosen_folders() const
 {
     std::vector<bool> checked;
     for (int i = 0; i < data_list_->count(); ++i) {
-        const auto* box = qobject_cast<QCheckBox*>(data_list_->itemWidget(data_list_->item(i)));
+        const QCheckBox* box = data_box(i);
         checked.push_back(box && box->isChecked());
     }
     std::vector<std::wstring> out;
@@ -529,6 +658,29 @@ void import_operate_widget::on_cancle_clicked()
         finishing_ = true;
     }
     close();
+}
+
+void import_operate_widget::keyPressEvent(QKeyEvent* event)
+{
+    // As in the forms: Enter goes on (Next, Finish), Escape cancels (on the
+    // end page, where Cancel is off, it finishes).
+    if (event->modifiers() & ~Qt::KeypadModifier) {
+        t_aqs_widget::keyPressEvent(event);
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (next_btn_->isEnabled())
+            next_btn_->click();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        if (cancel_btn_->isEnabled())
+            cancel_btn_->click();
+        else if (step_ == 3)
+            next_btn_->click();
+        return;
+    }
+    t_aqs_widget::keyPressEvent(event);
 }
 
 void import_operate_widget::closeEvent(QCloseEvent* event)

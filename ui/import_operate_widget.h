@@ -38,6 +38,8 @@ public:
     int select_all_state() const { return select_all_state_; }
     const std::vector<std::wstring>& shown_names() const { return shown_names_; }
     QPushButton* local_data_button() const { return local_data_btn_; }
+    // The box of row `row` of the recordings list; null outside it.
+    QCheckBox* data_box(int row) const;
 
 signals:
     void start_import_data(std::string, QString, std::vector<std::wstring>);
@@ -50,6 +52,10 @@ signals:
 
 public slots:
     void update_device_data_name(std::wstring dir_name, std::wstring data_name);
+    // The time and size the camera holds of a recording listed by name.
+    void update_device_data_facts(std::wstring dir_name, std::string time, qint64 size);
+    // The cameras' statuses: each row names its camera by them.
+    void update_device_status(std::vector<device_status_info> statuses);
     void on_previous_next_clicked();
     void on_cancle_clicked();
     void input_item_mouse_enter(int row);
@@ -65,6 +71,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private slots:
     void connect_running(int row, bool running);

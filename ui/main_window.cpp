@@ -20,6 +20,7 @@
 #include "ui/lang_setting_widget.h"
 #include "ui/path_setting_forms.h"
 #include "ui/preview_picture.h"
+#include "ui/question_queue.h"
 #include "ui/status_bar_widget.h"
 
 #include <QApplication>
@@ -122,6 +123,7 @@ TAqsViewer::TAqsViewer(QWidget* parent)
                shown_on ? static_cast<int>(screens.indexOf(const_cast<QScreen*>(shown_on))) : 0, width(),
                height());
 
+    questions_ = new question_queue(this);
     create_workers();
     create_web_worker();
     picture_loader_ = new preview_picture_loader;
@@ -131,6 +133,8 @@ TAqsViewer::TAqsViewer(QWidget* parent)
     place_normal_geometry();
     create_camera_watch();
     showMaximized();
+    // Where the user left off: the data set open at the last exit.
+    open_last_data_set();
     probe_word();
 }
 
@@ -195,7 +199,9 @@ void TAqsViewer::build_navigation_bar(QWidget* central)
 {
     navigation_bar_ = new QWidget(central);
     navigation_bar_->setObjectName(QStringLiteral("navigation_bar"));
-    navigation_bar_->setFixedHeight(80);
+    // The camera build carries its logo; the plain one its title, in a bar
+    // no higher than that needs.
+    navigation_bar_->setFixedHeight(k_branding != 0 ? 80 : 48);
     navigation_bar_->setPalette(filled_palette(navigation_bar_, QColor(0x47, 0x78, 0xC7)));
     navigation_bar_->setAutoFillBackground(true);
     auto* row = new QHBoxLayout(navigation_bar_);
@@ -207,6 +213,11 @@ void TAqsViewer::build_navigation_bar(QWidget* central)
         auto* label = new QLabel(navigation_bar_);
         label->setPixmap(logo.scaledToHeight(40, Qt::SmoothTransformation));
         row->addWidget(label);
+    } else {
+        auto* title = new QLabel(QString::fromStdString(app_ctx().app_title), navigation_bar_);
+        title->setObjectName(QStringLiteral("navigation_title"));
+        title->setStyleSheet(QStringLiteral("QLabel{color:white;font-size:18px;}"));
+        row->addWidget(title);
     }
     row->addStretch();
 
@@ -223,21 +234,30 @@ void TAqsViewer::build_navigation_bar(QWidget* central)
     setting_btn_->setStyleSheet(QStringLiteral(
         "QPushButton{background-color:transparent;border:none;text-align:left;padding-left:0px}"));
     setting_btn_->setContentsMargins(0, 0, 0, 0);
-    // The camera settings live behind this button: only the camera build,
-    // which discovers cameras, shows it.
-    setting_btn_->setVisible(k_branding != 0);
+    setting_btn_->setCursor(Qt::PointingHandCursor);
     connect(setting_btn_, &QPushButton::clicked, this, &TAqsViewer::navigation_bar_setting_btn_show_menu);
     row->addWidget(setting_btn_);
     row->addSpacing(20);
 
     setting_menu_ = new QMenu(navigation_bar_);
     setting_menu_->setStyleSheet(QString::fromLatin1(k_style_setting_menu));
-    QAction* search = setting_menu_->addAction(tr("Device search"));
-    connect(search, &QAction::triggered, this, &TAqsViewer::navigation_bar_setting_btn_action_search_trigger);
-    QAction* time_sync = setting_menu_->addAction(tr("Time synchronization"));
-    connect(time_sync, &QAction::triggered, this, &TAqsViewer::navigation_bar_setting_btn_action_time_sync_trigger);
-    QAction* save_root = setting_menu_->addAction(tr("Default save path"));
-    connect(save_root, &QAction::triggered, this, &TAqsViewer::navigation_bar_setting_btn_action_save_root_triggr);
+    auto add_action = [this](const QString& text, const char* name, auto slot) {
+        QAction* action = setting_menu_->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, slot);
+    };
+    // The camera settings only where cameras are looked for.
+    if (k_branding != 0) {
+        add_action(tr("Device search"), "device_search_action",
+                   &TAqsViewer::navigation_bar_setting_btn_action_search_trigger);
+        add_action(tr("Time synchronization"), "time_sync_action",
+                   &TAqsViewer::navigation_bar_setting_btn_action_time_sync_trigger);
+        add_action(tr("Check for firmware upgrade"), "firmware_action",
+                   &TAqsViewer::navigation_bar_setting_btn_action_firmware_trigger);
+    }
+    add_action(tr("Default save path"), "save_root_action",
+               &TAqsViewer::navigation_bar_setting_btn_action_save_root_triggr);
+    add_action(tr("Language setting"), "language_action", [this] { lang_action_triggered(false); });
 }
 
 void TAqsViewer::build_content_row(QWidget* central)

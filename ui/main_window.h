@@ -16,6 +16,7 @@
 #include "core/secret_text.h"
 #include "device/device_records.h"
 #include "recording/data_info.h"
+#include "recording/device_family.h"
 #include "tasks/firmware_choice.h"
 #include "tasks/local_import_summary.h"
 #include "ui/edge_pager.h"
@@ -47,6 +48,7 @@ struct device_search_targets;
 class status_bar_widget;
 class data_list_widget;
 class data_tool_bar;
+class question_queue;
 class import_operate_widget;
 class preview_item_widget;
 class report_chart_handshake;
@@ -236,6 +238,8 @@ public slots:
     void navigation_bar_setting_btn_show_menu();
     void navigation_bar_setting_btn_action_search_trigger();
     void navigation_bar_setting_btn_action_time_sync_trigger();
+    // "Check for firmware upgrade": every camera is asked again.
+    void navigation_bar_setting_btn_action_firmware_trigger();
     void navigation_bar_setting_btn_action_save_root_triggr();
     void lang_action_triggered(bool checked);
     // The language form's confirmation: close, to be started again.
@@ -271,7 +275,11 @@ private:
     void find_auto_update_file();
     // The upgrade of `dev` with the firmware at `path`: the password from
     // the keyring or asked for, then the task with its progress dialog.
-    void begin_upgrade(const search_device_info& dev, const std::wstring& path, bool offered);
+    void begin_upgrade(const search_device_info& dev, const std::wstring& path);
+    // Offers the automatic firmware file to the first camera of the last
+    // statuses that calls for it (in its turn among the questions); false
+    // when none does.
+    bool offer_firmware();
     void run_upgrade(secret_text password, const std::string& accepted_host_key);
     void end_upgrade(bool success, const std::string& info);
     // The wizard with the window's connections; in device-has-data mode
@@ -296,6 +304,12 @@ private:
     void reopen_current_data_set();
     // The sort box and the toolbar's search set to `order`, without a signal.
     void show_sort_order(recording_order order);
+    // The open data set is kept in the configuration for the next start,
+    // which opens it again (open_last_data_set).
+    void remember_open_data_set(const std::string& id);
+    void open_last_data_set();
+    // No data set open: the grid and the toolbar's filters empty.
+    void show_no_data_set();
     // The rows of the checked preview items as indexes into the current
     // records (empty when nothing is checked).
     std::vector<int> checked_record_indexes() const;
@@ -344,12 +358,11 @@ private:
     // Page requests sent and not yet ended: a data-set click waits for all.
     int pages_pending_ = 0;
     bool search_mode_ = false;
-    int device_family_ = 10;
+    int device_family_ = k_no_family;
     int scroll_value_ = 0;
     int scroll_min_ = 0;
     int scroll_max_ = 0;
     edge_pager pager_;
-    std::map<std::string, recording_order> sort_orders_;
 
     // Task state: selections are indexes into records_, empty for all.
     std::vector<int> report_list_;
@@ -382,6 +395,8 @@ private:
     firmware_file auto_update_file_;
     std::wstring last_firmware_file_;
     firmware_offer offer_;
+    // The questions that come unasked, one at a time.
+    question_queue* questions_ = nullptr;
     bool upgrading_ = false;
     search_device_info update_dev_;
     std::wstring update_path_;

@@ -9,10 +9,12 @@
 #include "core/log.h"
 #include "core/worker_thread.h"
 #include "device/aqs_web_func_obj.h"
+#include "device/device_status.h"
 #include "device/socket_layer.h"
 #include "tasks/aqs_func_obj.h"
 #include "ui/data_list_widget.h"
 #include "ui/import_operate_widget.h"
+#include "ui/question_queue.h"
 #include "ui/t_aqs_msg_box.h"
 
 #include <QPushButton>
@@ -70,6 +72,12 @@ void TAqsViewer::show_import_wizard(const std::vector<std::wstring>* kept_names)
     connect(task_worker_, &aqs_func_obj::import_data_finish, wizard, &import_operate_widget::import_data_finish);
     connect(wizard->local_data_button(), &QPushButton::clicked, this, &TAqsViewer::on_import_operate_local_data);
     connect(web_worker_, &aqs_web_func_obj::device_data_name, wizard, &import_operate_widget::update_device_data_name);
+    connect(web_worker_, &aqs_web_func_obj::device_data_facts, wizard,
+            &import_operate_widget::update_device_data_facts);
+    wizard->update_device_status(statuses_);
+    if (status_sync_)
+        connect(status_sync_, &device_status_sync::update_device_status, wizard,
+                &import_operate_widget::update_device_status);
     if (kept_names) {
         connect(wizard, &import_operate_widget::start_import_device_has_data, this,
                 &TAqsViewer::start_import_device_has_data);
@@ -123,13 +131,15 @@ void TAqsViewer::device_has_data(search_device_info dev, std::vector<std::wstrin
 {
     has_data_device_ = dev;
     has_data_names_ = names;
-    auto* box = new t_aqs_msg_box(this, tr("Data import"),
-                                  tr("Unexported data was found on the device. Click \"Confirm\" to export it."),
-                                  msg_icon_question, 2);
-    box->setWindowModality(Qt::WindowModal);
-    connect(box, &t_aqs_msg_box::msg_ok, this, &TAqsViewer::device_has_data_import);
-    connect(box, &t_aqs_msg_box::msg_cancle, this, &TAqsViewer::device_has_data_ignore);
-    box->show();
+    questions_->ask([this] {
+        auto* box = new t_aqs_msg_box(this, tr("Data import"),
+                                      tr("Unexported data was found on the device. Click \"Confirm\" to export it."),
+                                      msg_icon_question, 2);
+        box->setWindowModality(Qt::WindowModal);
+        connect(box, &t_aqs_msg_box::msg_ok, this, &TAqsViewer::device_has_data_import);
+        connect(box, &t_aqs_msg_box::msg_cancle, this, &TAqsViewer::device_has_data_ignore);
+        box->show();
+    });
 }
 
 void TAqsViewer::device_has_data_import()

@@ -34,12 +34,13 @@ void TAqsViewer::find_auto_update_file()
 
 void TAqsViewer::auto_update_device_msg_ok()
 {
-    begin_upgrade(update_dev_, auto_update_file_.path, true);
+    begin_upgrade(update_dev_, auto_update_file_.path);
 }
 
 void TAqsViewer::auto_update_device_msg_cancle()
 {
-    offer_.declined();
+    // This camera is not asked again for this version; others may be.
+    offer_.answered();
 }
 
 void TAqsViewer::update_device(search_device_info dev)
@@ -72,11 +73,11 @@ void TAqsViewer::update_device(search_device_info dev)
                                   msg_icon_question, 2);
     box->setWindowModality(Qt::WindowModal);
     const std::wstring path = last_firmware_file_;
-    connect(box, &t_aqs_msg_box::msg_ok, this, [this, dev, path] { begin_upgrade(dev, path, false); });
+    connect(box, &t_aqs_msg_box::msg_ok, this, [this, dev, path] { begin_upgrade(dev, path); });
     box->show();
 }
 
-void TAqsViewer::begin_upgrade(const search_device_info& dev, const std::wstring& path, bool offered)
+void TAqsViewer::begin_upgrade(const search_device_info& dev, const std::wstring& path)
 {
     if (upgrading_)
         return;
@@ -100,12 +101,9 @@ void TAqsViewer::begin_upgrade(const search_device_info& dev, const std::wstring
         remember_password_ = remember;
         run_upgrade(given, std::string());
     });
-    connect(box, &camera_password_box::password_cancelled, this, [this, offered] {
+    connect(box, &camera_password_box::password_cancelled, this, [this] {
         upgrading_ = false;
         offer_.finished();
-        // Giving up the password of an offered upgrade declines the offer.
-        if (offered)
-            offer_.declined();
     });
     box->show();
 }

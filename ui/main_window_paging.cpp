@@ -7,6 +7,7 @@
 
 #include "catalogue/data_set_ops.h"
 #include "catalogue/recording_filter.h"
+#include "core/app_config.h"
 #include "core/log.h"
 #include "recording/device_family.h"
 #include "ui/data_list_widget.h"
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
@@ -49,8 +51,9 @@ QSize item_size(const preview_item_widget* widget)
 
 recording_order TAqsViewer::sort_order_of(const std::string& data_set_id) const
 {
-    const auto it = sort_orders_.find(data_set_id);
-    return it == sort_orders_.end() ? recording_order::time : it->second;
+    const std::map<std::string, int>& orders = app_config().sort_orders;
+    const auto it = orders.find(data_set_id);
+    return it == orders.end() ? recording_order::time : recording_order_of(it->second);
 }
 
 void TAqsViewer::update_page_row()
@@ -120,8 +123,21 @@ void TAqsViewer::data_list_widget_clicked(import_data_info data_set)
         search_mode_ = false;
     }
     clear_preview_list();
+    // A search is over once a data set is opened: its text goes too.
+    tool_bar_->search_edit()->clear();
+
+    // A data set deleted meanwhile (the panel sends the click of its row
+    // once more) leaves the grid and the toolbar empty.
+    import_data_info now;
+    if (get_data_set(data_set.id, now) == 0 && now.id.empty()) {
+        log_printf("data_list_widget_clicked gone %s", data_set.id.c_str());
+        show_no_data_set();
+        page_ready_ = true;
+        return;
+    }
 
     current_data_set_ = data_set;
+    remember_open_data_set(data_set.id);
     const int family = device_family_of(data_set.app_name);
     // A change of family unchecks the five class boxes (Favorite stays)
     // without the box signals, so the data set is not reopened per box.
@@ -189,8 +205,44 @@ void TAqsViewer::sort_order_changed()
     }
     if (current_data_set_.id.empty())
         return;
-    sort_orders_[current_data_set_.id] = order;
+    // Kept for the next start too; data sets gone from the panel are
+    // forgotten on the way.
+    std::map<std::string, int>& orders = app_config().sort_orders;
+    for (auto it = orders.begin(); it != orders.end();) {
+        const auto& sets = data_list_->data_sets();
+        const bool listed = std::any_of(sets.begin(), sets.end(),
+                                        [&it](const import_data_info& s) { return s.id == it->first; });
+        it = listed ? std::next(it) : orders.erase(it);
+    }
+    orders[current_data_set_.id] = static_cast<int>(order);
+    if (const int rc = write_config())
+        log_printf("write_config sort_orders err:%d", rc);
     reopen_current_data_set();
+}
+
+void TAqsViewer::remember_open_data_set(const std::string& id)
+{
+    if (app_config().last_data_set == id)
+        return;
+    app_config().last_data_set = id;
+    if (const int rc = write_config())
+        log_printf("write_config last_data_set err:%d", rc);
+}
+
+void TAqsViewer::show_no_data_set()
+{
+    current_data_set_ = import_data_info();
+    records_.clear();
+    page_num_ = 0;
+    device_family_ = k_no_family;
+    tool_bar_->show_no_data_set();
+    set_records_loaded();
+}
+
+void TAqsViewer::open_last_data_set()
+{
+    if (data_list_->open_data_set(app_config().last_data_set))
+        log_printf("open_last_data_set %s", app_config().last_data_set.c_str());
 }
 
 void TAqsViewer::select_all_state_changed(bool on)

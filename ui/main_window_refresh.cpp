@@ -36,10 +36,7 @@ void TAqsViewer::catalogue_changed()
     case data_set_state::gone:
         log_printf("catalogue_changed data set gone %s", current_data_set_.id.c_str());
         clear_preview_list();
-        current_data_set_ = import_data_info();
-        records_.clear();
-        page_num_ = 0;
-        set_records_loaded();
+        show_no_data_set();
         break;
     case data_set_state::renamed:
         log_printf("catalogue_changed data set renamed %s", current_data_set_.id.c_str());

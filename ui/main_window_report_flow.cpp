@@ -11,12 +11,12 @@
 #include "core/file_ops.h"
 #include "core/log.h"
 #include "core/text_convert.h"
-#include "platform/folder_opener.h"
 #include "report/report_chart_handshake.h"
 #include "report/report_plot_obj.h"
 #include "report/word_automation.h"
 #include "tasks/aqs_func_obj.h"
 #include "ui/data_tool_bar.h"
+#include "ui/folder_chooser.h"
 #include "ui/path_setting_forms.h"
 #include "ui/report_info_widget.h"
 #include "ui/report_progress_widget.h"
@@ -150,5 +150,5 @@ void TAqsViewer::explorer_report_root()
 {
     const std::wstring folder = normalise_separators(report_folder_);
     log_printf("explorer_report_root %s", utf8_from_wide(folder).c_str());
-    open_folder(folder);
+    show_folder(this, folder);
 }

@@ -5,7 +5,6 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -89,14 +88,4 @@ void camera_password_box::on_cancle_clicked()
     edit_->clear();
     emit password_cancelled();
     close();
-}
-
-void camera_password_box::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        on_ok_clicked();
-    else if (event->key() == Qt::Key_Escape)
-        on_cancle_clicked();
-    else
-        t_aqs_widget::keyPressEvent(event);
 }

@@ -27,8 +27,6 @@ public slots:
     void on_ok_clicked();
     void on_cancle_clicked();
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QLineEdit* edit_;

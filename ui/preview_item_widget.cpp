@@ -3,9 +3,9 @@
 #include "core/file_ops.h"
 #include "core/log.h"
 #include "core/text_convert.h"
-#include "platform/folder_opener.h"
 #include "tasks/audio_player.h"
 #include "ui/data_detail_widget.h"
+#include "ui/folder_chooser.h"
 #include "ui/mywidget.h"
 #include "ui/preview_picture.h"
 
@@ -266,5 +266,5 @@ void preview_item_widget::data_detail_select_filter_state_changed()
 void preview_item_widget::exporer_folder_action_triggered(bool)
 {
     log_printf("preview_item_widget::exporer_folder_action_triggered %s", utf8_from_wide(record_.data_path).c_str());
-    open_folder(normalise_separators(record_.data_path));
+    show_folder(window(), normalise_separators(record_.data_path));
 }

@@ -27,5 +27,7 @@ void show_form_warning(QWidget* form, const QString& title, const QString& text)
 
 // The button row at the foot of a form: Confirm, then Cancel when given,
 // aligned right with `right_margin` pixels after the last; names them
-// "ok_btn" and "cancel_btn" for the tests.
+// "ok_btn" and "cancel_btn" for the tests. Enter on the form presses
+// Confirm and Escape Cancel (without one, the title bar's close button).
+// `ok` must already belong to its form.
 QHBoxLayout* make_form_button_row(QPushButton* ok, QPushButton* cancel, int right_margin = 36);

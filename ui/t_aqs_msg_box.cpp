@@ -3,6 +3,7 @@
 #include "ui/frame_parts.h"
 
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,8 +11,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
+const QSize k_least_size(450, 200);
 msg_answer g_next_answer = msg_answer::none;
 msg_box_record g_last_answered;
 
@@ -41,7 +45,7 @@ t_aqs_msg_box::t_aqs_msg_box(QWidget* parent, const QString& title, const QStrin
     , icon_(icon)
     , buttons_(buttons)
 {
-    setMinimumSize(450, 200);
+    setMinimumSize(k_least_size);
     setStyleSheet(QString::fromLatin1(k_style_window_bordered));
     setFocusPolicy(Qt::StrongFocus);
     setWindowTitle(title);
@@ -85,7 +89,7 @@ t_aqs_msg_box::t_aqs_msg_box(QWidget* parent, const QString& title, const QStrin
     details_btn_->setObjectName(QStringLiteral("details_btn"));
     details_btn_->setCheckable(true);
     details_btn_->hide();
-    connect(details_btn_, &QPushButton::toggled, details_, &QWidget::setVisible);
+    connect(details_btn_, &QPushButton::toggled, this, &t_aqs_msg_box::show_details);
     button_row->addWidget(details_btn_);
     button_row->addStretch();
     const bool save_form = buttons == k_msg_save_discard_cancel;
@@ -123,6 +127,23 @@ t_aqs_msg_box::t_aqs_msg_box(QWidget* parent, const QString& title, const QStrin
     page->addSpacing(4);
     page->addLayout(button_row);
     page->addSpacing(18);
+}
+
+void t_aqs_msg_box::show_details(bool on)
+{
+    // A window does not grow by itself for what it shows later (its least
+    // size is its own): it takes the room the details need, below the text
+    // and above the buttons, and gives it back when they close.
+    if (on)
+        height_without_details_ = height();
+    details_->setVisible(on);
+    layout()->activate();
+    const QSize least = layout()->minimumSize().expandedTo(k_least_size);
+    setMinimumSize(least);
+    if (on)
+        resize(size().expandedTo(layout()->sizeHint().expandedTo(least)));
+    else
+        resize(width(), std::max(least.height(), height_without_details_));
 }
 
 void t_aqs_msg_box::set_details(const QString& details)

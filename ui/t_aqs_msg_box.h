@@ -76,6 +76,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void show_details(bool on);
+
     QString title_;
     QString text_;
     QString details_text_;
@@ -83,6 +85,7 @@ private:
     QPlainTextEdit* details_ = nullptr;
     int icon_;
     int buttons_;
+    int height_without_details_ = 0;
 };
 
 // Tells something in a window-modal box over `parent` with "Confirm" only,

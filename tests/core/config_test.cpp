@@ -32,6 +32,8 @@ app_cfg sample_config()
     c.report_pdf = true;
     c.lang_id = 1;
     c.install_time = 1767180000.123;
+    c.last_data_set = "20260105_091500_123";
+    c.sort_orders = {{"20260105_091500_123", 2}, {"a\u00e9", 1}};
     return c;
 }
 
@@ -52,6 +54,8 @@ void expect_same(const app_cfg& a, const app_cfg& b)
     EXPECT_EQ(a.report_pdf, b.report_pdf);
     EXPECT_EQ(a.lang_id, b.lang_id);
     EXPECT_EQ(a.install_time, b.install_time);
+    EXPECT_EQ(a.last_data_set, b.last_data_set);
+    EXPECT_EQ(a.sort_orders, b.sort_orders);
 }
 
 } // namespace
@@ -75,15 +79,15 @@ TEST(config, round_trip_keeps_every_field)
     expect_same(read, written);
 }
 
-TEST(config, the_file_has_exactly_the_fifteen_members)
+TEST(config, the_file_has_exactly_the_seventeen_members)
 {
     const std::string text = config_json_text(app_cfg{});
     EXPECT_EQ(text,
               "{\"export_remove_device_data\":false,\"export_root\":\"\",\"install_time\":0.0,"
-              "\"lang_id\":-1,\"report_humidity\":50.0,\"report_location\":\"\","
+              "\"lang_id\":-1,\"last_data_set\":\"\",\"report_humidity\":50.0,\"report_location\":\"\","
               "\"report_pdf\":false,\"report_root\":\"\",\"report_temperature\":20.0,\"report_test_advice\":\"\","
               "\"report_test_purpose\":0,\"report_test_result\":\"\",\"report_weather\":\"\","
-              "\"report_work_condition\":\"\",\"report_worker\":\"\"}\n");
+              "\"report_work_condition\":\"\",\"report_worker\":\"\",\"sort_orders\":{}}\n");
 }
 
 TEST(config, missing_members_keep_defaults_and_reset_language)
@@ -119,6 +123,9 @@ TEST(config, broken_files_fail_with_2_and_keep_the_record)
         {"cut short", "{\"lang_id\":1,"},
         {"string for number", "{\"report_humidity\":\"wet\"}"},
         {"object for string", "{\"report_worker\":{}}"},
+        {"number for the last data set", "{\"last_data_set\":7}"},
+        {"sort orders not an object", "{\"sort_orders\":[1]}"},
+        {"a sort order not a number", "{\"sort_orders\":{\"a\":\"name\"}}"},
         {"array root", "[1,2]"},
         // 64 levels are read; one more is refused, as are 1,000.
         {"nested 65 deep", "{\"report_worker\":\"x\",\"deep\":" + QByteArray(64, '[') + QByteArray(64, ']') + "}"},

@@ -185,6 +185,35 @@ TEST(version, parse_version_table)
     }
 }
 
+TEST(version, versions_compare_by_their_numbers)
+{
+    struct compare_case { const char* a; const char* b; bool comparable; int result; };
+    const compare_case cases[] = {
+        {"2.4.1", "2.4.1.0", true, 0},
+        {"V2.4.1", "AQS_V2.4.1.0.dat", true, 0},
+        {"2.4.1", "2.5.0.0", true, -1},
+        {"2.10", "2.9.9.9", true, 1},
+        {"1.0.0.55", "1.0.0.54", true, 1},
+        {"2", "2.0.0.1", true, -1},
+        {"02.4", "2.4", true, 0},
+        {"2.4.", "2.4.0", true, 0},
+        {"", "2.4", false, 7},
+        {"unknown", "2.4", false, 7},
+        {"2.4", "V.", false, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
+        int result = 7;
+        EXPECT_EQ(compare_versions(c.a, c.b, result), c.comparable);
+        EXPECT_EQ(result, c.result);
+        if (c.comparable) {
+            int reverse = 7;
+            ASSERT_TRUE(compare_versions(c.b, c.a, reverse));
+            EXPECT_EQ(reverse, -c.result);
+        }
+    }
+}
+
 TEST(version, query_reads_the_embedded_marker)
 {
     std::string version;

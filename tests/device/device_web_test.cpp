@@ -3,8 +3,10 @@
 #include "device/device_web.h"
 
 #include "tests/device/camera_fixture.h"
+#include "tools/sample_writer.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cerrno>
@@ -230,4 +232,45 @@ TEST_F(device_web_test, a_clock_reply_that_forges_log_lines_stays_one_escaped_li
                                   R"(finish 1 forged\\r\\n\\x1b\[2J\\x1b\[31mforged\\x1b\[0m\\x07)"),
               1);
     EXPECT_TRUE(log_.has("set_device_time return 200 " + std::string(512, 'z') + "\xe2\x80\xa6 (2000 bytes)"));
+}
+
+TEST_F(device_web_test, recording_facts_come_from_the_heads_and_the_header_alone)
+{
+    // A video recording with a data file of several chunks: only its start
+    // is read, its size comes from the head.
+    recording_plan video;
+    video.family = 3;
+    video.frame_count = 40;
+    video.datetime = "2026-05-04 13:14:15.678";
+    ASSERT_EQ(write_sample_recording((root_ + "/rec_v").toStdWString(), video), 0);
+    start_camera(R"({"http":{"files":{"rec_a/Data.mp4":{"status":404}}}})");
+
+    struct facts_case {
+        const wchar_t* folder;
+        int rtn;
+        std::string time;
+        std::int64_t size;
+    };
+    const std::int64_t plain = QFileInfo(root_ + "/rec_a/Data.dat").size();
+    const std::int64_t with_video =
+        QFileInfo(root_ + "/rec_v/Data.dat").size() + QFileInfo(root_ + "/rec_v/Data.mp4").size();
+    ASSERT_GT(QFileInfo(root_ + "/rec_v/Data.dat").size(), k_camera_header_bytes);
+    const facts_case cases[] = {
+        {L"rec_a", 0, recording_plan().datetime, plain},
+        {L"rec_v", 0, video.datetime, with_video},
+        {L"rec_b", 404, "", -7},
+        {L"a/b", EINVAL, "", -7},
+    };
+    for (const facts_case& c : cases) {
+        SCOPED_TRACE(QString::fromWCharArray(c.folder).toStdString());
+        camera_recording_facts facts;
+        facts.size = -7;
+        EXPECT_EQ(read_camera_recording_facts(ip_, c.folder, facts), c.rtn);
+        EXPECT_EQ(facts.time, c.time);
+        EXPECT_EQ(facts.size, c.size);
+    }
+    EXPECT_TRUE(log_.has(line("read_camera_recording_facts <ip> err:0 status_code:404 rec_b")));
+    // The camera goes on serving after the early ends.
+    std::vector<std::wstring> names;
+    EXPECT_EQ(aqs_read_data_list(ip_, names), 0);
 }

@@ -415,3 +415,34 @@ TEST(recording_frames, missing_file_and_nothing_asked)
 }
 
 } // namespace
+
+TEST(recording_header, the_start_of_a_data_file_as_a_camera_sends_it)
+{
+    const std::string json = R"({"datetime":"2026-05-04 13:14:15.678","fs":192000})";
+    auto start_of = [](std::uint32_t size_field, const std::string& rest) {
+        std::string bytes(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            bytes[std::size_t(i)] = char((size_field >> (8 * i)) & 0xff);
+        return bytes + rest;
+    };
+    struct start_case {
+        const char* what;
+        std::string bytes;
+        int rtn;
+    };
+    const start_case cases[] = {
+        {"the header and the first frame bytes", start_of(std::uint32_t(json.size()), json + "frames"), 0},
+        {"the header exactly", start_of(std::uint32_t(json.size()), json), 0},
+        {"cut inside the header", start_of(std::uint32_t(json.size()), json.substr(0, 10)), EIO},
+        {"a size field past anything", start_of(0xFFFFFFFFu, json), EIO},
+        {"no size field", std::string("\x10\x00", 2), EIO},
+        {"not JSON", start_of(5, "hello"), -1},
+    };
+    for (const start_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        data_info info;
+        info.time = "before";
+        EXPECT_EQ(read_data_header_start(c.bytes.data(), c.bytes.size(), info), c.rtn);
+        EXPECT_EQ(info.time, c.rtn == 0 ? "2026-05-04 13:14:15.678" : "before");
+    }
+}

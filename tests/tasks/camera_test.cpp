@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -56,11 +57,24 @@ TEST_F(camera_test, sync_time_sets_each_camera_clock_in_order)
     register_task_meta_types();
     const std::vector<search_device_info> devices = {{refusing.address(), "127.0.0.1", 0},
                                                      {first.address(), "127.0.0.1", 0}};
+    std::vector<std::tuple<std::string, bool, std::string, int, int>> finishes;
     {
         const worker_thread<aqs_func_obj> thread(new aqs_func_obj(100, nullptr));
+        QObject::connect(thread.get(), &aqs_func_obj::sync_time_finish, thread.get(),
+                         [&finishes](std::string ip, bool ok, std::string time, int rtn, int status) {
+                             finishes.emplace_back(ip, ok, time, rtn, status);
+                         }, Qt::DirectConnection);
         QMetaObject::invokeMethod(thread.get(), "sync_time", Qt::BlockingQueuedConnection,
                                   Q_ARG(std::vector<search_device_info>, devices));
     }
+    // Each camera says how it went, with the time it was sent.
+    ASSERT_EQ(finishes.size(), 2u);
+    EXPECT_EQ(std::get<0>(finishes[0]), refusing.address());
+    EXPECT_FALSE(std::get<1>(finishes[0]));
+    EXPECT_EQ(std::get<4>(finishes[0]), 400);
+    EXPECT_EQ(std::get<0>(finishes[1]), first.address());
+    EXPECT_TRUE(std::get<1>(finishes[1]));
+    EXPECT_EQ(std::get<2>(finishes[1]).size(), std::string("2024-01-02 03:04:05.678").size());
 
     for (fake_camera* camera : {&refusing, &first}) {
         const auto events = camera->events("http");

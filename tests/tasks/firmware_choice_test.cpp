@@ -77,41 +77,66 @@ TEST(firmware_choice, offer_rules)
     struct row {
         const char* what;
         device_status_info status;
-        std::int64_t file_version;
+        const char* file_version;
         bool wanted;
     };
     const row rows[] = {
-        {"older camera", status_of("V1.2.3.3"), k_file_version, true},
-        {"same version", status_of("1.2.3.4"), k_file_version, false},
-        {"newer camera", status_of("1.3.0.0"), k_file_version, false},
-        {"version unknown", status_of(""), k_file_version, false},
-        {"404 whatever the version", status_of("9.9.9.9", 404), k_file_version, true},
-        {"404 without a version", status_of("", 404), k_file_version, true},
-        {"other failure", status_of("", 500), k_file_version, false},
-        {"no firmware file", status_of("1.0.0.0", 404), -1, false},
+        {"older camera", status_of("V1.2.3.3"), "1.2.3.4", true},
+        {"same version", status_of("1.2.3.4"), "1.2.3.4", false},
+        {"same version, fewer parts", status_of("2.4.1"), "2.4.1.0", false},
+        {"older, fewer parts", status_of("2.4.1"), "2.5.0.0", true},
+        {"newer by a two-digit part", status_of("2.10"), "2.9.0.0", false},
+        {"newer camera", status_of("1.3.0.0"), "1.2.3.4", false},
+        {"version unknown", status_of(""), "1.2.3.4", false},
+        {"404 whatever the version", status_of("9.9.9.9", 404), "1.2.3.4", true},
+        {"404 without a version", status_of("", 404), "1.2.3.4", true},
+        {"other failure", status_of("", 500), "1.2.3.4", false},
+        {"no firmware file", status_of("1.0.0.0", 404), "", false},
     };
     const firmware_offer offer;
     for (const row& r : rows)
         EXPECT_EQ(offer.wanted(r.status, r.file_version, 1000.0), r.wanted) << r.what;
 }
 
-TEST(firmware_choice, offer_arming_declining_and_quiet_time)
+TEST(firmware_choice, each_camera_is_asked_once_for_each_version_until_asked_again)
+{
+    device_status_info first = status_of("1.0.0.0");
+    first.sn = 4242;
+    device_status_info second = status_of("1.0.0.0");
+    second.ip = "127.0.0.31";
+    second.sn = 0;
+    firmware_offer offer;
+    ASSERT_TRUE(offer.wanted(first, "1.2.3.4", 1000.0));
+    offer.shown(first, "1.2.3.4");
+    // One offer at a time: none while this one waits for its answer.
+    EXPECT_FALSE(offer.wanted(second, "1.2.3.4", 1000.0));
+    offer.answered();
+    EXPECT_FALSE(offer.wanted(first, "1.2.3.4", 1000.0));
+    EXPECT_TRUE(offer.was_asked(first, "1.2.3.4"));
+    // The same camera at another address is the same camera.
+    device_status_info moved = first;
+    moved.ip = "127.0.0.32";
+    EXPECT_FALSE(offer.wanted(moved, "1.2.3.4", 1000.0));
+    // Another camera, or a newer file, is asked.
+    EXPECT_TRUE(offer.wanted(second, "1.2.3.4", 1000.0));
+    EXPECT_TRUE(offer.wanted(first, "1.2.4.0", 1000.0));
+    offer.ask_again();
+    EXPECT_TRUE(offer.wanted(first, "1.2.3.4", 1000.0));
+    EXPECT_EQ(camera_name_of(first), "4242");
+    EXPECT_EQ(camera_name_of(second), "127.0.0.31");
+}
+
+TEST(firmware_choice, offer_arming_and_quiet_time)
 {
     const device_status_info older = status_of("1.0.0.0");
     firmware_offer offer;
-    offer.shown();
-    EXPECT_FALSE(offer.wanted(older, k_file_version, 1000.0));
     offer.started(1000.0);
+    EXPECT_FALSE(offer.wanted(older, "1.2.3.4", 1000.0));
+    // Asking again while an upgrade runs does not arm the offer.
+    offer.ask_again();
+    EXPECT_FALSE(offer.wanted(older, "1.2.3.4", 5000.0));
     offer.finished();
-    EXPECT_FALSE(offer.wanted(older, k_file_version, 1100.0));
-    EXPECT_FALSE(offer.wanted(older, k_file_version, 1120.0));
-    EXPECT_TRUE(offer.wanted(older, k_file_version, 1120.5));
-    // Started but not finished: no offer however long it runs.
-    offer.started(2000.0);
-    EXPECT_FALSE(offer.wanted(older, k_file_version, 5000.0));
-    offer.finished();
-    offer.declined();
-    EXPECT_FALSE(offer.wanted(older, k_file_version, 9000.0));
-    offer.finished();
-    EXPECT_FALSE(offer.wanted(older, k_file_version, 9000.0));
+    EXPECT_FALSE(offer.wanted(older, "1.2.3.4", 1100.0));
+    EXPECT_FALSE(offer.wanted(older, "1.2.3.4", 1120.0));
+    EXPECT_TRUE(offer.wanted(older, "1.2.3.4", 1120.5));
 }

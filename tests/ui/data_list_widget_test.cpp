@@ -200,9 +200,18 @@ TEST_F(data_list_widget_test, context_menu_only_over_data_sets_and_open_folder_u
         return true;
     });
     panel.list_widget()->setCurrentRow(2);
+    t_aqs_msg_box::set_next_answer(msg_answer::ok);
     menu_action(panel, "explorer_action")->trigger();
-    set_folder_opener({});
     EXPECT_EQ(opened, std::vector<std::wstring>{path(L"sets/plant")});
+    EXPECT_EQ(t_aqs_msg_box::next_answer(), msg_answer::ok) << "no box when the folder opened";
+    // Without a file manager it says so, and where the folder is.
+    set_folder_opener([](const std::wstring&) { return false; });
+    menu_action(panel, "explorer_action")->trigger();
+    EXPECT_EQ(t_aqs_msg_box::next_answer(), msg_answer::none);
+    EXPECT_EQ(t_aqs_msg_box::last_answered().title, "Open folder");
+    EXPECT_EQ(t_aqs_msg_box::last_answered().text,
+              "No file manager could open the folder. It is:\n" + QString::fromStdWString(path(L"sets/plant")));
+    set_folder_opener({});
 
     // An empty list shows no menu; the event is taken all the same.
     for (const import_data_info& s : data_sets())

@@ -10,6 +10,7 @@
 #include "ui/main_window.h"
 #include "ui/mywidget.h"
 #include "ui/preview_item_widget.h"
+#include "ui/screen_fit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -70,10 +71,14 @@ TEST_F(detail_opener_test, double_click_opens_the_item_record_modal_and_centred_
     ASSERT_TRUE(wait_until([this] { return log_count("update_data finish") == 1; }));
     EXPECT_NE(log_text().find("update_data b:" + utf8_from_wide(w->current_records()[1].data_path)), std::string::npos);
 
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QPoint centred(screen.x() + (screen.width() - detail->width()) / 2,
-                         screen.y() + (screen.height() - detail->height()) / 2);
-    EXPECT_EQ(detail->pos(), centred);
+    // Placed within the screen's free area (the test screen is smaller than
+    // the window: at its top left, never beyond it).
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect placed = fit_on_screen(screen, k_detail_least_size, detail_window_size(screen.size()));
+    EXPECT_EQ(detail->geometry(), placed);
+    EXPECT_GE(detail->x(), screen.x());
+    EXPECT_GE(detail->y(), screen.y());
+    const QPoint centred = placed.topLeft();
     char line[96];
     std::snprintf(line, sizeof line, "data_detail_widget current_screen:0 %d,%d,%d,%d pos:%d*%d", screen.x(),
                   screen.y(), screen.width(), screen.height(), centred.x(), centred.y());

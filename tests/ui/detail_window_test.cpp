@@ -10,6 +10,7 @@
 #include "recording/data_note.h"
 #include "ui/colormap_label.h"
 #include "ui/data_detail_widget.h"
+#include "ui/data_detail_widget_record.h"
 #include "ui/elided_line_edit.h"
 #include "ui/previw_label.h"
 
@@ -175,7 +176,7 @@ TEST_F(detail_test, edited_distance_name_and_time_show_after_reopening)
                      [&names](int i, std::wstring name) { names.emplace_back(i, name); });
     QObject::connect(window, &data_detail_widget::data_time_change,
                      [&times](int i, std::string time) { times.emplace_back(i, time); });
-    child<QSpinBox>(window, "input_data_distance")->setValue(7);
+    child<QDoubleSpinBox>(window, "input_data_distance")->setValue(2.6);
     child<QLineEdit>(window, "input_data_name")->setText(QStringLiteral("Pump 4 \u6cf5"));
     child<QDateTimeEdit>(window, "input_data_time")
         ->setDateTime(QDateTime::fromString("2025-01-02 03:04:05", "yyyy-MM-dd HH:mm:ss"));
@@ -197,7 +198,9 @@ TEST_F(detail_test, edited_distance_name_and_time_show_after_reopening)
     EXPECT_EQ(listed[0].time, "2025-01-02 03:04:05.000");
     EXPECT_EQ(listed[0].data_name, L"Pump 4 \u6cf5");
     window = open(listed, 0);
-    EXPECT_EQ(child<QSpinBox>(window, "input_data_distance")->value(), 7);
+    // Metres with one decimal: 2.6 m, not 3 m.
+    EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(window, "input_data_distance")->value(), 2.6);
+    EXPECT_EQ(child<QDoubleSpinBox>(window, "input_data_distance")->text(), QStringLiteral("2.6 m"));
     EXPECT_EQ(child<QLineEdit>(window, "input_data_name")->text(), QStringLiteral("Pump 4 \u6cf5"));
     EXPECT_EQ(child<QDateTimeEdit>(window, "input_data_time")->text(), QStringLiteral("2025-01-02 03:04:05"));
     EXPECT_EQ(child<QTextEdit>(window, "input_data_note")->toPlainText(), QStringLiteral("Loose bolt"));
@@ -414,11 +417,12 @@ TEST_F(detail_test, leak_recording_shows_rate_level_and_cost_with_units)
     EXPECT_NEAR(cost->value(), money, 0.5);
     EXPECT_TRUE(cost->toolTip().endsWith(cost->suffix()));  // the whole text, which the box may cut
     EXPECT_EQ(level->value(), grade);
-    EXPECT_EQ(child<QSpinBox>(window, "input_data_distance")->value(), int(std::lround(expected.leak_distance)));
+    EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(window, "input_data_distance")->value(),
+                     std::round(expected.leak_distance * 10) / 10);
 
     // A louder leak is a larger one.
     child<QDoubleSpinBox>(window, "input_data_spl")->setValue(expected.spl + 10);
-    child<QSpinBox>(window, "input_data_distance")->setValue(9);
+    child<QDoubleSpinBox>(window, "input_data_distance")->setValue(9);
     click(window, "apply_btn");
     EXPECT_GT(rate->value(), flow);
     // The list entry holds the whole saved record, the leak distance too.
@@ -625,4 +629,15 @@ TEST_F(detail_test, title_bar_drags_maximise_toggles_and_the_picture_takes_0_6_o
 
     close(window);
     EXPECT_EQ(exits.count(), 1);
+}
+
+TEST(detail_record, the_distance_shows_in_metres_with_one_decimal_within_its_range)
+{
+    struct distance_case { double stored; double shown; };
+    const distance_case cases[] = {{2.63, 2.6}, {2.66, 2.7}, {7, 7}, {0.4, 1}, {1, 1}, {50, 50}, {50.04, 50},
+                                   {51, 50}, {-3, 1}, {std::nan(""), 1}, {1e300, 50}};
+    for (const distance_case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_DOUBLE_EQ(shown_distance(c.stored), c.shown);
+    }
 }

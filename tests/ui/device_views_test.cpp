@@ -120,7 +120,7 @@ TEST(dev_sync_time_box, shows_camera_clocks_to_the_second_and_asks_for_the_sync)
         std::unique_ptr<dev_sync_time_box> box(new dev_sync_time_box(c.cameras));
         QStringList labels;
         for (QLabel* label : box->findChildren<QLabel*>())
-            if (label->objectName() != "title_label")
+            if (label->objectName() != "title_label" && label->objectName() != "sync_result_label")
                 labels << label->text();
         EXPECT_EQ(labels, c.labels);
     }
@@ -160,6 +160,19 @@ TEST(dev_sync_time_box, shows_camera_clocks_to_the_second_and_asks_for_the_sync)
     EXPECT_EQ(sent[2].ip, "127.0.0.22");
     EXPECT_TRUE(box->isVisible());
     EXPECT_EQ(stops.count(), 0);
+
+    // Each camera's result, in list order; one failure colours the text.
+    auto* result = child<QLabel>(box, "sync_result_label");
+    EXPECT_FALSE(result->isVisibleTo(box));
+    box->sync_time_finish("127.0.0.21", true, "2026-12-31 10:00:07.125", 0, 200);
+    box->sync_time_finish("127.0.0.99", true, "2026-12-31 10:00:07.125", 0, 200);
+    box->sync_time_finish("127.0.0.20", false, "2026-12-31 10:00:07.000", 0, 400);
+    EXPECT_TRUE(result->isVisibleTo(box));
+    EXPECT_EQ(result->text(), "127.0.0.20: The camera did not set its clock (error 0, status 400).\n"
+                              "127.0.0.21: Camera clock set to 2026-12-31 10:00:07.");
+    EXPECT_TRUE(result->styleSheet().contains("#C62828"));
+    box->sync_time_finish("127.0.0.20", true, "2026-12-31 10:00:08.000", 0, 200);
+    EXPECT_TRUE(result->styleSheet().contains("#2E7D32"));
 
     QTest::mouseClick(child<QPushButton>(box, "close_btn"), Qt::LeftButton);
     EXPECT_EQ(stops.count(), 1);

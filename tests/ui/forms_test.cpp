@@ -4,7 +4,9 @@
 #include "core/app_config.h"
 #include "core/app_context.h"
 #include "tests/ui/window_fixture.h"
+#include "ui/data_rename_wodget.h"
 #include "ui/lang_setting_widget.h"
+#include "ui/password_box.h"
 #include "ui/path_setting_forms.h"
 #include "ui/report_info_widget.h"
 
@@ -305,4 +307,80 @@ TEST_F(forms_test, test_results_keep_at_most_three_paragraphs)
     }
     click(form.get(), "ok_btn");
     EXPECT_TRUE(app_config().report_test_result == L"three\nfour\nfive");
+}
+
+TEST_F(forms_test, enter_confirms_and_escape_cancels_every_form)
+{
+    bool done = false;
+    // Types `text` into the line edit `name` of the form, which keeps the focus.
+    auto type_into = [](const char* name, const QString& text) {
+        return [name, text](QWidget* form) {
+            auto* field = child<QLineEdit>(form, name);
+            field->setFocus();
+            field->setText(text);
+            return static_cast<QWidget*>(field);
+        };
+    };
+    struct key_case {
+        const char* name;
+        std::function<QWidget*()> make;
+        std::function<QWidget*(QWidget*)> edit;  // returns the focused field
+        std::function<bool()> confirmed;
+    };
+    const key_case cases[] = {
+        {"default save path", [] { return new set_default_export_path_widget; },
+         type_into("path_edit", "/tmp/exports/new"), [] { return stored_config().export_root == L"/tmp/exports/new"; }},
+        {"report folder", [] { return new set_report_path_widget; }, type_into("path_edit", "/tmp/reports/new"),
+         [] { return stored_config().report_root == L"/tmp/reports/new"; }},
+        {"language", [&done] {
+             auto* form = new lang_setting_widget;
+             QObject::connect(form, &lang_setting_widget::lang_change, [&done] { done = true; });
+             return form;
+         }, [](QWidget* form) {
+             auto* combo = child<QComboBox>(form, "lang_combo");
+             combo->setFocus();
+             combo->setCurrentIndex(1);
+             return static_cast<QWidget*>(combo);
+         }, [&done] { return done; }},
+        {"report", [&done] {
+             auto* form = new report_info_widget;
+             QObject::connect(form, &report_info_widget::start_gen_report, [&done] { done = true; });
+             return form;
+         }, type_into("location_edit", "Hall C"), [&done] { return done; }},
+        {"rename", [&done] {
+             auto* form = new data_rename_wodget("Hall A");
+             QObject::connect(form, &data_rename_wodget::data_naw_name, [&done](QString n) { done = n == "Hall B"; });
+             return form;
+         }, type_into("name_edit", "Hall B"), [&done] { return done; }},
+        {"camera password", [&done] {
+             auto* form = new camera_password_box("127.0.0.20");
+             QObject::connect(form, &camera_password_box::password_given, [&done](secret_text, bool) { done = true; });
+             return form;
+         }, type_into("password_edit", "secret"), [&done] { return done; }},
+    };
+    for (const key_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+            SCOPED_TRACE(key);
+            done = false;
+            app_config().export_root = L"/tmp/exports";
+            app_config().report_root = L"/tmp/reports";
+            app_config().lang_id = 0;
+            ASSERT_EQ(write_config(), 0);
+            QPointer<QWidget> form = c.make();
+            form->show();
+            activate(form);
+            QWidget* field = c.edit(form);
+            // The language form's prompt is confirmed as it comes.
+            t_aqs_msg_box::set_next_answer(msg_answer::ok);
+            QTest::keyClick(field, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            t_aqs_msg_box::set_next_answer(msg_answer::none);
+            run_deferred_deletes();
+            EXPECT_TRUE(form.isNull() || !form->isVisible());
+            EXPECT_EQ(c.confirmed(), key != Qt::Key_Escape);
+            if (form)
+                form->close();
+            run_deferred_deletes();
+        }
+    }
 }

@@ -21,9 +21,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -84,11 +86,7 @@ protected:
         r->connect_button()->click();
         ASSERT_TRUE(wait_until([r] { return !r->connecting(); }));
     }
-    static QCheckBox* data_row(QWidget* w, int i)
-    {
-        auto* list = child<QListWidget>(w, "data_list");
-        return qobject_cast<QCheckBox*>(list->itemWidget(list->item(i)));
-    }
+    static QCheckBox* data_row(import_operate_widget* w, int i) { return w->data_box(i); }
     // Clicks Next with the box seam armed; the box the click opened, if any.
     static msg_box_record next_answered(QWidget* w)
     {
@@ -130,16 +128,20 @@ TEST_F(import_wizard_test, steps_from_connect_to_the_end_page)
     EXPECT_FALSE(button(w, "select_all_btn")->isVisible());
     EXPECT_EQ(w->size(), QSize(696, 358));
 
-    // Hovering a row doubles its height and shows "Connect".
+    // "Connect" is always there; hovering a row shades it and makes it the
+    // list's current row, its height stays.
     auto* list = child<QListWidget>(w, "device_list");
+    EXPECT_FALSE(row(w, 0)->connect_button()->isHidden());
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(row(w, 0), &enter);
     EXPECT_FALSE(row(w, 0)->connect_button()->isHidden());
-    EXPECT_EQ(list->item(0)->sizeHint().height(), 80);
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(list->item(0)->sizeHint().height(), import_data_box_widget::k_height);
+    EXPECT_TRUE(row(w, 0)->styleSheet().contains("#EDEDED"));
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(row(w, 0), &leave);
-    EXPECT_TRUE(row(w, 0)->connect_button()->isHidden());
-    EXPECT_EQ(list->item(0)->sizeHint().height(), 40);
+    EXPECT_FALSE(row(w, 0)->connect_button()->isHidden());
+    EXPECT_TRUE(row(w, 0)->styleSheet().contains("#FFFFFF"));
 
     connect_row(w, 0);
     ASSERT_EQ(connected.size(), 1);
@@ -159,6 +161,13 @@ TEST_F(import_wizard_test, steps_from_connect_to_the_end_page)
     w->update_device_data_name(L"rec_1", L"Valve 1");
     EXPECT_EQ(w->shown_names(), (std::vector<std::wstring>{L"rec_2", L"rec_1"}));
     EXPECT_EQ(data_row(w, 1)->text(), "Valve 1");
+    // Time and size follow each name; a row without them shows a dash.
+    w->update_device_data_facts(L"rec_1", "2024-03-18 09:41:28.614", 1536000);
+    w->update_device_data_facts(L"rec_9", "2024-03-18 09:41:29.614", 1);
+    QWidget* row_1 = data_row(w, 1)->parentWidget();
+    EXPECT_EQ(child<QLabel>(row_1, "data_time")->text(), "2024-03-18 09:41:28");
+    EXPECT_EQ(child<QLabel>(row_1, "data_size")->text(), QLocale().formattedDataSize(1536000, 1, QLocale::DataSizeTraditionalFormat));
+    EXPECT_EQ(child<QLabel>(data_row(w, 0)->parentWidget(), "data_time")->text(), QStringLiteral("\u2014"));
 
     // Select all takes every folder of the camera, also rec_0 whose name
     // has not arrived, but not a row the user unticks afterwards; a late
@@ -313,7 +322,7 @@ TEST_F(import_wizard_test, connect_leaves_the_window_responsive_and_its_failures
     again->close();
 }
 
-TEST_F(import_wizard_test, the_remove_choice_is_stored_at_once_and_preset_next_time)
+TEST_F(import_wizard_test, the_remove_choice_is_stored_at_once_and_starts_unticked_every_time)
 {
     app_config().export_remove_device_data = false;
     auto* w = new import_operate_widget({});
@@ -327,9 +336,56 @@ TEST_F(import_wizard_test, the_remove_choice_is_stored_at_once_and_preset_next_t
     EXPECT_TRUE(stored.export_remove_device_data);
     w->close();
     run_deferred_deletes();
+    // The next export removes nothing unless it is ticked again.
     auto* next = new import_operate_widget({});
-    EXPECT_TRUE(child<QCheckBox>(next, "remove_box")->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(next, "remove_box")->isChecked());
+    EXPECT_FALSE(app_config().export_remove_device_data);
+    ASSERT_EQ(read_config_file(app_ctx().config_dir + L"/config.json", stored), 0);
+    EXPECT_FALSE(stored.export_remove_device_data);
     next->close();
+}
+
+TEST_F(import_wizard_test, the_camera_list_drops_down_under_its_box_and_names_each_camera)
+{
+    search_device_info a, b;
+    a.ip = "127.0.0.21";
+    b.ip = "127.0.0.22";
+    auto* w = new import_operate_widget({a, b});
+    w->show();
+    w->move(60, 40);
+    QApplication::processEvents();
+    // By address until the statuses come; then by serial and version.
+    EXPECT_EQ(child<QLabel>(row(w, 0), "name_label")->text(), "Camera at 127.0.0.21");
+    device_status_info first, second;
+    first.ip = a.ip;
+    first.sn = 4242;
+    first.version = "2.4.1";
+    second.ip = b.ip;
+    w->update_device_status({second, first});
+    EXPECT_EQ(child<QLabel>(row(w, 0), "name_label")->text(), "Camera 4242 (2.4.1)");
+    EXPECT_EQ(child<QLabel>(row(w, 0), "address_label")->text(), "127.0.0.21");
+    EXPECT_EQ(child<QLabel>(row(w, 1), "name_label")->text(), "Camera at 127.0.0.22");
+    auto* box = child<QComboBox>(w, "device_box");
+    EXPECT_EQ(box->currentText(), QStringLiteral("Camera 4242 (2.4.1) \u2014 127.0.0.21"));
+
+    box->showPopup();
+    QApplication::processEvents();
+    QWidget* popup = child<QListWidget>(w, "device_list")->window();
+    ASSERT_NE(popup, static_cast<QWidget*>(w));
+    ASSERT_TRUE(popup->isVisible());
+    const QPoint under = box->mapToGlobal(QPoint(0, box->height()));
+    EXPECT_EQ(popup->geometry().topLeft(), under);
+    EXPECT_GE(popup->width(), box->width());
+    // Each row whole inside the list, its Connect button inside the row.
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        QPushButton* connect = row(w, i)->connect_button();
+        EXPECT_TRUE(connect->isVisible());
+        EXPECT_TRUE(row(w, i)->rect().contains(connect->geometry()));
+        EXPECT_GE(connect->width(), connect->fontMetrics().horizontalAdvance(connect->text()));
+    }
+    box->hidePopup();
+    w->close();
 }
 
 TEST_F(import_wizard_test, the_import_button_opens_the_wizard_only_in_the_camera_build)
@@ -356,7 +412,6 @@ TEST_F(import_wizard_test, unexported_data_prompt_exports_into_the_panel)
 {
     fake_camera camera;
     start(camera);
-    app_config().export_remove_device_data = true;
     TAqsViewer* win = open();
     const search_device_info dev = device_of(camera);
 
@@ -379,6 +434,17 @@ TEST_F(import_wizard_test, unexported_data_prompt_exports_into_the_panel)
     EXPECT_EQ(win->current_device().ip, camera.address());
     ASSERT_TRUE(wait_until([w] { return w->shown_names().size() == 3; }));
     EXPECT_EQ(data_row(w, 0)->text(), "Valve 2");
+    // Each recording's time and size as the camera holds it.
+    QWidget* first = data_row(w, 0)->parentWidget();
+    ASSERT_TRUE(wait_until([first] { return child<QLabel>(first, "data_size")->text() != QStringLiteral("\u2014"); }));
+    const QFileInfo dat(camera_root + "/rec_2/Data.dat");
+    const QFileInfo mp4(camera_root + "/rec_2/Data.mp4");
+    EXPECT_EQ(child<QLabel>(first, "data_size")->text(),
+              QLocale().formattedDataSize(dat.size() + (mp4.exists() ? mp4.size() : 0), 1, QLocale::DataSizeTraditionalFormat));
+    EXPECT_EQ(child<QLabel>(first, "data_time")->text().size(), 19);
+    // Removing from the camera is ticked for this export only.
+    EXPECT_FALSE(child<QCheckBox>(w, "remove_box")->isChecked());
+    child<QCheckBox>(w, "remove_box")->setChecked(true);
 
     // Everything but rec_1, into the panel; the camera keeps rec_1.
     QTest::mouseClick(button(w, "select_all_btn"), Qt::LeftButton);
@@ -448,6 +514,11 @@ TEST_F(import_wizard_test, screenshots_of_each_step)
         a.ip = "127.0.0.21";
         b.ip = "127.0.0.22";
         auto* w = new import_operate_widget({a, b});
+        device_status_info known;
+        known.ip = a.ip;
+        known.sn = 4242;
+        known.version = "2.4.1";
+        w->update_device_status({known});
         auto save = [&](const char* name) {
             const QImage image = keep_widget_screenshot(w, folder.path(), "import_wizard_" + QString(name) + suffix);
             expect_house_dialog(image, name);
@@ -469,8 +540,8 @@ TEST_F(import_wizard_test, screenshots_of_each_step)
         EXPECT_NE(rows.pixelColor(hovered.left() + 4, hovered.top() + 4), QColor(Qt::white));
         EXPECT_TRUE(vivid(rows.pixelColor(connect.topLeft() + QPoint(3, 3))));
         EXPECT_EQ(rows.pixelColor(plain.left() + 4, plain.top() + 4), QColor(Qt::white));
-        EXPECT_EQ(rows.pixelColor(connect.left() + 3, plain.top() + connect.top() - hovered.top() + 3),
-                  QColor(Qt::white));
+        // The other row's Connect is there too.
+        EXPECT_TRUE(vivid(rows.pixelColor(connect.left() + 3, plain.top() + connect.top() - hovered.top() + 3)));
         child<QComboBox>(w, "device_box")->hidePopup();
 
         w->connect_device_index(0, {L"rec_2", L"rec_1", L"rec_0"});
@@ -478,6 +549,8 @@ TEST_F(import_wizard_test, screenshots_of_each_step)
         w->update_device_data_name(L"rec_2", L"Compressor 2 flange");
         w->update_device_data_name(L"rec_1", L"Valve 1");
         w->update_device_data_name(L"rec_0", L"rec_0");
+        w->update_device_data_facts(L"rec_2", "2024-03-18 09:41:29.614", 2411724);
+        w->update_device_data_facts(L"rec_1", "2024-03-18 09:41:28.614", 83886080);
         data_row(w, 1)->setChecked(true);
         child<QLineEdit>(w, "name_edit")->setText("Substation A");
         const QImage names = save("step1");
@@ -504,4 +577,31 @@ TEST_F(import_wizard_test, screenshots_of_each_step)
         w->close();
         run_deferred_deletes();
     }
+}
+
+TEST_F(import_wizard_test, enter_goes_on_and_escape_cancels_and_every_step_fits_a_1280_by_720_screen)
+{
+    search_device_info a;
+    a.ip = "127.0.0.21";
+    QPointer<import_operate_widget> w = new import_operate_widget({a});
+    w->show();
+    activate(w);
+    // Step 0 without a camera connected: Enter does nothing.
+    QTest::keyClick(w, Qt::Key_Return);
+    EXPECT_EQ(w->step(), 0);
+    EXPECT_LE(w->height(), 720 - 48);
+    w->connect_device_index(0, {L"rec_0"});
+    QTest::keyClick(w, Qt::Key_Return);
+    EXPECT_EQ(w->step(), 1);
+    EXPECT_LE(w->height(), 720 - 48);
+    EXPECT_LE(w->width(), 1280);
+    // Step 1: Enter asks for the name first, as Next does.
+    t_aqs_msg_box::set_next_answer(msg_answer::ok);
+    QTest::keyClick(child<QLineEdit>(w, "name_edit"), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(t_aqs_msg_box::last_answered().text, "The data name cannot be empty!");
+    EXPECT_EQ(w->step(), 1);
+    // Escape cancels: the wizard closes.
+    QTest::keyClick(child<QLineEdit>(w, "name_edit"), Qt::Key_Escape);
+    run_deferred_deletes();
+    EXPECT_TRUE(w.isNull());
 }

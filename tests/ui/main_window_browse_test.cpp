@@ -34,16 +34,6 @@ std::vector<std::wstring> recs(std::initializer_list<int> indexes)
     return out;
 }
 
-void choose_sort(TAqsViewer* w, const char* text)
-{
-    QComboBox* combo = w->sort_combo();
-    const int index = combo->findText(text);
-    ASSERT_GE(index, 0) << text;
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-    ASSERT_TRUE(wait_for_page(w));
-}
-
 } // namespace
 
 TEST_F(browse_test, the_page_row_says_where_and_a_fast_spin_turns_one_page)

@@ -17,6 +17,7 @@
 #include "tests/ui/window_helpers.h"
 #include "ui/dev_search_box.h"
 #include "ui/dev_sync_time_box.h"
+#include "ui/lang_setting_widget.h"
 #include "ui/folder_chooser.h"
 #include "ui/import_operate_widget.h"
 #include "ui/main_window.h"
@@ -26,6 +27,7 @@
 #include "ui/task_progress_widget.h"
 
 #include <QAction>
+#include <QRegularExpression>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCryptographicHash>
@@ -173,21 +175,39 @@ QStringList action_texts(QMenu* menu)
 TEST_F(devices_window_test, setting_button_and_status_bar_of_each_build)
 {
     TAqsViewer* w = open();
-    EXPECT_EQ(action_texts(w->setting_menu()),
-              (QStringList{"Device search", "Time synchronization", "Default save path"}));
-    ASSERT_NE(w->status_monitor(), nullptr);
-    EXPECT_TRUE(w->status_monitor()->isRunning());
+    EXPECT_TRUE(w->setting_button()->isVisible());
+    auto* bar = child<QWidget>(w, "navigation_bar");
+    ASSERT_NE(bar, nullptr);
     if (k_branding == 0) {
-        EXPECT_TRUE(w->setting_button()->isHidden());
+        // The title and the settings of the program; no camera is looked
+        // for, so nothing polls.
+        EXPECT_EQ(action_texts(w->setting_menu()), (QStringList{"Default save path", "Language setting"}));
+        EXPECT_EQ(bar->height(), 48);
+        auto* title = child<QLabel>(bar, "navigation_title");
+        ASSERT_NE(title, nullptr);
+        EXPECT_TRUE(title->isVisible());
+        EXPECT_EQ(title->text().toStdString(), app_ctx().app_title);
         EXPECT_EQ(w->status_bar(), nullptr);
         EXPECT_EQ(w->discovery(), nullptr);
+        EXPECT_EQ(w->status_monitor(), nullptr);
+        EXPECT_EQ(log_text().find("device_status_sync::run"), std::string::npos);
     } else {
-        EXPECT_TRUE(w->setting_button()->isVisible());
+        EXPECT_EQ(action_texts(w->setting_menu()),
+                  (QStringList{"Device search", "Time synchronization", "Check for firmware upgrade",
+                               "Default save path", "Language setting"}));
+        EXPECT_EQ(bar->height(), 80);
         ASSERT_NE(w->status_bar(), nullptr);
         EXPECT_TRUE(w->status_bar()->isVisible());
         ASSERT_NE(w->discovery(), nullptr);
         EXPECT_TRUE(w->discovery()->isRunning());
+        ASSERT_NE(w->status_monitor(), nullptr);
+        EXPECT_TRUE(w->status_monitor()->isRunning());
     }
+    // The language form from the menu as from the window's margin.
+    w->setting_menu()->findChild<QAction*>("language_action")->trigger();
+    auto* form = shown_form<lang_setting_widget>(w);
+    ASSERT_NE(form, nullptr);
+    form->close();
 }
 
 TEST_F(devices_window_test, setting_menu_opens_the_device_dialogs)
@@ -197,12 +217,12 @@ TEST_F(devices_window_test, setting_menu_opens_the_device_dialogs)
         // No camera known: a notice instead of the clock dialog.
         TAqsViewer* quiet = open();
         t_aqs_msg_box::set_next_answer(msg_answer::ok);
-        quiet->setting_menu()->actions()[1]->trigger();
+        quiet->setting_menu()->findChild<QAction*>("time_sync_action")->trigger();
         EXPECT_EQ(t_aqs_msg_box::last_answered().title, "Synchronize the computer system time to the device");
         EXPECT_EQ(t_aqs_msg_box::last_answered().text, "No synchronized device found! Please try again later.");
         EXPECT_EQ(shown_form<dev_sync_time_box>(quiet), nullptr);
         // The search dialog says it is still searching.
-        quiet->setting_menu()->actions()[0]->trigger();
+        quiet->setting_menu()->findChild<QAction*>("device_search_action")->trigger();
         dev_search_box* box = shown_form<dev_search_box>(quiet);
         ASSERT_NE(box, nullptr);
         EXPECT_NE(box->findChild<QLabel*>(), nullptr);
@@ -222,7 +242,7 @@ TEST_F(devices_window_test, setting_menu_opens_the_device_dialogs)
 
     // Device search: the camera's row with its version; "Upgrade" asks for
     // a firmware file, starting on the desktop; cancelled, nothing follows.
-    w->setting_menu()->actions()[0]->trigger();
+    w->setting_menu()->findChild<QAction*>("device_search_action")->trigger();
     dev_search_box* search = shown_form<dev_search_box>(w);
     ASSERT_NE(search, nullptr);
     QStringList rows;
@@ -241,7 +261,7 @@ TEST_F(devices_window_test, setting_menu_opens_the_device_dialogs)
     search->on_close_clicked();
 
     // Time synchronisation: "Synchronization" sets the camera's clock.
-    w->setting_menu()->actions()[1]->trigger();
+    w->setting_menu()->findChild<QAction*>("time_sync_action")->trigger();
     dev_sync_time_box* sync = shown_form<dev_sync_time_box>(w);
     ASSERT_NE(sync, nullptr);
     ASSERT_TRUE(wait_until([sync] { return !child<QLineEdit>(sync, "device_time_edit")->text().isEmpty(); }));
@@ -252,11 +272,18 @@ TEST_F(devices_window_test, setting_menu_opens_the_device_dialogs)
                 return true;
         return false;
     }));
+    // It says when the clock is set.
+    auto* result = child<QLabel>(sync, "sync_result_label");
+    ASSERT_TRUE(wait_until([result] { return result->isVisible(); }));
+    EXPECT_TRUE(QRegularExpression(R"(^Camera clock set to \d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.$)")
+                    .match(result->text())
+                    .hasMatch())
+        << result->text().toStdString();
     QTest::mouseClick(child<QPushButton>(sync, "close_btn"), Qt::LeftButton);
     run_deferred_deletes();
     EXPECT_EQ(shown_form<dev_sync_time_box>(w), nullptr);
 
-    w->setting_menu()->actions()[2]->trigger();
+    w->setting_menu()->findChild<QAction*>("save_root_action")->trigger();
     EXPECT_NE(shown_form<set_default_export_path_widget>(w), nullptr);
 }
 
@@ -364,19 +391,25 @@ TEST_F(devices_window_test, firmware_offer_rules)
         const char* firmware; // in the application folder; null for none
         std::string version;  // the camera's
         QJsonObject plan;
-        bool offered;
+        const char* offer;    // the offer's text, with <ip> for the address; null for none
     };
     const QJsonObject not_found{{"http", QJsonObject{{"routes", QJsonObject{{"/status", QJsonObject{{"status", 404}}}}}}}};
     const row rows[] = {
-        {"older camera", "AQS_V2.0.0.0.dat", "1.0.0.0", {}, true},
-        {"404 whatever the version", "AQS_V2.0.0.0.dat", "9.0.0.0", not_found, true},
-        {"version not readable", "AQS_V2.0.0.0.dat", "2.4.1", {}, false},
-        {"same version", "AQS_V2.0.0.0.dat", "2.0.0.0", {}, false},
-        {"no firmware file", nullptr, "1.0.0.0", not_found, false},
+        {"older camera", "AQS_V2.0.0.0.dat", "1.0.0.0", {},
+         "Camera 512 runs 1.0.0.0; 2.0.0.0 is available. Upgrade now?"},
+        {"older by its numbers", "AQS_V2.5.0.0.dat", "2.4.1", {},
+         "Camera 512 runs 2.4.1; 2.5.0.0 is available. Upgrade now?"},
+        {"404 whatever the version", "AQS_V2.0.0.0.dat", "9.0.0.0", not_found,
+         "Camera <ip> runs an unknown version; 2.0.0.0 is available. Upgrade now?"},
+        {"same version, fewer parts", "AQS_V2.4.1.0.dat", "2.4.1", {}, nullptr},
+        {"newer camera", "AQS_V2.0.0.0.dat", "2.4.1", {}, nullptr},
+        {"no firmware file", nullptr, "1.0.0.0", not_found, nullptr},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
-        QDir(QString::fromStdWString(app_ctx().app_dir)).remove("AQS_V2.0.0.0.dat");
+        QDir app_dir(QString::fromStdWString(app_ctx().app_dir));
+        for (const QString& old : app_dir.entryList({"AQS_V*.dat"}))
+            app_dir.remove(old);
         if (r.firmware)
             put_auto_firmware(r.firmware);
         fake_camera camera;
@@ -386,18 +419,50 @@ TEST_F(devices_window_test, firmware_offer_rules)
         EXPECT_EQ(w->auto_update_file().version >= 0, r.firmware != nullptr);
         ASSERT_TRUE(wait_polls(w, 1));
         const bool offered = t_aqs_msg_box::next_answer() == msg_answer::none;
-        EXPECT_EQ(offered, r.offered);
+        EXPECT_EQ(offered, r.offer != nullptr);
         if (!offered)
             continue;
         EXPECT_EQ(t_aqs_msg_box::last_answered().title, "Upgrade");
-        EXPECT_EQ(t_aqs_msg_box::last_answered().text, "Current device version is low\nUpgrade2.0.0.0");
-        // Declined: not again until the program ends.
-        EXPECT_TRUE(w->update_offer().is_declined());
+        EXPECT_EQ(t_aqs_msg_box::last_answered().text,
+                  QString::fromLatin1(r.offer).replace("<ip>", QString::fromStdString(camera.address())));
+        // Declined: this camera is not asked again for this version...
         t_aqs_msg_box::set_next_answer(msg_answer::ok);
         ASSERT_TRUE(wait_polls(w, 2));
         EXPECT_EQ(t_aqs_msg_box::next_answer(), msg_answer::ok);
+        // ...until the user asks again from the Setting menu.
+        t_aqs_msg_box::set_next_answer(msg_answer::cancel);
+        w->setting_menu()->findChild<QAction*>("firmware_action")->trigger();
+        EXPECT_EQ(t_aqs_msg_box::next_answer(), msg_answer::none);
+        EXPECT_EQ(t_aqs_msg_box::last_answered().title, "Upgrade");
         t_aqs_msg_box::set_next_answer(msg_answer::none);
     }
+}
+
+TEST_F(devices_window_test, the_offer_waits_for_an_open_question_to_be_answered)
+{
+    CAMERA_BUILD_ONLY();
+    put_auto_firmware("AQS_V2.0.0.0.dat");
+    fake_camera camera;
+    start(camera, {}, "1.0.0.0");
+    // Another question is open, for real, when the camera first reports.
+    set_discovery_to({camera.address()});
+    TAqsViewer* w = open();
+    auto* other = new t_aqs_msg_box(w, "Other question", "Still there?", msg_icon_question, 2);
+    other->setWindowModality(Qt::WindowModal);
+    other->show();
+    ASSERT_TRUE(wait_until([w] { return !w->device_statuses().empty(); }));
+    ASSERT_TRUE(wait_polls(w, 1));
+    EXPECT_EQ(shown_box(w, "Upgrade"), nullptr);
+    EXPECT_FALSE(w->update_offer().armed());
+    // Answered: the offer comes in its turn, once.
+    QTest::mouseClick(child<QPushButton>(other, "cancel_btn"), Qt::LeftButton);
+    ASSERT_TRUE(wait_until([w] { return shown_box(w, "Upgrade") != nullptr; }));
+    EXPECT_EQ(box_text(shown_box(w, "Upgrade")), "Camera 512 runs 1.0.0.0; 2.0.0.0 is available. Upgrade now?");
+    QTest::mouseClick(child<QPushButton>(shown_box(w, "Upgrade"), "cancel_btn"), Qt::LeftButton);
+    run_deferred_deletes();
+    ASSERT_TRUE(wait_polls(w, 1));
+    EXPECT_EQ(shown_box(w, "Upgrade"), nullptr);
+    EXPECT_TRUE(w->update_offer().armed());
 }
 
 TEST_F(devices_window_test, accepted_offer_asks_the_password_and_the_host_key_then_stays_quiet)
@@ -444,7 +509,7 @@ TEST_F(devices_window_test, manual_upgrade_from_the_device_search_dialog)
     const QString firmware = write_firmware("AQS_V1.2.0.0.dat", 70000);
     answer_files({firmware, QString(), home.path() + "/fw/update.dat"});
 
-    w->setting_menu()->actions()[0]->trigger();
+    w->setting_menu()->findChild<QAction*>("device_search_action")->trigger();
     dev_search_box* search = shown_form<dev_search_box>(w);
     ASSERT_NE(search, nullptr);
     t_aqs_msg_box::set_next_answer(msg_answer::ok);
@@ -544,14 +609,14 @@ TEST_F(devices_window_test, screenshots_of_the_camera_flows)
         expect_menu_drawn(keep_widget_screenshot(menu, folder.path(), "camera_setting_menu" + suffix), menu, QPoint());
         menu->close();
 
-        w->setting_menu()->actions()[1]->trigger();
+        w->setting_menu()->findChild<QAction*>("time_sync_action")->trigger();
         dev_sync_time_box* sync = shown_form<dev_sync_time_box>(w);
         ASSERT_NE(sync, nullptr);
         ASSERT_TRUE(wait_until([sync] { return !child<QLineEdit>(sync, "device_time_edit")->text().isEmpty(); }));
         save_dialog(sync, "camera_time_sync" + suffix);
         sync->on_close_clicked();
 
-        w->setting_menu()->actions()[0]->trigger();
+        w->setting_menu()->findChild<QAction*>("device_search_action")->trigger();
         dev_search_box* search = shown_form<dev_search_box>(w);
         save_dialog(search, "camera_device_search" + suffix);
         answer_files({firmware});

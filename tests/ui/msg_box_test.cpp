@@ -1,6 +1,7 @@
 #include "tests/ui/ui_test_support.h"
 #include "ui/t_aqs_msg_box.h"
 
+#include <QApplication>
 #include <QImageReader>
 #include <QLabel>
 #include <QPointer>
@@ -202,4 +203,40 @@ TEST(msg_box, seam_answers_the_next_shown_box_once)
     s.expect(0, 0, 0);
     box->on_ok_clicked();
     run_deferred_deletes();
+}
+
+TEST(msg_box, opened_details_sit_between_the_text_and_the_buttons_in_both_languages)
+{
+    QStringList names;
+    for (int i = 0; i < 40; ++i)
+        names << QStringLiteral("rec_%1: already catalogued").arg(i, 3, 10, QLatin1Char('0'));
+    for (const QString& suffix : k_screenshot_languages) {
+        SCOPED_TRACE(suffix.toStdString());
+        shown_language language(suffix);
+        ASSERT_TRUE(language.ready());
+        auto* box = new t_aqs_msg_box(nullptr, "Local data import",
+                                      "12 recordings were imported. 40 folders were skipped.", msg_icon_info, 1);
+        box->set_details(names.join('\n'));
+        box->show();
+        QApplication::processEvents();
+        const int closed_height = box->height();
+        QTest::mouseClick(child<QPushButton>(box, "details_btn"), Qt::LeftButton);
+        QApplication::processEvents();
+        auto* details = child<QWidget>(box, "details_text");
+        ASSERT_TRUE(details->isVisible());
+        const QRect text = rect_in(child<QLabel>(box, "text_label"), box);
+        const QRect shown = rect_in(details, box);
+        const QRect ok = rect_in(child<QPushButton>(box, "ok_btn"), box);
+        EXPECT_GE(shown.height(), 120);
+        EXPECT_LE(text.bottom(), shown.top());
+        EXPECT_LT(shown.bottom(), ok.top());
+        EXPECT_TRUE(box->rect().contains(ok));
+        EXPECT_TRUE(box->rect().contains(shown));
+        QTest::mouseClick(child<QPushButton>(box, "details_btn"), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_FALSE(details->isVisible());
+        EXPECT_EQ(box->height(), closed_height);
+        box->close();
+        run_deferred_deletes();
+    }
 }

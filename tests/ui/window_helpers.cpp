@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QComboBox>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTest>
@@ -35,6 +36,8 @@ TAqsViewer* open_window()
     w->showNormal();
     w->resize(1600, 900);
     QCoreApplication::processEvents();
+    // The data set left open at the last exit opens again: its page first.
+    wait_for_page(w);
     return w;
 }
 
@@ -105,4 +108,14 @@ void scroll_to_edge(TAqsViewer* w, bool bottom)
 bool wait_for_page(TAqsViewer* w)
 {
     return wait_until([w] { return !w->page_loading() && w->pictures_pending() == 0; });
+}
+
+void choose_sort(TAqsViewer* w, const char* text)
+{
+    QComboBox* combo = w->sort_combo();
+    const int index = combo->findText(text);
+    ASSERT_GE(index, 0) << text;
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+    ASSERT_TRUE(wait_for_page(w));
 }

@@ -25,7 +25,9 @@ protected:
     std::unique_ptr<TAqsViewer> window;
 };
 
-// A window on the test home, shown at 1600x900. Destroyed by the caller.
+// A window on the test home, shown at 1600x900, with the page of the data
+// set it opened by itself (the one open at the last exit) built. Destroyed
+// by the caller.
 TAqsViewer* open_window();
 // Opens the data set of that name as a click on the panel would, and waits
 // for the page to be built.
@@ -47,6 +49,9 @@ void scroll_to_edge(TAqsViewer* w, bool bottom);
 // Runs the event loop until the window's page is built and its pictures
 // have arrived.
 bool wait_for_page(TAqsViewer* w);
+// Chooses the order of that text in the sort box, as the user would, and
+// waits for the page listed in it.
+void choose_sort(TAqsViewer* w, const char* text);
 
 // The shown form or dialog of class T among the window's children (closed
 // ones linger until their deferred deletion), or null.
