@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,6 +43,14 @@ QString cell_fill(const QJsonObject& dump, int table, int row, int cell);
 int row_count(const QJsonObject& dump, int table);
 // Body paragraphs and tables in order: "p" or "table".
 QJsonArray dump_blocks(const QJsonObject& dump);
+// The index of the first table after the paragraph `heading` (among all
+// tables), or -1 when there is no such table.
+int table_after(const QJsonObject& dump, const QString& heading);
+// The texts of the body's paragraphs, in order.
+QStringList paragraph_texts(const QJsonObject& dump);
+// Whether row `row` of table `table` is marked "cant_split" or
+// "keep_next" (all its paragraphs keep with the next).
+bool row_flag(const QJsonObject& dump, int table, int row, const char* flag);
 
 // Writes a small picture (a gradient, so that JPEG keeps its size) in
 // `format` ("JPEG" or "PNG").
