@@ -202,5 +202,13 @@ int docx_document::set_header_picture(const std::string& png, double width_pt, d
     pugi::xml_node ref = sect.prepend_child("w:headerReference");
     ref.append_attribute("w:type") = "default";
     ref.append_attribute("r:id") = id.c_str();
+    // The reference's r prefix, declared where the document has none of
+    // its own (or binds it to something else).
+    pugi::xml_node root = m.main.document_element();
+    const pugi::xml_attribute r = root.attribute("xmlns:r");
+    if (!r)
+        root.append_attribute("xmlns:r") = k_ns_rel;
+    else if (std::strcmp(r.value(), k_ns_rel) != 0)
+        ref.append_attribute("xmlns:r") = k_ns_rel;
     return 0;
 }

@@ -86,11 +86,11 @@ QString severity_cell(const summary_row& r)
 }
 
 const std::vector<summary_column> k_columns = {
-    {"recording", QT_TRANSLATE_NOOP("report_summary", "Recording"), 36,
+    {"recording", QT_TRANSLATE_NOOP("report_summary", "Recording"), 32,
      [](const summary_row& r) { return csv_text(r.name); },
      [](const summary_row& r, const summary_cell_context&) { return q(elide_name(r.name, k_summary_name_width)); },
      false},
-    {"time", QT_TRANSLATE_NOOP("report_summary", "Test Time"), 25,
+    {"time", QT_TRANSLATE_NOOP("report_summary", "Test Time"), 29,
      [](const summary_row& r) { return csv_text(r.time); },
      [](const summary_row& r, const summary_cell_context&) { return q(r.time); }, false},
     {"instrument", QT_TRANSLATE_NOOP("report_summary", "Instrument"), 29,
@@ -178,11 +178,26 @@ void type(word_connection* c, const QString& text)
     type(c, text.toStdWString());
 }
 
+// The cell colours of a table whose column `column` takes `bands`, one
+// per row.
+std::vector<std::vector<severity_band>> banded(const std::vector<severity_band>& bands, int column)
+{
+    std::vector<std::vector<severity_band>> fills;
+    for (severity_band b : bands) {
+        std::vector<severity_band> row(std::size_t(std::max(0, column)) + 1, severity_band::none);
+        if (column >= 0)
+            row[std::size_t(column)] = b;
+        fills.push_back(std::move(row));
+    }
+    return fills;
+}
+
 // One table's body from the cursor's row on: a row per entry, each below
-// the one before (the template holds one body row); `bands` colours the
-// cell `band_column` of each row. An empty table gets "—" in its row.
+// the one before (the template holds one body row), its cells coloured by
+// `fills` (by row, then cell; missing ones stay plain). An empty table
+// gets "—" in its row.
 void fill_rows(word_connection* c, const std::vector<std::vector<QString>>& rows,
-               const std::vector<severity_band>& bands, int band_column)
+               const std::vector<std::vector<severity_band>>& fills)
 {
     if (rows.empty()) {
         word_home_row(c);
@@ -198,8 +213,10 @@ void fill_rows(word_connection* c, const std::vector<std::vector<QString>>& rows
             word_home_row(c);
             word_move_right_cells(c, int(k));
             type(c, rows[r][k]);
-            if (int(k) == band_column && r < bands.size() && bands[r] != severity_band::none)
-                word_shade_cell(c, severity_fill(bands[r]));
+            const severity_band band =
+                r < fills.size() && k < fills[r].size() ? fills[r][k] : severity_band::none;
+            if (band != severity_band::none)
+                word_shade_cell(c, severity_fill(band));
         }
     }
 }
@@ -255,18 +272,24 @@ void findings_table(word_connection* c, const char* const (&ids)[N], const std::
         bands.push_back(r->band);
     }
     word_move_down(c, 1);
-    fill_rows(c, cells, bands, band_column);
+    fill_rows(c, cells, banded(bands, band_column));
     word_move_down(c, 1);
 }
 
 // At a fixed table's heading: its body rows; the cursor ends on the line
 // after the table.
 void fixed_table(word_connection* c, const std::vector<std::vector<QString>>& rows,
-                 const std::vector<severity_band>& bands, int band_column)
+                 const std::vector<std::vector<severity_band>>& fills)
 {
     word_move_down(c, 2);
-    fill_rows(c, rows, bands, band_column);
+    fill_rows(c, rows, fills);
     word_move_down(c, 1);
+}
+
+void fixed_table(word_connection* c, const std::vector<std::vector<QString>>& rows,
+                 const std::vector<severity_band>& bands, int band_column)
+{
+    fixed_table(c, rows, banded(bands, band_column));
 }
 
 // The distinct values of `field` over the rows of a kind, as "30 dB, 31.7 dB".
@@ -349,25 +372,39 @@ void method_page(word_connection* c, const std::vector<const summary_row*>& disc
         drop_section(c, 1);
         return;
     }
+    // Levels 0–5 on the left, 6–10 and "not assessable" on the right: the
+    // method fits one page.
     const QString unit = QStringLiteral("L/min");
-    std::vector<std::vector<QString>> levels;
+    std::vector<QString> level_names, rates;
     std::vector<severity_band> level_bands;
     for (int level = 0; level <= 10; ++level) {
-        const QString rate =
-            level == 0 ? QCoreApplication::translate("report_summary", "below %1").arg(format_measure(k_leak_level_thresholds[0], 3, unit))
+        rates.push_back(
+            level == 0 ? QCoreApplication::translate("report_summary", "below %1")
+                             .arg(format_measure(k_leak_level_thresholds[0], 3, unit))
             : level == 10
-                ? QCoreApplication::translate("report_summary", "%1 and more").arg(format_measure(k_leak_level_thresholds[9], 0, unit))
+                ? QCoreApplication::translate("report_summary", "%1 and more")
+                      .arg(format_measure(k_leak_level_thresholds[9], 0, unit))
                 : QCoreApplication::translate("report_summary", "from %1 to below %2")
                       .arg(QString::number(k_leak_level_thresholds[level - 1]),
-                           QString::number(k_leak_level_thresholds[level]) + QLatin1Char(' ') + unit);
-        levels.push_back({leak_level_text(level), rate});
+                           QString::number(k_leak_level_thresholds[level]) + QLatin1Char(' ') + unit));
+        level_names.push_back(leak_level_text(level));
         level_bands.push_back(band_of_level(level));
     }
-    levels.push_back({not_assessable_text(),
-                      QCoreApplication::translate("report_summary", "No signal, or a rate that cannot be computed (a pressure at or below the "
-                                 "atmosphere's).")});
+    level_names.push_back(not_assessable_text());
+    rates.push_back(QCoreApplication::translate("report_summary", "No signal, or a rate that cannot be computed (a "
+                                                                  "pressure at or below the atmosphere's)."));
     level_bands.push_back(severity_band::none);
-    fixed_table(c, levels, level_bands, 0);
+    std::vector<std::vector<QString>> levels;
+    std::vector<std::vector<severity_band>> level_fills;
+    const std::size_t half = (level_names.size() + 1) / 2;
+    for (std::size_t i = 0; i < half; ++i) {
+        const std::size_t j = i + half;
+        levels.push_back({level_names[i], rates[i], j < level_names.size() ? level_names[j] : QString(),
+                          j < rates.size() ? rates[j] : QString()});
+        level_fills.push_back({level_bands[i], severity_band::none,
+                               j < level_bands.size() ? level_bands[j] : severity_band::none});
+    }
+    fixed_table(c, levels, level_fills);
 
     // The formula, then its figures as the survey's recordings carry them.
     word_move_down(c, 1);
@@ -383,7 +420,7 @@ void method_page(word_connection* c, const std::vector<const summary_row*>& disc
                            format_price(f.electricity, per_unit(f.currency, "kWh"), chinese),
                            format_price(f.gas, per_unit(f.currency, "L"), chinese), QString::number(f.findings)});
     word_move_down(c, 1);
-    fill_rows(c, figures, {}, -1);
+    fill_rows(c, figures, {});
 }
 
 } // namespace

@@ -1516,7 +1516,7 @@ Trust this key and go on with the upgrade?</source>
     </message>
     <message>
         <source>dB re 20 µPa</source>
-        <translation>dB（参考 20 µPa）</translation>
+        <translation>dB re 20 µPa</translation>
     </message>
     <message>
         <source>Frequency (kHz)</source>

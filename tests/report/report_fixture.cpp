@@ -147,9 +147,27 @@ int row_count(const QJsonObject& dump, int table)
     return rows_of(dump, table).size();
 }
 
+QStringList rows_cells(const QJsonObject& dump, int table, int row)
+{
+    QStringList out;
+    for (const QJsonValue& cell : rows_of(dump, table).at(row).toArray())
+        out << cell.toObject().value("text").toString();
+    return out;
+}
+
 QJsonArray dump_blocks(const QJsonObject& dump)
 {
     return dump.value("blocks").toArray();
+}
+
+QJsonArray read_csv(const QString& path)
+{
+    QProcess python;
+    python.start("/usr/bin/python3", {"-c", "import csv, json, sys; print(json.dumps(list(csv.reader("
+                                            "open(sys.argv[1], encoding='utf-8-sig', newline='')))))",
+                                      path});
+    python.waitForFinished(60000);
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
 }
 
 int table_after(const QJsonObject& dump, const QString& heading)

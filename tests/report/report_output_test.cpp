@@ -144,17 +144,6 @@ TEST_F(report_generation, every_part_keeps_the_schemas_order_latin_text_is_engli
     }
 }
 
-// Summary.csv as Python's csv module reads it.
-QJsonArray read_csv(const QString& path)
-{
-    QProcess python;
-    python.start("/usr/bin/python3", {"-c", "import csv, json, sys; print(json.dumps(list(csv.reader("
-                                            "open(sys.argv[1], encoding='utf-8-sig', newline='')))))",
-                                      path});
-    python.waitForFinished(60000);
-    return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
-}
-
 TEST_F(report_generation, the_summary_ranks_the_findings_and_states_what_each_report_states)
 {
     // Three leaks of air at different rates, one at zero gauge pressure (no
@@ -302,9 +291,14 @@ TEST_F(report_generation, the_summary_ranks_the_findings_and_states_what_each_re
     EXPECT_TRUE(cell_text(dump, scale, 2, 1).contains("(31.7 dB)")) << "the header's warning threshold";
     EXPECT_TRUE(cell_text(dump, scale, 3, 1).contains("(48.2 dB)")) << "the header's critical threshold";
     EXPECT_EQ(cell_fill(dump, scale, 3, 0), red);
+    // Levels 0–5 beside 6–10 and "not assessable", so that the page holds it.
     const int level_scale = table_after(dump, "Leak Levels");
-    ASSERT_EQ(row_count(dump, level_scale), 1 + 11 + 1);
+    ASSERT_EQ(row_count(dump, level_scale), 1 + 6);
+    EXPECT_EQ(cell_text(dump, level_scale, 5, 0), "Level 4 of 10");
     EXPECT_EQ(cell_text(dump, level_scale, 5, 1), "from 0.5 to below 1 L/min");
+    EXPECT_EQ(cell_text(dump, level_scale, 5, 2), "Level 10 of 10");
+    EXPECT_EQ(cell_fill(dump, level_scale, 5, 2), red);
+    EXPECT_EQ(cell_text(dump, level_scale, 6, 2), "Not assessable");
     const int figures = table_after(dump, "Yearly Cost");
     ASSERT_EQ(row_count(dump, figures), 2);
     EXPECT_EQ(cell_text(dump, figures, 1, 0), QString("%1 kW per L/min").arg(expected[0].leak_power_flow_ratio, 0, 'f', 3));
