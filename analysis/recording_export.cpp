@@ -190,7 +190,7 @@ int export_recording_wav(const data_info& record, const std::wstring& path, cons
         tracks.push_back(&audible);
         r.rate = k_audible_rate;
         r.comment = "TAqsViewer " + name + ": " + mode_text(options.settings) + " of " +
-                    std::to_string(signal.fs) + " Hz, peak -1 dBFS, gain=" + csv_number(r.factor);
+                    std::to_string(signal.fs) + " Hz, peak at most -1 dBFS, gain=" + csv_number(r.factor);
     } else {
         r.factor = peak_factor(signal.samples);
         scale_track(signal.samples, r.factor);

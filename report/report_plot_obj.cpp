@@ -299,6 +299,12 @@ void report_plot_obj::update_wave_fft(QVector<QPointF> points, double x0, double
     emit update_one_plot();
 }
 
+QStringList report_plot_obj::axis_titles() const
+{
+    const charts& c = *charts_;
+    return {c.frequency->titleText(), c.amplitude->titleText(), c.phase->titleText(), c.level->titleText()};
+}
+
 bool report_plot_obj::spectrum_has_signal() const
 {
     return has_signal_;

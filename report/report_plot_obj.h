@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QPointF>
+#include <QStringList>
 #include <QVector>
 #include <memory>
 #include <string>
@@ -27,6 +28,9 @@ public:
     // given to begin_recording.
     QImage spectrum_image() const;
     QImage prpd_image() const;
+    // The axis titles the two pictures carry now: frequency, level, phase,
+    // amplitude.
+    QStringList axis_titles() const;
     // Whether the last spectrum held a signal (spectrum_has_signal); false
     // until one arrives for the recording begun.
     bool spectrum_has_signal() const;
