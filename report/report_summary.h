@@ -108,6 +108,10 @@ struct summary_totals {
 };
 summary_totals summary_totals_of(const std::vector<summary_row>& rows);
 
+// The band of a severity, and of a leak level alone.
+severity_band severity_band_of(const finding_severity& severity);
+severity_band severity_band_of_level(double level);
+
 // "C6EFCE"-style cell fills of the bands; empty for none.
 const char* severity_fill(severity_band band);
 
