@@ -414,9 +414,9 @@ TEST_F(report_generation, photos_stand_upright_fit_their_cell_at_print_resolutio
         EXPECT_GT(p.value("height").toInt(), p.value("width").toInt());
         EXPECT_GT(cy_pt, cx_pt);
         EXPECT_NEAR(cx_pt / cy_pt, 3.0 / 4.0, 0.01);
-        // Inside the template's picture row (3402 twips less the
+        // Inside the template's picture row (3175 twips less the
         // paragraph's 120) and its cell (4819 less 2 × 108 margins).
-        EXPECT_LE(cy_pt, (3402 - 120) / 20.0 + 0.01);
+        EXPECT_LE(cy_pt, (3175 - 120) / 20.0 + 0.01);
         EXPECT_LE(cx_pt, (4819 - 216) / 20.0 + 0.01);
         // Stored for print, not at the camera's 4000 px.
         const double dpi = p.value("width").toInt() / (cx_pt / 72);
