@@ -77,6 +77,13 @@ TEST(report_cli, pdf_copies_lie_beside_the_reports_with_their_fonts_embedded)
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
               (QStringList{"Summary.csv", "Summary.docx", "Summary.pdf", "leak.docx", "leak.pdf", "pd.docx", "pd.pdf"}))
         << "one PDF beside each document, no work folder left";
+    // The JSON lists the PDFs beside the documents, with their kind.
+    QStringList listed;
+    for (const QJsonValue& v : answer.value("reports").toArray())
+        listed << v.toObject().value("kind").toString() + ":" + QFileInfo(v.toObject().value("file").toString()).fileName();
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"discharge:pd.docx", "discharge:pd.pdf", "leak:leak.docx", "leak:leak.pdf",
+                                   "summary:Summary.csv", "summary:Summary.docx", "summary:Summary.pdf"}));
     struct pdf_case { const char* name; const char* title; const char* property; };
     for (const pdf_case c : {pdf_case{"pd", "声学成像仪局部放电测试报告", "声学成像仪局部放电测试报告 — Compressor hall east"},
                              pdf_case{"leak", "泄漏检测", "声学成像仪测试报告 — 泄漏检测 — Compressor hall east"},
