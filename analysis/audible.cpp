@@ -209,6 +209,9 @@ void mix_up_real(const std::vector<float>& i_part, const std::vector<float>& q_p
                     [in_i, in_q, real](std::size_t i, float re, float im) { real[i] = in_i[i] * re - in_q[i] * im; });
 }
 
+// The one gain: the peak to -1 dBFS, but never more than k_audible_gain_max,
+// so that a band holding nothing but the filter's residue stays as quiet as
+// it is instead of being raised to the level of a real tone.
 double normalise_peak(std::vector<float>& out)
 {
     float peak = 0;
@@ -216,7 +219,7 @@ double normalise_peak(std::vector<float>& out)
         peak = std::max(peak, std::fabs(v));
     if (!(peak > 0) || !std::isfinite(peak))
         return 1.0;
-    const double gain = std::pow(10.0, k_audible_peak_dbfs / 20.0) / peak;
+    const double gain = std::min(std::pow(10.0, k_audible_peak_dbfs / 20.0) / peak, k_audible_gain_max);
     for (float& v : out)
         v = float(v * gain);
     return gain;

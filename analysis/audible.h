@@ -2,9 +2,10 @@
 // band f_LO … f_LO + width shifted down to 0 … width, everything else
 // rejected) and time expansion (the whole band slowed by a factor). The
 // resampling is libsoxr's, but for the heterodyne's first, coarse
-// decimation: a filter of its own with the same rejection. One gain scales
-// a whole rendering so its peak sits at -1 dBFS, without clipping or
-// limiting. Free functions without
+// decimation: a filter of its own with the same rejection. The input is in
+// pascals; one gain scales a whole rendering so its peak sits at -1 dBFS,
+// without clipping or limiting, but never by more than +40 dB, so a band
+// without sound stays far below a real tone. Free functions without
 // state, safe from any thread; each returns 0 or an errno-style code and
 // logs its failures under its own name.
 #pragma once
@@ -23,6 +24,8 @@ struct audible_settings {
 
 constexpr int k_audible_rate = 48000;
 constexpr double k_audible_peak_dbfs = -1.0;
+// The largest gain a rendering gets (+40 dB), pascals to full scale.
+constexpr double k_audible_gain_max = 100.0;
 constexpr double k_heterodyne_lo_min_hz = 20000;
 constexpr int k_expansion_factors[] = {5, 10, 16, 20};
 
@@ -31,9 +34,10 @@ constexpr int k_expansion_factors[] = {5, 10, 16, 20};
 // otherwise (not logged: the caller says which input was wrong).
 int check_audible_settings(const audible_settings& s, int fs);
 
-// Renders `count` samples taken at `fs` Hz into `out` (k_audible_rate, mono)
-// and scales the result so its peak is at -1 dBFS; `gain` (may be null)
-// receives that factor (1 for a silent rendering, which stays all zero).
+// Renders `count` samples (Pa) taken at `fs` Hz into `out` (k_audible_rate,
+// mono) and scales the result by g = min(0.891 / peak, 100), so its peak is
+// at -1 dBFS at most; `gain` (may be null) receives g (1 for a silent
+// rendering, which stays all zero).
 // Time expansion gives count * factor * 48000 / fs samples, heterodyne
 // count * 48000 / fs (each within a sample or two of rounding).
 int render_audible(const float* samples, std::size_t count, int fs, const audible_settings& s,

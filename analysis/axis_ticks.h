@@ -15,7 +15,9 @@ struct axis_ticks {
 };
 
 // At most `max_ticks` (at least 2) ticks inside [lo, hi], as many as the
-// finest 1-2-5 step allows. lo and hi may come in either order. An empty
+// finest 1-2-5 step allows, and never fewer than three (two when
+// max_ticks is 2): where the 1-2-5 step leaves fewer, the coarsest finer
+// step of 1, 2, 2.5 or 5 that gives three, which may exceed max_ticks. lo and hi may come in either order. An empty
 // range (lo == hi) is widened around its value to one step either side; a
 // range that is not finite gives the ticks of 0 … 1.
 axis_ticks nice_ticks(double lo, double hi, int max_ticks);

@@ -97,13 +97,14 @@ double leak_cost(double flow, double electricity_price, double gas_price,
     return flow * power_flow_ratio * electricity_price * hours + flow * 60.0 * hours * gas_price;
 }
 
+const double k_leak_level_thresholds[10] = {0.001, 0.01, 0.1, 0.5, 1, 5, 10, 20, 50, 100};
+
 double leak_level(double flow)
 {
-    static const double thresholds[] = {0.001, 0.01, 0.1, 0.5, 1, 5, 10, 20, 50, 100};
     if (std::isnan(flow))
         return flow;
     for (int i = 0; i < 10; ++i)
-        if (thresholds[i] > flow)
+        if (k_leak_level_thresholds[i] > flow)
             return i;
     return 10;
 }

@@ -19,6 +19,9 @@ double leak_flow(double spl, double distance, double pressure, double temperatur
 double leak_cost(double flow, double electricity_price, double gas_price,
                  double power_flow_ratio, double hours);
 
+// The flows (L/min) at which leak levels 1 … 10 begin.
+extern const double k_leak_level_thresholds[10];
+
 // 0 … 10: the index of the first threshold of 0.001, 0.01, 0.1, 0.5, 1, 5,
 // 10, 20, 50, 100 L/min above the flow, 10 from 100 L/min on; NaN stays NaN.
 double leak_level(double flow);

@@ -37,13 +37,11 @@ QString format_measure(double value, int decimals, const QString& unit)
     return with_unit(format_number(value, decimals), unit);
 }
 
-QString format_rate_number(double value)
+int rate_decimals(double value)
 {
-    if (!std::isfinite(value))
-        return format_missing();
     const double magnitude = std::fabs(value);
     int decimals = 2;
-    if (magnitude > 0 && magnitude < 1) {
+    if (std::isfinite(value) && magnitude > 0 && magnitude < 1) {
         // Two significant figures: the first one sits at 10^floor(log10 v).
         decimals = qBound(2, 1 - static_cast<int>(std::floor(std::log10(magnitude))), k_rate_decimals_max);
         // 0.0999 rounds to 0.100 at three decimals; the figure it rounds
@@ -52,7 +50,14 @@ QString format_rate_number(double value)
         if (rounded > 0 && std::floor(std::log10(rounded)) > std::floor(std::log10(magnitude)))
             decimals = qMax(2, decimals - 1);
     }
-    return format_number(value, decimals);
+    return decimals;
+}
+
+QString format_rate_number(double value)
+{
+    if (!std::isfinite(value))
+        return format_missing();
+    return format_number(value, rate_decimals(value));
 }
 
 QString format_rate(double value, const QString& unit)

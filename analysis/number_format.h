@@ -22,4 +22,7 @@ QString format_measure(double value, int decimals, const QString& unit);
 // 1 upward, below 1 as many decimals as give at least two significant
 // figures (at most 10 decimals: smaller magnitudes print as 0). Not finite: "—".
 QString format_rate_number(double value);
+// The decimals format_rate_number gives `value` (2 for a value that is not
+// finite).
+int rate_decimals(double value);
 QString format_rate(double value, const QString& unit);

@@ -2,6 +2,7 @@
 
 #include "analysis/detail_defaults.h"
 #include "analysis/detail_sections.h"
+#include "analysis/finding_severity.h"
 #include "analysis/leak.h"
 #include "analysis/prpd.h"
 #include "analysis/recording_signal.h"
@@ -21,22 +22,15 @@
 
 namespace {
 
-// Shortest text that reads back as the same double, independent of the
-// locale (printf would follow LC_NUMERIC, which Qt sets from the desktop).
-std::string number_text(double v)
-{
-    if (!std::isfinite(v))
-        return std::isnan(v) ? "nan" : (v > 0 ? "inf" : "-inf");
-    std::array<char, 32> text{};
-    const auto r = std::to_chars(text.data(), text.data() + text.size(), v);
-    return std::string(text.data(), r.ptr);
-}
+// The UTF-8 byte-order mark every CSV file starts with, so that
+// spreadsheets take the file as UTF-8 (names and units are not ASCII).
+const char k_utf8_bom[] = "\xEF\xBB\xBF";
 
 std::string mode_text(const audible_settings& s)
 {
     if (s.mode == audible_mode::expansion)
         return "time expansion x" + std::to_string(s.factor);
-    return "heterodyne f_LO " + number_text(s.lo_hz) + " Hz width " + number_text(s.width_hz) + " Hz";
+    return "heterodyne f_LO " + csv_number(s.lo_hz) + " Hz width " + csv_number(s.width_hz) + " Hz";
 }
 
 double peak_factor(const std::vector<float>& samples)
@@ -55,7 +49,7 @@ void scale_track(std::vector<float>& samples, double factor)
 
 int write_text_file(const std::wstring& path, const std::string& text)
 {
-    const int error = write_file_atomically(path, text);
+    const int error = write_file_atomically(path, k_utf8_bom + text);
     if (error != 0)
         log_printf("export_recording_csv write err:%d,%s", error, utf8_from_wide(path).c_str());
     return error;
@@ -66,25 +60,12 @@ std::string point_table(const char* header, const QVector<QPointF>& points)
     std::string text = header;
     text += "\n";
     for (const QPointF& p : points) {
-        text += number_text(p.x());
+        text += csv_number(p.x());
         text += ',';
-        text += number_text(p.y());
+        text += csv_number(p.y());
         text += '\n';
     }
     return text;
-}
-
-// The class the detail window shows: family 0 Normal / Check by the
-// valid type, family 2 the discharge class; the other families have none.
-std::string class_text(const data_info& r)
-{
-    static const char* const discharge[] = {"Normal", "Attention", "General Defect", "Severe Defect",
-                                            "Critical Defects"};
-    if (r.device_family == 0)
-        return r.valid_type == 1 ? "Check" : "Normal";
-    if (r.device_family == 2 && r.discharge >= 0 && r.discharge < 5)
-        return discharge[r.discharge];
-    return std::string();
 }
 
 void result_row(std::string& text, const char* field, const std::string& value, const std::string& unit)
@@ -97,37 +78,75 @@ void result_row(std::string& text, const char* field, const std::string& value, 
     text += '\n';
 }
 
-std::string results_table(data_info r, int discharge_type, int grade, double acceptance)
+std::string csv_qtext(const QString& text)
+{
+    return csv_text_field(text.toStdString());
+}
+
+// The results as the report states them: the discharge classification of
+// every recording that is not a leak, the leak figures of a leak, and the
+// one severity of either; "Not assessable" where the spectrum held no signal.
+std::string results_table(data_info r, const detail_work& work)
 {
     std::string text = "field,value,unit\n";
     result_row(text, "name", csv_text_field(utf8_from_wide(r.data_name)), "");
     result_row(text, "time", csv_text_field(r.time), "");
-    result_row(text, "level", number_text(r.spl), "dB");
+    result_row(text, "level", csv_number(r.spl), "dB");
     const bool leak = r.freq_select == 1;
-    result_row(text, "distance", number_text(leak ? r.leak_distance : r.distance), "m");
-    result_row(text, "class", csv_text_field(class_text(r)), "");
-    std::string type_text, grade_text;
-    if (r.device_family == 2) {
-        r.discharge_type = discharge_type;
-        r.discharge_malfunction_grade = grade;
-        r.discharge_acceptance = acceptance;
-        discharge_result_texts(r);
-        type_text = utf8_from_wide(r.discharge_type_text);
-        grade_text = utf8_from_wide(r.discharge_grade_text);
-    }
-    result_row(text, "discharge_type", csv_text_field(type_text), "");
-    result_row(text, "severity", csv_text_field(grade_text), "");
-    double flow = 0, cost = 0, level = 0;
-    std::wstring flow_unit, cost_unit;
+    result_row(text, "distance", csv_number(leak ? r.leak_distance : r.distance), "m");
+    result_row(text, "class", csv_qtext(stored_class_text(r)), "");
+    r.discharge_type = work.discharge_type;
+    r.discharge_malfunction_grade = work.discharge_malfunction_grade;
+    r.discharge_acceptance = work.discharge_acceptance;
+    r.discharge_grade_text.clear();
+    r.discharge_type_text.clear();
     if (leak)
-        leak_estimate(r, &flow, &cost, &level, &flow_unit, &cost_unit);
-    result_row(text, "leak_rate", leak ? number_text(flow) : "", utf8_from_wide(flow_unit));
-    result_row(text, "leak_level", leak ? number_text(level) : "", "");
-    result_row(text, "energy_cost", leak ? number_text(cost) : "", utf8_from_wide(cost_unit));
+        leak_estimate(r, nullptr, nullptr, nullptr, nullptr, nullptr);
+    else
+        discharge_result_texts(r);
+    if (!spectrum_has_signal(work.spectrum, work.spectrum_min, work.spectrum_max))
+        set_not_assessable(r);
+    result_row(text, "discharge_type", csv_text_field(utf8_from_wide(r.discharge_type_text)), "");
+    result_row(text, "severity", csv_qtext(severity_of(r).text), "");
+    auto figure = [leak](double v) { return leak && std::isfinite(v) ? csv_number(v) : std::string(); };
+    result_row(text, "leak_rate", figure(r.leak_flow_value), leak ? utf8_from_wide(r.leak_flow_unit) : "");
+    result_row(text, "leak_level", figure(r.leak_level), "");
+    result_row(text, "energy_cost", figure(r.leak_cost_value), leak ? utf8_from_wide(r.leak_cost_unit) : "");
+    return text;
+}
+
+// The waveform in pascals for every family (the detail window plots
+// family 0 as stored; a table says what its header says), its time
+// t0 + i / fs in double precision, so that it does not drift.
+std::string waveform_table(const detail_context& c)
+{
+    std::string text = "time_s,amplitude_pa\n";
+    long long i = 0;
+    for (const data_frame& f : *c.frames) {
+        for (float v : f.samples) {
+            text += csv_number(c.t0 + double(i++) / double(c.fs));
+            text += ',';
+            text += csv_number(v * c.scale);
+            text += '\n';
+        }
+    }
     return text;
 }
 
 } // namespace
+
+std::string csv_number(double v)
+{
+    if (!std::isfinite(v))
+        return std::isnan(v) ? "nan" : (v > 0 ? "inf" : "-inf");
+    std::array<char, 32> text{};
+    // A value computed in single precision and widened prints as the float
+    // it is ("72.347", not "72.34700012207031").
+    const float narrow = static_cast<float>(v);
+    const auto r = double(narrow) == v ? std::to_chars(text.data(), text.data() + text.size(), narrow)
+                                       : std::to_chars(text.data(), text.data() + text.size(), v);
+    return std::string(text.data(), r.ptr);
+}
 
 std::string csv_text_field(const std::string& text)
 {
@@ -171,19 +190,19 @@ int export_recording_wav(const data_info& record, const std::wstring& path, cons
         tracks.push_back(&audible);
         r.rate = k_audible_rate;
         r.comment = "TAqsViewer " + name + ": " + mode_text(options.settings) + " of " +
-                    std::to_string(signal.fs) + " Hz, peak -1 dBFS, gain=" + number_text(r.factor);
+                    std::to_string(signal.fs) + " Hz, peak at most -1 dBFS, gain=" + csv_number(r.factor);
     } else {
         r.factor = peak_factor(signal.samples);
         scale_track(signal.samples, r.factor);
         tracks.push_back(&signal.samples);
         r.rate = signal.fs;
         r.comment = "TAqsViewer " + name + ": " + std::to_string(signal.fs) +
-                    " Hz; sound (Pa) = sample / factor, factor=" + number_text(r.factor);
+                    " Hz; sound (Pa) = sample / factor, factor=" + csv_number(r.factor);
         if (!signal.channel2.empty()) {
             r.factor2 = peak_factor(signal.channel2);
             scale_track(signal.channel2, r.factor2);
             tracks.push_back(&signal.channel2);
-            r.comment += "; mains reference = sample / factor2, factor2=" + number_text(r.factor2);
+            r.comment += "; mains reference = sample / factor2, factor2=" + csv_number(r.factor2);
         }
     }
     r.channels = int(tracks.size());
@@ -207,9 +226,8 @@ int export_recording_csv(const data_info& record, const std::wstring& folder, st
         log_printf("export_recording_csv no frames,%s", utf8_from_wide(record.data_path).c_str());
         return ENOENT;
     }
-    context.func = 0;
+    context.func = 1;
     detail_work work;
-    run_wave_section(work, context);
     run_spectrum_section(work, context);
     run_prpd_section(work, context);
 
@@ -217,10 +235,9 @@ int export_recording_csv(const data_info& record, const std::wstring& folder, st
                                                                           : record.dir_name);
     const std::pair<std::wstring, std::string> files[] = {
         {prefix + L"_spectrum.csv", point_table("frequency_hz,level_db", work.spectrum)},
-        {prefix + L"_waveform.csv", point_table("time_s,amplitude_pa", work.wave)},
+        {prefix + L"_waveform.csv", waveform_table(context)},
         {prefix + L"_discharge.csv", point_table("phase_deg,amplitude", work.prpd_points)},
-        {prefix + L"_results.csv", results_table(request, work.discharge_type, work.discharge_malfunction_grade,
-                                                 work.discharge_acceptance)},
+        {prefix + L"_results.csv", results_table(request, work)},
     };
     for (const auto& [path, text] : files) {
         const int ret = write_text_file(path, text);

@@ -29,8 +29,7 @@ struct wav_export_result {
 };
 
 // Writes the recording in `record` (filled by load_recording_record) to
-// `path`. Native: the sound in the unit of the detail window's waveform as
-// the first track, the mains reference as the second where the family
+// `path`. Native: the sound in pascals (every family) as the first track, the mains reference as the second where the family
 // records one; the comment names each factor ("factor=…", "factor2=…") so
 // that value = sample / factor. EINVAL for audible settings the recording
 // cannot take.
@@ -41,11 +40,19 @@ int export_recording_wav(const data_info& record, const std::wstring& path, cons
 // <dir_name>_waveform.csv (time_s, amplitude_pa), <dir_name>_discharge.csv
 // (phase_deg, amplitude) and <dir_name>_results.csv (field, value, unit)
 // into `folder`, computed as the detail processor computes them for the
-// window the record asks for (dd_start_frame_idx, analysis_frame_count).
-// UTF-8, a header row, dots as decimal separators. `written` (may be null)
+// window the record asks for (dd_start_frame_idx, analysis_frame_count);
+// the waveform in pascals for every family, its time t0 + i / fs, and the
+// results as the report states them (severity_of). UTF-8 with a byte-order
+// mark, a header row, dots as decimal separators, numbers as csv_number. `written` (may be null)
 // receives the paths.
 int export_recording_csv(const data_info& record, const std::wstring& folder,
                          std::vector<std::wstring>* written = nullptr);
+
+// The shortest text that reads back as the same value, in the C locale
+// whatever the desktop's; a value that is exactly a float (computed in
+// single precision) as the shortest text of that float. Not finite: "nan",
+// "inf", "-inf".
+std::string csv_number(double value);
 
 // One CSV field: quoted when it holds a comma, quote or line end; a text
 // that a spreadsheet would take for a formula (=, +, -, @, tab, CR first)

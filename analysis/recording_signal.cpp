@@ -46,15 +46,14 @@ int read_recording_signal(const data_info& record, recording_signal& out)
                 out.fs = header.fs > 0 ? header.fs : record.fs;
                 second = header.device_family >= 3;
             }
-            // Scaled by the record's family, as the detail processor scales
-            // its waveform; the layout is the header's.
-            const int family = record.device_family;
-            const bool in_pascals = detail_wave_in_pascals(family);
-            const float scale = detail_pressure_scale(family, header, record.distance);
+            // Pascals by the record's family's pressure scale, family 0's
+            // included (the detail window alone plots family 0 as stored);
+            // the layout is the header's.
+            const float scale = detail_pressure_scale(record.device_family, header, record.distance);
             for (const data_frame& f : frames) {
                 const std::size_t base = out.samples.size();
                 for (float v : f.samples)
-                    out.samples.push_back(in_pascals ? v * scale : v);
+                    out.samples.push_back(v * scale);
                 if (header.device_family == 0 || header.device_family >= 3) {
                     out.channel2.resize(out.samples.size(), 0.0f);
                     for (std::size_t k = 0; k < f.channel2.size() && k < f.samples.size(); ++k) {

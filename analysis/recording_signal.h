@@ -1,7 +1,6 @@
 // A recording's sound as one continuous signal: every frame's samples one
-// after another, in the unit the detail window's waveform shows (Pa; the
-// stored values for family 0), and its second channel where the family
-// records one beside the sound. Free function without state, safe from any
+// after another in pascals (every family through its pressure scale), and
+// its second channel where the family records one beside the sound. Free function without state, safe from any
 // thread; it logs its failures under its own name.
 #pragma once
 
@@ -12,7 +11,7 @@ struct data_info;
 
 struct recording_signal {
     int fs = 0;                  // Hz
-    std::vector<float> samples;  // the sound
+    std::vector<float> samples;  // the sound, Pa
     // The mains reference recorded beside the sound (families 3 to 9, and
     // family-0 recordings whose frames carry it), in its stored unit;
     // empty when the family has none. As long as `samples`.

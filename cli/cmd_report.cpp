@@ -4,7 +4,8 @@
 // summary into a new folder under the report root, with --summary-only the
 // summary alone, and with --pdf a PDF beside each document. The report
 // root, the language and the two flags apply to this run only; the other
-// report settings come from the configuration.
+// report settings come from the configuration. The JSON names the folder
+// and, in `reports`, every file written (dir_name, file, kind, severity).
 #include "cli/cmd_report.h"
 
 #include "analysis/data_detail_func_obj.h"
@@ -23,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
@@ -77,10 +79,20 @@ int run_report(const QStringList& args)
     QObject::connect(task.get(), &aqs_func_obj::report_one_new_data, &handshake,
                      &report_chart_handshake::report_one_new_data);
     QObject::connect(task.get(), &aqs_func_obj::gen_report_progress, &loop, print_progress);
+    QJsonArray reports;
+    QObject::connect(task.get(), &aqs_func_obj::gen_report_files, &loop,
+                     [&reports](const std::vector<written_report>& files) {
+                         for (const written_report& f : files)
+                             reports.append(QJsonObject{{"dir_name", QString::fromStdWString(f.dir_name)},
+                                                        {"file", QString::fromStdWString(f.file)},
+                                                        {"kind", QString::fromStdString(f.kind)},
+                                                        {"severity", QString::fromStdWString(f.severity)}});
+                     });
     QObject::connect(task.get(), &aqs_func_obj::gen_report_finish, &loop,
-                     [&loop](const std::wstring& folder, bool success, const std::wstring& text) {
+                     [&loop, &reports](const std::wstring& folder, bool success, const std::wstring& text) {
                          print_json(QJsonDocument(QJsonObject{{"success", success},
                                                               {"folder", QString::fromStdWString(folder)},
+                                                              {"reports", reports},
                                                               {"text", QString::fromStdWString(text)}}));
                          if (!success)
                              fail(QString::fromStdWString(text));

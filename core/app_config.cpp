@@ -27,7 +27,7 @@ bool is_flag(const Json::Value& v) { return v.isBool() || v.isNumeric(); }
 
 const char* const k_text_keys[] = {"export_root", "report_root", "report_location",
                                    "report_work_condition", "report_worker", "report_weather",
-                                   "report_test_result", "report_test_advice"};
+                                   "report_test_result", "report_test_advice", "report_logo"};
 const char* const k_double_keys[] = {"report_temperature", "report_humidity", "install_time"};
 const char* const k_int_keys[] = {"report_test_purpose", "lang_id"};
 
@@ -108,6 +108,7 @@ std::string config_json_text(const app_cfg& cfg)
     root["report_weather"] = utf8_from_wide(cfg.report_weather);
     root["report_test_result"] = utf8_from_wide(cfg.report_test_result);
     root["report_test_advice"] = utf8_from_wide(cfg.report_test_advice);
+    root["report_logo"] = utf8_from_wide(cfg.report_logo);
     root["export_remove_device_data"] = cfg.export_remove_device_data;
     root["report_pdf"] = cfg.report_pdf;
     root["lang_id"] = cfg.lang_id;
@@ -168,6 +169,8 @@ int read_config_file(const std::wstring& path, app_cfg& cfg)
     log_printf("report_test_result:%s", utf8_from_wide(cfg.report_test_result).c_str());
     take_text(root, "report_test_advice", cfg.report_test_advice);
     log_printf("report_test_advice:%s", utf8_from_wide(cfg.report_test_advice).c_str());
+    take_text(root, "report_logo", cfg.report_logo);
+    log_printf("report_logo:%s", utf8_from_wide(cfg.report_logo).c_str());
     take_flag(root, "export_remove_device_data", cfg.export_remove_device_data);
     log_printf("export_remove_device_data:%d", cfg.export_remove_device_data ? 1 : 0);
     take_flag(root, "report_pdf", cfg.report_pdf);

@@ -19,6 +19,7 @@ struct app_cfg {
     std::wstring report_weather;
     std::wstring report_test_result;
     std::wstring report_test_advice;
+    std::wstring report_logo;  // the company logo of the reports' header (PNG, JPEG or SVG); empty: none
     bool export_remove_device_data = false;
     bool report_pdf = false;  // reports also saved as PDF (needs LibreOffice)
     int lang_id = -1;

@@ -161,8 +161,11 @@ int parse_data_header(const char* text, std::size_t size, data_info& info, std::
         take_or(*beamforming, "daq", info.fs, 192000);
         take_or(*beamforming, "micSensitivity", info.micSensitivity, 50.0);
         info.mic_gain_step = 0;
-        if (const Json::Value* g = member(*beamforming, "micGain"))
-            info.mic_gain_step = gain_text_value(g->asString()) / 6;
+        info.mic_gain_text.clear();
+        if (const Json::Value* g = member(*beamforming, "micGain")) {
+            info.mic_gain_text = g->asString();
+            info.mic_gain_step = gain_text_value(info.mic_gain_text) / 6;
+        }
     }
     take(root, "app_name", info.app_name);
     take_or(root, "app_version", info.app_version, std::string("0.0.0.0"));

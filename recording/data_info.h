@@ -45,6 +45,7 @@ struct data_info {
     int device_family = 0;
     int has_index_tail = 0;
     int mic_gain_step = 0;
+    std::string mic_gain_text;  // the header's micGain as written ("24"), empty when absent
     double micSensitivity = 0;
     bool distanceCorrectEnable = false;
     std::vector<std::uint32_t> index_table;

@@ -28,6 +28,8 @@ const char k_xml_declaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" stand
 // is a w:t holding blanks, which must survive the round trip.
 constexpr unsigned k_parse_options = pugi::parse_default | pugi::parse_ws_pcdata_single;
 
+} // namespace
+
 int parse_part(const docx_part& part, pugi::xml_document& doc, std::string& error)
 {
     const pugi::xml_parse_result r = doc.load_buffer(part.bytes.data(), part.bytes.size(), k_parse_options);
@@ -38,13 +40,15 @@ int parse_part(const docx_part& part, pugi::xml_document& doc, std::string& erro
     return 0;
 }
 
-std::string serialise(const pugi::xml_document& doc)
+std::string serialise_part(const pugi::xml_document& doc)
 {
     std::ostringstream out;
     out << k_xml_declaration;
     doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
     return out.str();
 }
+
+namespace {
 
 long twips_attr(pugi::xml_node node, const char* name, long fallback)
 {
@@ -293,7 +297,7 @@ int docx_document::save_bytes(std::string& zip_bytes)
     if (!m.main.document_element())
         return m.fail(docx_missing_part, "no document is open");
     auto store = [&m](const std::string& name, const pugi::xml_document& doc) {
-        const std::string bytes = serialise(doc);
+        const std::string bytes = serialise_part(doc);
         if (docx_part* p = find_docx_part(m.package, name))
             p->bytes = bytes;
         else

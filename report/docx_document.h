@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // Where the cursor is: the line (0-based), the cell in a table row (-1 on
 // a paragraph line), the character offset in the current paragraph, and
@@ -67,6 +68,34 @@ public:
     // The background of the cursor's cell, `fill` as six hex digits
     // ("C6EFCE"). Fails outside a cell.
     int shade_cell(const std::string& fill);
+
+    // Removing what a document has no use for (Word's Rows.Delete,
+    // Tables(1).Delete, Paragraphs(1).Range.Delete). The cursor goes to
+    // the same cell of the row that followed (the row before when the last
+    // went; the line after the table when its only row went), or to the
+    // line that followed the table or paragraph. A table outside the
+    // cursor fails with docx_not_in_table, a paragraph inside a table or
+    // the body's last one with docx_no_more.
+    int delete_row();
+    int delete_table();
+    int delete_paragraph();
+    // Gives the cursor's table `widths.size()` columns of these widths
+    // (twips): each row keeps its first cell and gets copies of it (its
+    // properties and content, a merge undone), the grid and the table's
+    // width follow. The cursor goes to the first cell of its row.
+    int set_table_columns(const std::vector<long>& widths);
+
+    // The package's core properties (docProps/core.xml): the title, the
+    // author and last author when `creator` is not empty, and created and
+    // modified at `when_utc` ("2025-01-31T08:15:00Z").
+    int set_core_properties(const std::wstring& title, const std::wstring& creator, const std::string& when_utc);
+    // A default page header holding one picture, `png` (PNG bytes) at
+    // cx × cy points, in place of any header the section has.
+    int set_header_picture(const std::string& png, double width_pt, double height_pt);
+
+    // The text of the cursor's line: its paragraph (tabs and breaks as
+    // '\t' and '\n'), or a table row's cells joined by tabs.
+    std::wstring line_text() const;
 
     docx_cursor cursor() const;
     int line_count() const;

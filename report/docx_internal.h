@@ -98,6 +98,21 @@ struct docx_document::impl {
     pugi::xml_node begin_insertion();
 };
 
+// A part parsed as the engine keeps them (docx_code on failure, `error`
+// saying where), and written back with the XML declaration Word writes.
+int parse_part(const docx_part& part, pugi::xml_document& doc, std::string& error);
+std::string serialise_part(const pugi::xml_document& doc);
+
+// The wp:inline of drawing number `id` showing the picture of relationship
+// `rel_id` (named `media_name` in the package) at cx × cy EMU, described by
+// `description` (docx_picture.cpp).
+void append_inline_picture(pugi::xml_node drawing, const std::string& rel_id, const std::string& media_name,
+                           unsigned id, long long cx, long long cy, const std::wstring& description);
+// A Default content type for `extension` unless one is there.
+void ensure_default_type(pugi::xml_node types, const char* extension, const char* content_type);
+// An rId not yet used in the relationships `rels`.
+std::string new_relationship_id(pugi::xml_node rels);
+
 // Characters of a paragraph as the cursor counts them: every code point of
 // its text, and one for each tab, break, drawing or symbol.
 int paragraph_length(pugi::xml_node para);

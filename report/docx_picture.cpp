@@ -50,6 +50,8 @@ void declare(pugi::xml_node root, pugi::xml_node drawing, const name_space& ns)
         drawing.append_attribute(attr.c_str()) = ns.uri;
 }
 
+} // namespace
+
 void ensure_default_type(pugi::xml_node types, const char* extension, const char* content_type)
 {
     for (pugi::xml_node d : types.children("Default"))
@@ -77,6 +79,8 @@ std::string new_relationship_id(pugi::xml_node rels)
             return id;
     }
 }
+
+namespace {
 
 pugi::xml_node child(pugi::xml_node parent, const char* name,
                      std::initializer_list<std::pair<const char*, std::string>> attrs = {})
@@ -224,25 +228,25 @@ docx_document::impl::media_part media_part_for(docx_document::impl& m, const std
     return part;
 }
 
-// The wp:inline of drawing number `id` showing `part` at cx × cy EMU,
-// described by the picture's file name.
-void append_inline(pugi::xml_node drawing, const docx_document::impl::media_part& part, unsigned id,
-                   long long cx, long long cy, const std::wstring& file_name)
+} // namespace
+
+void append_inline_picture(pugi::xml_node drawing, const std::string& rel_id, const std::string& media_name,
+                           unsigned id, long long cx, long long cy, const std::wstring& description)
 {
     const std::string sx = std::to_string(cx), sy = std::to_string(cy), sid = std::to_string(id);
     pugi::xml_node inline_ =
         child(drawing, "wp:inline", {{"distT", "0"}, {"distB", "0"}, {"distL", "0"}, {"distR", "0"}});
     child(inline_, "wp:extent", {{"cx", sx}, {"cy", sy}});
     child(inline_, "wp:effectExtent", {{"l", "0"}, {"t", "0"}, {"r", "0"}, {"b", "0"}});
-    child(inline_, "wp:docPr", {{"id", sid}, {"name", "Picture " + sid}, {"descr", utf8_from_wide(file_name)}});
+    child(inline_, "wp:docPr", {{"id", sid}, {"name", "Picture " + sid}, {"descr", utf8_from_wide(description)}});
     child(child(inline_, "wp:cNvGraphicFramePr"), "a:graphicFrameLocks", {{"noChangeAspect", "1"}});
     pugi::xml_node data = child(child(inline_, "a:graphic"), "a:graphicData", {{"uri", k_ns_pic}});
     pugi::xml_node pic = child(data, "pic:pic");
     pugi::xml_node nv = child(pic, "pic:nvPicPr");
-    child(nv, "pic:cNvPr", {{"id", sid}, {"name", "image" + std::to_string(part.number) + "." + part.extension}});
+    child(nv, "pic:cNvPr", {{"id", sid}, {"name", media_name}});
     child(nv, "pic:cNvPicPr");
     pugi::xml_node fill = child(pic, "pic:blipFill");
-    child(fill, "a:blip", {{"r:embed", part.rel_id}});
+    child(fill, "a:blip", {{"r:embed", rel_id}});
     child(child(fill, "a:stretch"), "a:fillRect");
     pugi::xml_node sp = child(pic, "pic:spPr");
     pugi::xml_node xfrm = child(sp, "a:xfrm");
@@ -250,8 +254,6 @@ void append_inline(pugi::xml_node drawing, const docx_document::impl::media_part
     child(xfrm, "a:ext", {{"cx", sx}, {"cy", sy}});
     child(child(sp, "a:prstGeom", {{"prst", "rect"}}), "a:avLst");
 }
-
-} // namespace
 
 int docx_document::add_picture(const std::wstring& path, double width_pt, double height_pt)
 {
@@ -288,7 +290,8 @@ int docx_document::add_picture(const std::wstring& path, double width_pt, double
     declare(root, drawing, {"a", k_ns_a});
     declare(root, drawing, {"pic", k_ns_pic});
     declare(root, drawing, {"r", k_ns_rel});
-    append_inline(drawing, part, id, cx, cy, file_name);
+    append_inline_picture(drawing, part.rel_id, "image" + std::to_string(part.number) + "." + part.extension, id, cx,
+                          cy, file_name);
     m.caret.offset += 1;
     return 0;
 }

@@ -2,6 +2,8 @@
 // runs the cursor inserts.
 #include "report/docx_internal.h"
 
+#include "core/text_convert.h"
+
 #include <cstring>
 
 namespace {
@@ -308,4 +310,47 @@ int docx_document::type_text(const std::wstring& text)
     flush();
     m.caret.offset += added;
     return 0;
+}
+
+namespace {
+
+void append_text(pugi::xml_node para, std::string& out)
+{
+    for_each_run(para, [&out](pugi::xml_node r) {
+        for (pugi::xml_node c = r.first_child(); c; c = c.next_sibling()) {
+            if (is(c, "w:t"))
+                out += c.child_value();
+            else if (is(c, "w:tab"))
+                out += '\t';
+            else if (is(c, "w:br") || is(c, "w:cr"))
+                out += '\n';
+        }
+    });
+}
+
+} // namespace
+
+std::wstring docx_document::line_text() const
+{
+    const impl& m = *d_;
+    if (!m.has_lines())
+        return std::wstring();
+    const docx_line& line = m.lines[std::size_t(m.caret.line)];
+    std::string text;
+    if (line.table < 0) {
+        append_text(line.node, text);
+    } else {
+        for (std::size_t k = 0; k < line.cells.size(); ++k) {
+            if (k > 0)
+                text += '\t';
+            bool first = true;
+            for (pugi::xml_node p : m.cell_paragraphs(line.cells[k].tc)) {
+                if (!first)
+                    text += '\n';
+                first = false;
+                append_text(p, text);
+            }
+        }
+    }
+    return wide_from_utf8(text);
 }

@@ -13,4 +13,7 @@ struct report_chart_exchange {
     int discharge_type = 0;
     int discharge_malfunction_grade = 0;
     double discharge_acceptance = 0;
+    // Whether the spectrum held a signal (spectrum_has_signal); a recording
+    // without is not assessable.
+    bool signal = false;
 };

@@ -5,7 +5,7 @@
 
 report_chart_handshake::report_chart_handshake(report_plot_obj* plot, report_chart_exchange* exchange,
                                                QObject* parent)
-    : QObject(parent), exchange_(exchange)
+    : QObject(parent), plot_(plot), exchange_(exchange)
 {
     connect(plot, &report_plot_obj::update_one_plot, this, &report_chart_handshake::report_update_one_plot);
     connect(plot, &report_plot_obj::save_report_plot_finish, this, &report_chart_handshake::save_report_plot_finish);
@@ -34,5 +34,6 @@ void report_chart_handshake::save_report_plot_finish(int discharge_type, int dis
     exchange_->discharge_type = discharge_type;
     exchange_->discharge_malfunction_grade = discharge_malfunction_grade;
     exchange_->discharge_acceptance = discharge_acceptance;
+    exchange_->signal = plot_->spectrum_has_signal();
     exchange_->charts_saved.exchange(true);
 }

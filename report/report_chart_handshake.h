@@ -32,7 +32,8 @@ public slots:
     void report_one_new_data(data_info d);
     // One chart updated; from the second on, the pictures are saved.
     void report_update_one_plot();
-    // Results into the exchange, then its flag, atomically.
+    // Results (and whether the spectrum held a signal) into the exchange,
+    // then its flag, atomically.
     void save_report_plot_finish(int discharge_type, int discharge_malfunction_grade, double discharge_acceptance);
 
 signals:
@@ -42,6 +43,7 @@ signals:
     void begin_recording(bool leak);
 
 private:
+    report_plot_obj* const plot_;
     report_chart_exchange* const exchange_;
     data_info record_;
     int plot_count_ = 0;

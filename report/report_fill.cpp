@@ -3,11 +3,15 @@
 #include "core/file_ops.h"
 #include "recording/data_info.h"
 #include "report/report_chart_cells.h"
+#include "report/report_logo.h"
 #include "report/report_record.h"
 #include "report/report_values.h"
 #include "report/word_automation.h"
 
+#include <QDateTime>
+
 #include <array>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -145,6 +149,43 @@ void discharge_compatible(word_connection* c, const data_info& record, const dis
     chart(c, report_spectrum_picture(record), k_discharge_chart_height_pt);
 }
 
+// The blocks after the pictures, entered from the spectrum chart's row
+// (where both walks of both reports end): its caption, the heading, then
+// "Conditions and Notes", a row per value (an empty one goes), and
+// "Instrument and Settings".
+void conditions_and_settings(word_connection* c, const report_common_values& v)
+{
+    word_move_down(c, 3);
+    const report_conditions& k = v.conditions;
+    const std::wstring* rows[] = {&k.purpose, &k.work_condition, &k.weather, &k.humidity, &k.recommendation,
+                                  &k.note};
+    const std::size_t count = std::size(rows);
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool last = i + 1 == count;
+        if (rows[i]->empty()) {
+            // The next row takes this one's place; after the last, the
+            // cursor is on the row before, one line above the heading.
+            word_delete_row(c);
+            if (last)
+                word_move_down(c, 1);
+            continue;
+        }
+        cell(c, 1);
+        type(c, *rows[i]);
+        word_move_down(c, 1);
+    }
+    word_move_down(c, 1);
+    cell(c, 1);
+    type(c, v.settings.model);
+    word_move_right_cells(c, 3);
+    type(c, v.settings.application);
+    word_move_down(c, 1);
+    cell(c, 1);
+    type(c, v.settings.band);
+    word_move_right_cells(c, 3);
+    type(c, v.settings.gain);
+}
+
 // Table 2 of the leak report, row by row: left value, right value (none
 // for "Plant", which stays empty).
 using leak_row = std::pair<const std::wstring*, const std::wstring*>;
@@ -245,6 +286,7 @@ void fill_discharge_report(word_connection* c, const data_info& record, const di
         discharge_word(c, record, v);
     else
         discharge_compatible(c, record, v);
+    conditions_and_settings(c, v.common);
 }
 
 void fill_leak_report(word_connection* c, const data_info& record, const leak_report_values& v, bool msword)
@@ -253,4 +295,22 @@ void fill_leak_report(word_connection* c, const data_info& record, const leak_re
         leak_word(c, record, v);
     else
         leak_compatible(c, record, v);
+    conditions_and_settings(c, v.common);
+}
+
+std::wstring report_document_title(word_connection* c, const std::wstring& name)
+{
+    word_home_story(c);
+    std::wstring title = word_line_text(c);
+    if (!name.empty())
+        title += L" \u2014 " + name;
+    return title;
+}
+
+void fill_document_parts(word_connection* c, const std::wstring& title, const std::wstring& creator,
+                         const report_logo* logo)
+{
+    word_set_properties(c, title, creator, QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString());
+    if (logo && !logo->png.empty())
+        word_set_header_picture(c, logo->png, logo->width_pt, logo->height_pt);
 }

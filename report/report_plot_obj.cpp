@@ -1,6 +1,7 @@
 #include "report/report_plot_obj.h"
 
 #include "analysis/axis_ticks.h"
+#include "analysis/finding_severity.h"
 #include "core/file_ops.h"
 #include "core/log.h"
 #include "core/text_convert.h"
@@ -27,10 +28,13 @@ namespace {
 // up afterwards elides every label. Texts print at these sizes.
 constexpr double k_label_points = 8;
 constexpr double k_title_points = 7;
+constexpr double k_small_title_points = 5.5;
 constexpr double k_spectrum_x0 = 5000;
 constexpr double k_spectrum_x1 = 96000;
 constexpr double k_spectrum_y0 = 0;
 constexpr double k_spectrum_y1 = 5;
+// Frequencies above this are labelled in kHz.
+constexpr double k_khz_from_hz = 10000;
 // Labels about 30 pt wide under a 380 pt axis, 8 pt high beside a plot
 // about 55 pt (discharge) or 75 pt (leak) high: at most this many each.
 constexpr int k_x_ticks = 6;
@@ -203,12 +207,19 @@ report_plot_obj::report_plot_obj(QObject* parent) : QObject(parent), charts_(new
     c.scatter->setPen(QPen(k_series_colour, px(0.3)));
     c.scatter->setBrush(QBrush(k_series_colour));
     c.prpd.chart->addSeries(c.scatter);
-    style_axis(c.phase, tr("Phase"));
+    style_axis(c.phase, tr("Phase (\u00b0)"));
     c.phase->setRange(0, 360);
     c.phase->setTickCount(5);
     c.phase->setGridLineVisible(false);
+    // The amplitude is the pattern's own: 0 at its smallest peak, 1 at its
+    // largest.
+    style_axis(c.level, tr("Amplitude"));
     c.level->setRange(0, 1.05);
-    c.level->setVisible(false);
+    c.level->setTickType(QValueAxis::TicksDynamic);
+    c.level->setTickAnchor(0);
+    c.level->setTickInterval(0.5);
+    c.level->setLabelFormat("%.1f");
+    c.level->setGridLineVisible(false);
     c.prpd.chart->addAxis(c.phase, Qt::AlignBottom);
     c.prpd.chart->addAxis(c.level, Qt::AlignLeft);
     c.scatter->attachAxis(c.phase);
@@ -247,32 +258,56 @@ void report_plot_obj::begin_recording(bool leak)
     // the axes need no reset, as each spectrum sets both of them (an empty
     // level range included) before its picture is saved.
     c.line->setVisible(false);
-    // "Amplitude (dB)" is longer at 7 pt than the discharge cell's plot is
-    // high; there the unit alone names the axis.
-    c.amplitude->setTitleText(leak ? tr("Amplitude (dB)") : tr("dB"));
+    // The level's reference names the axis in both cells; the discharge
+    // cell's plot is lower than the text is long at 7 pt.
+    c.amplitude->setTitleText(tr("dB re 20 \u00b5Pa"));
+    c.amplitude->setTitleFont(text_font(leak ? k_title_points : k_small_title_points));
     c.spectrum.no_signal->show();
     c.scatter->setVisible(false);
     c.prpd.no_signal->show();
     discharge_type_ = 0;
     discharge_malfunction_grade_ = 0;
     discharge_acceptance_ = 0;
+    has_signal_ = false;
 }
 
 void report_plot_obj::update_wave_fft(QVector<QPointF> points, double x0, double x1, double y0, double y1)
 {
     log_printf("report_plot_obj::update_wave_fft %.f ~ %.f, %f ~ %f", x0, x1, y0, y1);
     charts& c = *charts_;
+    // Above 10 kHz the axis counts kilohertz: "40" reads at a glance where
+    // "40000" has to be counted.
+    const bool khz = std::max(std::fabs(x0), std::fabs(x1)) > k_khz_from_hz;
+    if (khz) {
+        for (QPointF& p : points)
+            p.setX(p.x() / 1000.0);
+        x0 /= 1000.0;
+        x1 /= 1000.0;
+    }
+    c.frequency->setTitleText(khz ? tr("Frequency (kHz)") : tr("Frequency (Hz)"));
     set_round_ticks(c.frequency, x0, x1, k_x_ticks);
     set_round_ticks(c.amplitude, y0, y1, c.amplitude_ticks, true);
     // A silent recording comes as a flat line at the processor's floor with
     // an empty level range: no level to show, and a line at 0 dB would
     // read as a measured one.
-    const bool silent = !any_finite(points) || !(y1 > y0);
+    has_signal_ = ::spectrum_has_signal(points, y0, y1);
+    const bool silent = !has_signal_;
     c.spectrum.no_signal->setVisible(silent);
     if (!silent)
         c.line->replace(points);
     c.line->setVisible(!silent);
     emit update_one_plot();
+}
+
+QStringList report_plot_obj::axis_titles() const
+{
+    const charts& c = *charts_;
+    return {c.frequency->titleText(), c.amplitude->titleText(), c.phase->titleText(), c.level->titleText()};
+}
+
+bool report_plot_obj::spectrum_has_signal() const
+{
+    return has_signal_;
 }
 
 void report_plot_obj::update_wave_prpd(QVector<QPointF> points, double, double, double, double,

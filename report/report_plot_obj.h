@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QPointF>
+#include <QStringList>
 #include <QVector>
 #include <memory>
 #include <string>
@@ -27,6 +28,12 @@ public:
     // given to begin_recording.
     QImage spectrum_image() const;
     QImage prpd_image() const;
+    // The axis titles the two pictures carry now: frequency, level, phase,
+    // amplitude.
+    QStringList axis_titles() const;
+    // Whether the last spectrum held a signal (spectrum_has_signal); false
+    // until one arrives for the recording begun.
+    bool spectrum_has_signal() const;
 
 public slots:
     // A new recording: both charts back to their empty state (no points
@@ -35,8 +42,8 @@ public slots:
     void begin_recording(bool leak);
     // Ranges and points of the spectrum (Hz, dB), as the detail
     // processor's signal of the same name sends them. The axes get round
-    // ticks inside the ranges; the amplitude range is widened to its outer
-    // ticks. No finite point or an empty level range (a silent recording):
+    // ticks inside the ranges, at least three each; frequencies above
+    // 10 kHz are labelled in kHz. No finite point or an empty level range (a silent recording):
     // no line, "No signal".
     void update_wave_fft(QVector<QPointF> points, double x0, double x1, double y0, double y1);
     // The scatter (degrees, 0 … 1) and the discharge classification; the
@@ -58,4 +65,5 @@ private:
     int discharge_type_ = 0;
     int discharge_malfunction_grade_ = 0;
     double discharge_acceptance_ = 0;
+    bool has_signal_ = false;
 };

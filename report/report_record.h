@@ -4,9 +4,21 @@
 // thread; the readers they call log their own failures.
 #pragma once
 
+#include <QMetaType>
 #include <string>
+#include <vector>
 
 struct data_info;
+
+// One file a report run wrote: a report (kind "discharge" or "leak") with
+// its recording's folder name and severity, the survey summary ("summary",
+// .docx or .csv), or the PDF copy of either (the kind of its document).
+struct written_report {
+    std::wstring dir_name;  // empty for the summary
+    std::wstring file;
+    std::string kind;
+    std::wstring severity;  // empty for the summary
+};
 
 // The report's record: a copy of the catalogue record with the header of
 // its data file (<dir_name>_Data.dat when present, else Data.dat), the
@@ -34,3 +46,6 @@ void report_row_pictures(const data_info& record, std::wstring& left, std::wstri
 // renderer saves them.
 std::wstring report_prpd_picture(const data_info& record);
 std::wstring report_spectrum_picture(const data_info& record);
+
+Q_DECLARE_METATYPE(written_report)
+Q_DECLARE_METATYPE(std::vector<written_report>)

@@ -28,7 +28,8 @@ std::atomic<int> g_msword{0};
 // (from 1) stands in for the dispatch id that the failure line carries.
 const char* const k_members[] = {"Open",    "SaveAs2",  "Save",     "HomeKey",  "EndKey",
                                  "MoveDown", "MoveRight", "MoveLeft", "TypeText", "AddPicture",
-                                 "InsertRowsBelow", "Shading"};
+                                 "InsertRowsBelow", "Shading", "Delete", "Columns", "BuiltInDocumentProperties",
+                                 "Headers"};
 
 unsigned long member_id(const char* member)
 {
@@ -228,4 +229,42 @@ int word_add_picture(word_connection* c, const std::wstring& file, double width_
     const int ret = c->document.add_picture(file, width_pt, height_pt);
     const bool file_fault = ret == docx_picture_unreadable || ret == docx_picture_format;
     return checked(c, "AddPicture", ret, !file_fault);
+}
+
+int word_delete_row(word_connection* c)
+{
+    return present(c) ? checked(c, "Delete", c->document.delete_row()) : 1;
+}
+
+int word_delete_table(word_connection* c)
+{
+    return present(c) ? checked(c, "Delete", c->document.delete_table()) : 1;
+}
+
+int word_delete_paragraph(word_connection* c)
+{
+    return present(c) ? checked(c, "Delete", c->document.delete_paragraph()) : 1;
+}
+
+int word_set_table_columns(word_connection* c, const std::vector<long>& widths)
+{
+    return present(c) ? checked(c, "Columns", c->document.set_table_columns(widths)) : 1;
+}
+
+int word_set_properties(word_connection* c, const std::wstring& title, const std::wstring& creator,
+                        const std::string& when_utc)
+{
+    return present(c) ? checked(c, "BuiltInDocumentProperties",
+                                c->document.set_core_properties(title, creator, when_utc))
+                      : 1;
+}
+
+int word_set_header_picture(word_connection* c, const std::string& png, double width_pt, double height_pt)
+{
+    return present(c) ? checked(c, "Headers", c->document.set_header_picture(png, width_pt, height_pt)) : 1;
+}
+
+std::wstring word_line_text(word_connection* c)
+{
+    return present(c) ? c->document.line_text() : std::wstring();
 }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct word_connection;
 
@@ -63,6 +64,28 @@ int word_type_text_local(word_connection* connection, const char* text);
 int word_insert_rows_below(word_connection* connection, int rows);
 // Selection.Cells.Shading.BackgroundPatternColor, as six hex digits.
 int word_shade_cell(word_connection* connection, const std::string& fill);
+
+// Selection.Paragraphs(1).Range.Text: the cursor's line as text (empty
+// for a null connection).
+std::wstring word_line_text(word_connection* connection);
+
+// Selection.Rows.Delete, Tables(1).Delete and Paragraphs(1).Range.Delete:
+// the cursor's row, table or body paragraph goes (see docx_document for
+// where the cursor lands).
+int word_delete_row(word_connection* connection);
+int word_delete_table(word_connection* connection);
+int word_delete_paragraph(word_connection* connection);
+// The cursor's table with columns of these widths (twips), each row's
+// first cell copied into them.
+int word_set_table_columns(word_connection* connection, const std::vector<long>& widths);
+// BuiltInDocumentProperties: title, author (when not empty), created and
+// modified at `when_utc` (W3C date and time in UTC).
+int word_set_properties(word_connection* connection, const std::wstring& title, const std::wstring& creator,
+                        const std::string& when_utc);
+// Sections(1).Headers(wdHeaderFooterPrimary): one PNG picture at
+// width × height points.
+int word_set_header_picture(word_connection* connection, const std::string& png, double width_pt,
+                            double height_pt);
 
 // InlineShapes.AddPicture at the cursor: at the picture's own size, or
 // then given Width and Height in points.

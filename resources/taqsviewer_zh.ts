@@ -1083,6 +1083,41 @@ Trust this key and go on with the upgrade?</source>
     </message>
 </context>
 <context>
+    <name>finding</name>
+    <message>
+        <source>Not assessable</source>
+        <translation>无法评估</translation>
+    </message>
+    <message>
+        <source>Level %1 of 10</source>
+        <translation>%1 级（共 10 级）</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>正常</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>待查</translation>
+    </message>
+    <message>
+        <source>Attention</source>
+        <translation>注意</translation>
+    </message>
+    <message>
+        <source>General Defect</source>
+        <translation>一般缺陷</translation>
+    </message>
+    <message>
+        <source>Severe Defect</source>
+        <translation>严重缺陷</translation>
+    </message>
+    <message>
+        <source>Critical Defects</source>
+        <translation>危急缺陷</translation>
+    </message>
+</context>
+<context>
     <name>import_data_box_widget</name>
     <message>
         <source>Warning</source>
@@ -1559,6 +1594,42 @@ Trust this key and go on with the upgrade?</source>
         <source>A PDF beside each report, made by LibreOffice when it is installed</source>
         <translation>在每份报告旁生成 PDF（需已安装 LibreOffice）</translation>
     </message>
+    <message>
+        <source>Choose…</source>
+        <translation>选择…</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>移除</translation>
+    </message>
+    <message>
+        <source>Company logo:</source>
+        <translation>公司标志：</translation>
+    </message>
+    <message>
+        <source>No logo</source>
+        <translation>无标志</translation>
+    </message>
+    <message>
+        <source>Not readable</source>
+        <translation>无法读取</translation>
+    </message>
+    <message>
+        <source>Company logo</source>
+        <translation>公司标志</translation>
+    </message>
+    <message>
+        <source>Pictures (*.png *.jpg *.jpeg *.svg)</source>
+        <translation>图片 (*.png *.jpg *.jpeg *.svg)</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>%1 cannot be the logo: it is not a readable PNG, JPEG or SVG picture.</source>
+        <translation>%1 不能用作标志：它不是可读取的 PNG、JPEG 或 SVG 图片。</translation>
+    </message>
 </context>
 <context>
     <name>report_plot_obj</name>
@@ -1567,20 +1638,24 @@ Trust this key and go on with the upgrade?</source>
         <translation>频率 (Hz)</translation>
     </message>
     <message>
-        <source>Amplitude (dB)</source>
-        <translation>幅值 (dB)</translation>
-    </message>
-    <message>
-        <source>Phase</source>
-        <translation>相位</translation>
-    </message>
-    <message>
         <source>No signal</source>
         <translation>无信号</translation>
     </message>
     <message>
-        <source>dB</source>
-        <translation>dB</translation>
+        <source>Phase (°)</source>
+        <translation>相位（°）</translation>
+    </message>
+    <message>
+        <source>Amplitude</source>
+        <translation>幅值</translation>
+    </message>
+    <message>
+        <source>dB re 20 µPa</source>
+        <translation>dB re 20 µPa</translation>
+    </message>
+    <message>
+        <source>Frequency (kHz)</source>
+        <translation>频率（kHz）</translation>
     </message>
 </context>
 <context>
@@ -1601,28 +1676,108 @@ Trust this key and go on with the upgrade?</source>
 <context>
     <name>report_summary</name>
     <message>
-        <source>Normal</source>
-        <translation>正常</translation>
+        <source>Recording</source>
+        <translation>记录</translation>
     </message>
     <message>
-        <source>Attention</source>
-        <translation>注意</translation>
+        <source>Test Time</source>
+        <translation>检测时间</translation>
     </message>
     <message>
-        <source>General Defect</source>
-        <translation>一般缺陷</translation>
+        <source>Instrument</source>
+        <translation>仪器设备</translation>
     </message>
     <message>
-        <source>Severe Defect</source>
-        <translation>严重缺陷</translation>
+        <source>Type / Class</source>
+        <translation>类型 / 类别</translation>
     </message>
     <message>
-        <source>Critical Defects</source>
-        <translation>危急缺陷</translation>
+        <source>Severity</source>
+        <translation>严重程度</translation>
     </message>
     <message>
-        <source>Level %1</source>
-        <translation>%1 级</translation>
+        <source>Leak Rate</source>
+        <translation>泄漏量</translation>
+    </message>
+    <message>
+        <source>Yearly Cost</source>
+        <translation>年能源损失</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>距离</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <translation>备注</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>文件夹</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>声压级</translation>
+    </message>
+    <message>
+        <source>#</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>Recommendation</source>
+        <translation>处理建议</translation>
+    </message>
+    <message>
+        <source>Survey summary — %1</source>
+        <translation>巡检汇总 — %1</translation>
+    </message>
+    <message>
+        <source>%1 (classified: %2)</source>
+        <translation>%1（已分类：%2）</translation>
+    </message>
+    <message>
+        <source>No discharge pattern is recognised, or the pulses&apos; level is at most the warning threshold (%1).</source>
+        <translation>未识别出放电图谱，或脉冲声级不高于预警阈值（%1）。</translation>
+    </message>
+    <message>
+        <source>The pulses&apos; level is above the warning threshold (%1) and at most the critical threshold (%2).</source>
+        <translation>脉冲声级高于预警阈值（%1），且不高于危急阈值（%2）。</translation>
+    </message>
+    <message>
+        <source>The pulses&apos; level is above the critical threshold (%1).</source>
+        <translation>脉冲声级高于危急阈值（%1）。</translation>
+    </message>
+    <message>
+        <source>The recording holds no signal to analyse: it is silent or cannot be read.</source>
+        <translation>记录中没有可分析的信号：无声或无法读取。</translation>
+    </message>
+    <message>
+        <source>below %1</source>
+        <translation>低于 %1</translation>
+    </message>
+    <message>
+        <source>%1 and more</source>
+        <translation>%1 及以上</translation>
+    </message>
+    <message>
+        <source>from %1 to below %2</source>
+        <translation>%1 至低于 %2</translation>
+    </message>
+    <message>
+        <source>No signal, or a rate that cannot be computed (a pressure at or below the atmosphere&apos;s).</source>
+        <translation>无信号，或无法计算泄漏量（压力不高于大气压）。</translation>
+    </message>
+    <message>
+        <source>Yearly cost = Q × P × H × E + Q × 60 × H × G, with Q the leak rate in L/min, P the power per flow in kW per L/min, H the operating hours per year, E the electricity price per kWh and G the gas price per litre.</source>
+        <translation>年能源损失 = Q × P × H × E + Q × 60 × H × G，其中 Q 为泄漏量（L/min），P 为功率流量比（kW 每 L/min），H 为每年工作小时数，E 为每 kWh 电价，G 为每升气体价格。</translation>
+    </message>
+    <message>
+        <source>kW per L/min</source>
+        <translation>kW 每 L/min</translation>
+    </message>
+    <message>
+        <source>h</source>
+        <translation>小时</translation>
     </message>
 </context>
 <context>

@@ -12,6 +12,7 @@
 #include "device/device_records.h"
 #include "recording/data_info.h"
 #include "report/report_chart_exchange.h"
+#include "report/report_record.h"
 #include "tasks/local_import_summary.h"
 #include "tasks/device_import.h"
 
@@ -49,6 +50,9 @@ public:
     std::uint16_t ssh_port = 22;
     // Written by the GUI thread's chart hand-shake while a report runs.
     report_chart_exchange report_charts;
+    // How long a report waits for a recording's charts (the chart renderer
+    // answers within a second; a recording without frames never does).
+    std::atomic<int> report_chart_wait_ms{60000};
 
 signals:
     // Report finished: the report folder, success, and the text to show: on
@@ -56,6 +60,8 @@ signals:
     // or the note that PDF copies were asked for and LibreOffice is missing.
     void gen_report_finish(std::wstring, bool, std::wstring);
     void gen_report_progress(double);
+    // Report: every file the run wrote, just before its finish.
+    void gen_report_files(std::vector<written_report> files);
     // Report: asks the detail processor (its update_data) for the charts of
     // the recording just queued with it.
     void update_plot(int);
@@ -153,11 +159,10 @@ private:
     bool write_one_report(const data_info& listed, const std::wstring& folder, const report_staging& staging,
                           bool write_docx, data_info& record);
     // Summary.docx and Summary.csv of the run's rows in the report folder
-    // (Summary_1 … when a report took the name); the .docx joins
-    // `documents` for the PDF copies. Returns 0 or the first error; a
+    // (Summary_1 … when a report took the name); both join `files`. Returns 0 or the first error; a
     // summary that could not be filled is removed.
     int write_summary(const std::wstring& folder, const std::wstring& data_set_name, const report_staging& staging,
-                      const std::vector<summary_row>& rows, std::vector<std::wstring>& documents);
+                      const std::vector<summary_row>& rows, std::vector<written_report>& files);
 
     const int page_size_;
     data_detail_func_obj* const detail_;

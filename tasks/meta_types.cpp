@@ -3,6 +3,7 @@
 #include "core/secret_text.h"
 #include "device/device_records.h"
 #include "recording/data_info.h"
+#include "report/report_record.h"
 #include "tasks/local_import_summary.h"
 #include "tasks/device_import.h"
 
@@ -32,6 +33,7 @@ void register_task_meta_types()
     qRegisterMetaType<std::vector<device_status_info>>("std::vector<device_status_info>");
     qRegisterMetaType<device_import_result>("device_import_result");
     qRegisterMetaType<secret_text>("secret_text");
+    qRegisterMetaType<std::vector<written_report>>("std::vector<written_report>");
     // The deletion request hands the window's own vectors to the worker;
     // a queued call copies the pointers, never the records.
     qRegisterMetaType<std::vector<data_info>*>("std::vector<data_info>*");

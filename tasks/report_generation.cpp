@@ -11,6 +11,7 @@
 
 #include "analysis/data_detail_func_obj.h"
 #include "analysis/detail_defaults.h"
+#include "analysis/finding_severity.h"
 #include "analysis/leak.h"
 #include "analysis/prpd.h"
 #include "core/app_config.h"
@@ -23,12 +24,14 @@
 #include "platform/keep_awake.h"
 #include "report/pdf_export.h"
 #include "report/report_fill.h"
+#include "report/report_logo.h"
 #include "report/report_record.h"
 #include "report/report_summary.h"
 #include "report/report_templates.h"
 #include "report/report_values.h"
 #include "report/word_automation.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QTemporaryDir>
@@ -40,9 +43,8 @@
 
 namespace {
 
-// The chart wait: polls every 10 ms, 6000 times (60 s).
+// The chart wait polls every 10 ms (report_chart_wait_ms in all).
 constexpr int k_chart_poll_ms = 10;
-constexpr int k_chart_polls = 6000;
 // Failed recordings named in the finish text; the rest are counted.
 constexpr std::size_t k_failed_names_shown = 3;
 // The report pass's share of the progress when PDF copies follow it.
@@ -79,9 +81,16 @@ QString failed_reports_text(std::size_t written, const std::vector<std::wstring>
 // layer in a folder of the run's own (so that two runs, from the window
 // and from the command line, never share them); removed on every end.
 struct report_staging {
-    report_staging(bool chinese, report_settings settings_, bool msword_)
+    report_staging(bool chinese, report_settings settings_, bool msword_, const std::wstring& logo_path)
         : settings(std::move(settings_)), msword(msword_)
     {
+        // A logo that cannot be read leaves the header empty: the reports
+        // are written all the same.
+        if (!logo_path.empty()) {
+            std::string why;
+            if (load_report_logo(logo_path, logo, why) != 0)
+                log_printf("gen_report logo %s: %s", utf8_from_wide(logo_path).c_str(), why.c_str());
+        }
         const QString base = QString::fromStdWString(app_data_folder());
         dir_.reset(new QTemporaryDir((QDir(base).exists() ? base : QDir::tempPath()) + "/.report_XXXXXX"));
         if (!dir_->isValid()) {
@@ -115,6 +124,7 @@ struct report_staging {
 
     const report_settings settings;
     const bool msword;  // the cursor walk: Word's, or the compatible suite's
+    report_logo logo;   // the page header's, empty without one
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -124,7 +134,7 @@ private:
 
 int aqs_func_obj::write_summary(const std::wstring& folder, const std::wstring& data_set_name,
                                 const report_staging& staging, const std::vector<summary_row>& rows,
-                                std::vector<std::wstring>& documents)
+                                std::vector<written_report>& files)
 {
     // A recording folder named "Summary" has its report under that name
     // already: the summary then takes the next free name.
@@ -132,12 +142,22 @@ int aqs_func_obj::write_summary(const std::wstring& folder, const std::wstring& 
     for (int n = 1; path_exists(join_path(folder, base + L".docx")); ++n)
         base = L"Summary_" + std::to_wstring(n);
     const std::wstring docx = join_path(folder, base + L".docx");
-    const std::wstring title =
+    const std::wstring csv = join_path(folder, base + L".csv");
+    summary_document doc;
+    doc.heading =
         data_set_name + L"  " + QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm").toStdWString();
-    int ret = write_summary_csv(join_path(folder, base + L".csv"), rows);
-    const int written = write_summary_docx(staging.summary(), docx, title, rows);
+    doc.title = QCoreApplication::translate("report_summary", "Survey summary — %1")
+                    .arg(QString::fromStdWString(data_set_name))
+                    .toStdWString();
+    doc.creator = staging.settings.worker;
+    doc.chinese = staging.settings.chinese;
+    doc.logo = &staging.logo;
+    int ret = write_summary_csv(csv, rows);
+    if (ret == 0)
+        files.push_back({std::wstring(), csv, "summary", std::wstring()});
+    const int written = write_summary_docx(staging.summary(), docx, doc, rows);
     if (written == 0) {
-        documents.push_back(docx);
+        files.push_back({std::wstring(), docx, "summary", std::wstring()});
     } else {
         if (path_exists(docx))
             delete_file(docx);
@@ -159,7 +179,8 @@ void aqs_func_obj::gen_report(std::vector<data_info>* data_info_vector, std::vec
         // scope, before the finish goes out: whoever receives it finds the
         // run over.
         keep_awake awake("Writing reports");
-        const report_staging staging(cfg.lang_id == 1, report_settings_of(cfg), word_msword_flag() == 1);
+        const report_staging staging(cfg.lang_id == 1, report_settings_of(cfg), word_msword_flag() == 1,
+                                     cfg.report_logo);
         log_printf("gen_report:%s", utf8_from_wide(folder).c_str());
         const int made = make_directories(folder);
         if (made != 0) {
@@ -173,7 +194,7 @@ void aqs_func_obj::gen_report(std::vector<data_info>* data_info_vector, std::vec
             const std::size_t count = selection.empty() ? records.size() : selection.size();
             std::size_t done = 0, written = 0;
             std::vector<std::wstring> failed;
-            std::vector<std::wstring> reports;
+            std::vector<written_report> files;
             std::vector<summary_row> rows;
             const bool summary_only = gen_report_summary_only.load();
             const double share = cfg.report_pdf ? k_pdf_progress_from : 1.0;
@@ -183,6 +204,7 @@ void aqs_func_obj::gen_report(std::vector<data_info>* data_info_vector, std::vec
                 report_charts.discharge_type = 0;
                 report_charts.discharge_malfunction_grade = 0;
                 report_charts.discharge_acceptance = 0;
+                report_charts.signal = false;
                 const long long index = selection.empty() ? static_cast<long long>(i) : selection[i];
                 if (index < 0 || index >= static_cast<long long>(records.size())) {
                     log_printf("gen_report index %lld out of %zu records", index, records.size());
@@ -199,8 +221,10 @@ void aqs_func_obj::gen_report(std::vector<data_info>* data_info_vector, std::vec
                 data_info record;
                 if (write_one_report(listed, folder, staging, !summary_only, record)) {
                     if (!summary_only)
-                        reports.push_back(report_file_path(folder, record.dir_name));
-                    rows.push_back(summary_row_of(record));
+                        files.push_back({record.dir_name, report_file_path(folder, record.dir_name),
+                                         record.freq_select == 1 ? "leak" : "discharge",
+                                         severity_of(record).text.toStdWString()});
+                    rows.push_back(summary_row_of(record, staging.settings.advice));
                 } else {
                     failed.push_back(listed.data_name.empty() ? listed.dir_name : listed.data_name);
                 }
@@ -212,14 +236,18 @@ void aqs_func_obj::gen_report(std::vector<data_info>* data_info_vector, std::vec
                 text = failed_reports_text(written, failed).toStdWString();
             }
             if (!gen_report_abort_flag && !rows.empty()) {
-                if (write_summary(folder, import_data.name, staging, rows, reports) != 0) {
+                if (write_summary(folder, import_data.name, staging, rows, files) != 0) {
                     success = false;
                     const QString summary_text = tr("The survey summary could not be written.");
                     text = text.empty() ? summary_text.toStdWString() : text + L"\n" + summary_text.toStdWString();
                 }
             }
-            if (cfg.report_pdf && !reports.empty() && !gen_report_abort_flag) {
-                const pdf_export_result pdf = export_pdfs(reports, pdf_processes(), gen_report_abort_flag);
+            std::vector<std::wstring> documents;
+            for (const written_report& f : files)
+                if (f.file.size() > 5 && f.file.compare(f.file.size() - 5, 5, L".docx") == 0)
+                    documents.push_back(f.file);
+            if (cfg.report_pdf && !documents.empty() && !gen_report_abort_flag) {
+                const pdf_export_result pdf = export_pdfs(documents, pdf_processes(), gen_report_abort_flag);
                 if (pdf.soffice_missing) {
                     if (success)
                         text = tr("LibreOffice (soffice) was not found, so no PDF copies were made; "
@@ -228,12 +256,19 @@ void aqs_func_obj::gen_report(std::vector<data_info>* data_info_vector, std::vec
                 } else if (!pdf.aborted && !pdf.failed.empty()) {
                     success = false;
                     const QString pdf_text =
-                        tr("%1 of %2 PDF copies could not be made").arg(pdf.failed.size()).arg(reports.size());
+                        tr("%1 of %2 PDF copies could not be made").arg(pdf.failed.size()).arg(documents.size());
                     text = text.empty() ? pdf_text.toStdWString() : text + L"\n" + pdf_text.toStdWString();
+                }
+                for (const std::wstring& made : pdf.written) {
+                    const std::wstring docx = made.substr(0, made.size() - 4) + L".docx";
+                    for (std::size_t i = 0, n = files.size(); i < n; ++i)
+                        if (files[i].file == docx)
+                            files.push_back({files[i].dir_name, made, files[i].kind, files[i].severity});
                 }
                 if (!pdf.aborted)
                     emit gen_report_progress(1.0);
             }
+            emit gen_report_files(files);
         }
     }
     log_printf("gen_report_finish thread");
@@ -254,13 +289,15 @@ bool aqs_func_obj::write_one_report(const data_info& listed, const std::wstring&
         request.analysis_frame_count = k_report_frame_count;
         detail_->data_detail_handle_add(request);
         emit update_plot(1);
-        for (int poll = 0; poll < k_chart_polls; ++poll) {
+        const int polls = std::max(1, report_chart_wait_ms.load() / k_chart_poll_ms);
+        for (int poll = 0; poll < polls; ++poll) {
             if (report_charts.charts_saved.load() || gen_report_abort_flag)
                 break;
             QThread::msleep(k_chart_poll_ms);
         }
     }
-    if (!report_charts.charts_saved.load())
+    const bool saved = report_charts.charts_saved.load();
+    if (!saved)
         log_printf("report_plot timeout");
 
     record.discharge_type = report_charts.discharge_type;
@@ -271,6 +308,10 @@ bool aqs_func_obj::write_one_report(const data_info& listed, const std::wstring&
         leak_estimate(record, nullptr, nullptr, nullptr, nullptr, nullptr);
     else
         discharge_result_texts(record);
+    // Charts that never came (an unreadable recording) or a silent
+    // spectrum: nothing was analysed, and no severity is stated.
+    if (!saved || !report_charts.signal)
+        set_not_assessable(record);
     if (!write_docx)
         return true;
 
@@ -291,6 +332,10 @@ bool aqs_func_obj::write_one_report(const data_info& listed, const std::wstring&
             fill_leak_report(connection, record, leak_values(record, staging.settings), staging.msword);
         else
             fill_discharge_report(connection, record, discharge_values(record, staging.settings), staging.msword);
+        // The title names the recording whole, whatever its cell shows.
+        const std::wstring name = record.data_name.empty() ? record.dir_name : record.data_name;
+        fill_document_parts(connection, report_document_title(connection, name), staging.settings.worker,
+                            &staging.logo);
         ok = word_connection_failures(connection) == 0;
         ok = word_connection_close(connection) == 0 && ok;
     } else {

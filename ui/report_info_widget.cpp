@@ -2,8 +2,14 @@
 
 #include "core/app_config.h"
 #include "core/app_context.h"
+#include "core/log.h"
+#include "report/report_logo.h"
+#include "ui/folder_chooser.h"
 #include "ui/frame_parts.h"
 #include "ui/settings_form_parts.h"
+
+#include <QFileInfo>
+#include <QPixmap>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +30,12 @@ const char k_style_spin_box[] =
     "QDoubleSpinBox{font-size: 16px;border-radius:4px;border: 2px solid #999999;height:30px;padding-left:4px;}";
 // The results keep at most this many paragraphs; a new one drops the first.
 constexpr int k_test_result_blocks = 3;
+// The logo preview: the header's 40 × 20 mm box at 3 pixels per mm.
+constexpr QSize k_logo_preview_size(120, 60);
+const char k_style_logo_preview[] = "QLabel{border:1px solid #999999;background:white;color:#999999;font-size:13px;}";
+const char k_style_small_button[] =
+    "QPushButton{background:rgb(30,117,217);border:1px solid #FFFFFF;color:white;font-size:14px;}"
+    "QPushButton:disabled{background:rgb(112,176,239)}";
 
 QLabel* field_label(QWidget* parent, const QString& text)
 {
@@ -104,13 +116,28 @@ report_info_widget::report_info_widget(QWidget* parent)
     test_result_->setPlainText(QString::fromStdWString(cfg.report_test_result));
     test_result_->document()->setMaximumBlockCount(k_test_result_blocks);
     test_advice_ = line_edit(this, "test_advice_edit", cfg.report_test_advice, false);
+    logo_preview_ = new QLabel(this);
+    logo_preview_->setObjectName(QStringLiteral("logo_preview"));
+    logo_preview_->setFixedSize(k_logo_preview_size);
+    logo_preview_->setAlignment(Qt::AlignCenter);
+    logo_preview_->setStyleSheet(QString::fromLatin1(k_style_logo_preview));
+    logo_path_ = line_edit(this, "logo_path_edit", std::wstring(), false);
+    logo_path_->setReadOnly(true);
+    logo_path_->setFocusPolicy(Qt::NoFocus);
+    auto* logo_btn = make_push_button(this, tr("Choose…"), QSize(88, 33), k_style_small_button);
+    logo_btn->setObjectName(QStringLiteral("logo_btn"));
+    connect(logo_btn, &QPushButton::clicked, this, &report_info_widget::on_logo_btn_clicked);
+    logo_remove_ = make_push_button(this, tr("Remove"), QSize(88, 33), k_style_small_button);
+    logo_remove_->setObjectName(QStringLiteral("logo_remove_btn"));
+    connect(logo_remove_, &QPushButton::clicked, this, &report_info_widget::on_logo_remove_clicked);
+    show_logo(QString::fromStdWString(cfg.report_logo));
     pdf_ = new QCheckBox(tr("Also save as PDF"), this);
     pdf_->setObjectName(QStringLiteral("pdf_check"));
     pdf_->setStyleSheet(QStringLiteral("QCheckBox{font-size: 16px;}"));
     pdf_->setToolTip(tr("A PDF beside each report, made by LibreOffice when it is installed"));
     pdf_->setChecked(cfg.report_pdf);
 
-    QHBoxLayout* rows[7];
+    QHBoxLayout* rows[8];
     for (QHBoxLayout*& row : rows)
         row = new_row();
     rows[0]->addWidget(field_label(this, tr("Inspection purpose:")));
@@ -140,8 +167,17 @@ report_info_widget::report_info_widget(QWidget* parent)
     rows[5]->addWidget(field_label(this, tr("Recommendation:")));
     rows[5]->addWidget(test_advice_);
     rows[5]->addSpacing(30);
-    rows[6]->addWidget(pdf_);
-    rows[6]->addStretch();
+    rows[6]->addWidget(field_label(this, tr("Company logo:")));
+    rows[6]->addWidget(logo_preview_);
+    rows[6]->addSpacing(10);
+    rows[6]->addWidget(logo_path_, 1);
+    rows[6]->addSpacing(10);
+    rows[6]->addWidget(logo_btn);
+    rows[6]->addSpacing(6);
+    rows[6]->addWidget(logo_remove_);
+    rows[6]->addSpacing(30);
+    rows[7]->addWidget(pdf_);
+    rows[7]->addStretch();
 
     auto* ok = make_push_button(this, tr("Confirm"), k_form_button_size);
     connect(ok, &QPushButton::clicked, this, &report_info_widget::on_ok_clicked);
@@ -154,7 +190,7 @@ report_info_widget::report_info_widget(QWidget* parent)
     page->setSpacing(0);
     page->addWidget(bar.bar);
     page->addSpacing(30);
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 8; ++i) {
         if (i > 0)
             page->addSpacing(10);
         page->addLayout(rows[i]);
@@ -177,6 +213,7 @@ void report_info_widget::on_ok_clicked()
     cfg.report_test_result = test_result_->toPlainText().toStdWString();
     cfg.report_test_advice = test_advice_->text().toStdWString();
     cfg.report_pdf = pdf_->isChecked();
+    cfg.report_logo = logo_.toStdWString();
     // The report goes on with the values in memory even when the file
     // cannot be written.
     write_config();
@@ -192,4 +229,54 @@ void report_info_widget::on_cancle_clicked()
 void report_info_widget::on_close_clicked()
 {
     close();
+}
+
+void report_info_widget::show_logo(const QString& path)
+{
+    logo_ = path;
+    logo_remove_->setEnabled(!path.isEmpty());
+    logo_path_->setText(path);
+    logo_path_->setToolTip(path);
+    logo_preview_->setPixmap(QPixmap());
+    logo_preview_->setText(path.isEmpty() ? tr("No logo") : QString());
+    if (path.isEmpty())
+        return;
+    // The preview is the picture the reports will carry: a file that has
+    // become unreadable since it was chosen says so here.
+    report_logo logo;
+    std::string why;
+    if (load_report_logo(path.toStdWString(), logo, why) != 0) {
+        logo_preview_->setText(tr("Not readable"));
+        return;
+    }
+    QPixmap picture;
+    picture.loadFromData(reinterpret_cast<const uchar*>(logo.png.data()), uint(logo.png.size()), "PNG");
+    const QSize box(int(k_logo_preview_size.width() * logo.width_pt / k_logo_box_width_pt),
+                    int(k_logo_preview_size.height() * logo.height_pt / k_logo_box_height_pt));
+    logo_preview_->setPixmap(picture.scaled(box.boundedTo(k_logo_preview_size - QSize(4, 4)), Qt::KeepAspectRatio,
+                                            Qt::SmoothTransformation));
+}
+
+void report_info_widget::on_logo_btn_clicked()
+{
+    const QString start = logo_.isEmpty() ? QString() : QFileInfo(logo_).absolutePath();
+    const QString chosen =
+        choose_file(this, tr("Company logo"), start, tr("Pictures (*.png *.jpg *.jpeg *.svg)"));
+    if (chosen.isEmpty())
+        return;
+    report_logo logo;
+    std::string why;
+    if (load_report_logo(chosen.toStdWString(), logo, why) != 0) {
+        log_printf("report logo %s refused: %s", chosen.toUtf8().constData(), why.c_str());
+        show_form_warning(this, tr("Warning"),
+                          tr("%1 cannot be the logo: it is not a readable PNG, JPEG or SVG picture.")
+                              .arg(QFileInfo(chosen).fileName()));
+        return;
+    }
+    show_logo(chosen);
+}
+
+void report_info_widget::on_logo_remove_clicked()
+{
+    show_logo(QString());
 }

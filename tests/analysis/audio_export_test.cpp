@@ -147,7 +147,7 @@ TEST(audible, heterodyne_rejects_what_lies_outside_its_band)
     for (const outside_case& c : cases) {
         SCOPED_TRACE(c.name);
         const QJsonObject r = rendered(home, home.recording(c.name, tones({c.tone_hz})), heterodyne(40000), c.name);
-        EXPECT_NEAR(r["peak_dbfs"].toDouble(), -1.0, 0.1);
+        EXPECT_LE(r["peak_dbfs"].toDouble(), -0.9);
         EXPECT_GE(20 * std::log10(reference / r["raw_peak"].toDouble()), 40.0);
         EXPECT_GE(20 * std::log10(reference_rms / r["raw_rms"].toDouble()), 80.0);
     }
@@ -155,6 +155,41 @@ TEST(audible, heterodyne_rejects_what_lies_outside_its_band)
     // Both at once: the band's tone is what is heard.
     const QJsonObject both = rendered(home, home.recording("both", tones({38000, 41000})), heterodyne(40000), "both");
     EXPECT_NEAR(both["peak_hz"].toDouble(), 1000, both["bin_hz"].toDouble());
+}
+
+TEST(audible, an_empty_band_is_not_raised_to_the_level_of_a_tone)
+{
+    // 0.3 Pa, in the heard band and just below it: the tone in the band
+    // plays at -1 dBFS, the one outside at no more than +40 dB over its
+    // filter residue, far below -20 dBFS; the comment states the gain.
+    struct band_case {
+        const char* name;
+        int family;
+        double tone_hz;
+        bool heard;
+    };
+    const band_case cases[] = {
+        {"in_band_f3", 3, 40000, true},  {"outside_f3", 3, 36000, false},
+        {"in_band_f0", 0, 40000, true},  {"outside_f0", 0, 36000, false},
+    };
+    analysis_home home;
+    for (const band_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recording_plan plan = tones({c.tone_hz}, c.family);
+        plan.signal.amplitude = 0.3;
+        const QJsonObject r = rendered(home, home.recording(c.name, plan), heterodyne(38000), c.name);
+        ASSERT_TRUE(r["gain"].isDouble());
+        EXPECT_LE(r["gain"].toDouble(), k_audible_gain_max);
+        if (c.heard) {
+            EXPECT_NEAR(r["peak_dbfs"].toDouble(), -1.0, 0.1);
+            // The gain turns pascals into full scale: the tone's level
+            // before it is the tone's own (half of it after the mixing).
+            EXPECT_NEAR(r["raw_peak"].toDouble(), 0.15, 0.02);
+        } else {
+            EXPECT_LT(r["peak_dbfs"].toDouble(), -20.0);
+            EXPECT_EQ(r["gain"].toDouble(), k_audible_gain_max);
+        }
+    }
 }
 
 TEST(audible, settings_outside_their_range_are_refused)
@@ -210,13 +245,13 @@ TEST(audible, silence_renders_silent_with_gain_one)
 
 namespace {
 
-// The recording's values as the waveform shows them, then the mains
+// The recording's values in pascals (family 0's too), then the mains
 // reference, as the sample writer stored them; `tracks` of them.
 QByteArray expected_tracks(const recording_plan& plan, int tracks)
 {
     const recording_plan r = resolved_recording_plan(plan);
     const std::int64_t n = std::int64_t(r.frame_count) * r.samples_per_frame;
-    const double unit = r.family == 0 ? 1.0 : sample_pa_per_unit(r);
+    const double unit = sample_pa_per_unit(r);
     QByteArray out;
     auto put = [&out](float v) { out.append(reinterpret_cast<const char*>(&v), 4); };
     for (std::int64_t i = 0; i < n; ++i)
@@ -281,6 +316,8 @@ TEST(wav_export, native_samples_restore_through_the_stored_factor)
             EXPECT_GT(peak.toDouble(), 0.999);
         }
         EXPECT_EQ(r["factors"].toArray()[0].toDouble(), result.factor);
+        // Two 0.8 Pa tones: the restored peak is in pascals for every family.
+        EXPECT_NEAR(r["peak"].toArray()[0].toDouble() / result.factor, 1.6, 0.1);
 
         EXPECT_EQ(sox_info("-r", file), QString::number(fs));
         EXPECT_EQ(sox_info("-c", file), QString::number(c.tracks));

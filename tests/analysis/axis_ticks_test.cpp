@@ -1,5 +1,5 @@
-// Axis ticks: round 1-2-5 values inside the range, labels with the
-// decimals their step needs, and ranges that are empty, reversed or not
+// Axis ticks: round 1-2-5 values inside the range, at least three of
+// them, labels with the decimals their step needs, and ranges that are empty, reversed or not
 // finite.
 #include "analysis/axis_ticks.h"
 #include "analysis/number_format.h"
@@ -35,13 +35,19 @@ TEST(axis_ticks, round_values_with_the_decimals_of_the_step)
         {0.0012, 0.0031, 5, "0.0015 0.0020 0.0025 0.0030", 0.0005},
         {0, 360, 5, "0 100 200 300", 100},
         {0, 360, 2, "0 200", 200},
+        // A spectrum's level range that a step of 50 labels only once.
+        {-40.7, 45.2, 4, "-25 0 25", 25},
+        {1, 5.5, 4, "1 2 3 4 5", 1},
+        {0.1, 0.85, 3, "0.25 0.50 0.75", 0.25},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.lo) + " … " + std::to_string(c.hi));
         const axis_ticks t = nice_ticks(c.lo, c.hi, c.max);
         EXPECT_EQ(labels(t).join(' ').toStdString(), c.labels);
         EXPECT_NEAR(t.step, c.step, c.step * 1e-12);
-        EXPECT_LE(static_cast<int>(t.values.size()), c.max);
+        // Never fewer than three labels; more than max only where the
+        // 1-2-5 steps within it leave fewer (the labels above say which).
+        EXPECT_GE(static_cast<int>(t.values.size()), std::min(3, c.max));
         EXPECT_LE(t.first, c.lo);
         EXPECT_GE(t.last, c.hi);
         for (const double v : t.values) {

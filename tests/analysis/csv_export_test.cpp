@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 namespace {
@@ -44,14 +45,16 @@ std::map<QString, std::pair<QString, QString>> results_of(const QJsonArray& rows
 }
 
 // Compares a table of two numbers per row with [x, y] points of analyze.
+// The values are floats widened: the table holds each float's shortest
+// text, analyze the widened double, and both read back to the same float.
 void expect_same_points(const QJsonArray& rows, const QJsonArray& points)
 {
     ASSERT_EQ(rows.size(), points.size() + 1);
     for (int i = 0; i < points.size(); ++i) {
         const QJsonArray row = rows[i + 1].toArray();
         const QJsonArray p = points[i].toArray();
-        ASSERT_EQ(row[0].toString().toDouble(), p[0].toDouble()) << i;
-        ASSERT_EQ(row[1].toString().toDouble(), p[1].toDouble()) << i;
+        ASSERT_EQ(float(row[0].toString().toDouble()), float(p[0].toDouble())) << i;
+        ASSERT_EQ(float(row[1].toString().toDouble()), float(p[1].toDouble())) << i;
     }
 }
 
@@ -97,11 +100,12 @@ TEST(csv_export, tables_match_analyze_on_the_same_window)
     EXPECT_NEAR(wave[1].toArray()[0].toString().toDouble(), wave_range["x0"].toDouble(), 1e-6);
     const recording_plan written = resolved_recording_plan(plan);
     const std::int64_t first = 7LL * written.samples_per_frame;
-    for (int k : {1, 77, 4000}) {
+    // The time is t0 + i / fs exactly, to the last row a second later
+    // (summed in single precision it was 1.7 ms early there).
+    for (int k : {1, 77, 4000, int(wave.size()) - 1}) {
         SCOPED_TRACE(k);
         const QJsonArray row = wave[k].toArray();
-        // The chart's time runs in single precision, as the processor sums it.
-        EXPECT_NEAR(row[0].toString().toDouble(), double(first + k - 1) / written.fs, 1e-4);
+        EXPECT_NEAR(row[0].toString().toDouble(), double(first + k - 1) / written.fs, 1e-12);
         EXPECT_NEAR(row[1].toString().toDouble(),
                     double(sample_stored_value(written, first + k - 1)) * sample_pa_per_unit(written), 1e-5);
     }
@@ -113,7 +117,8 @@ TEST(csv_export, tables_match_analyze_on_the_same_window)
     // A name a spreadsheet would take for a formula stays text.
     EXPECT_EQ(results["name"].first, "'=HYPERLINK(\"x\"), bay 4");
     EXPECT_EQ(results["time"].first, "2024-03-18 09:41:27.614");
-    EXPECT_NEAR(results["level"].first.toDouble(), 72.347, 1e-4);
+    // The level is a float: written as the float's shortest text.
+    EXPECT_EQ(results["level"].first, "72.347");
     EXPECT_EQ(results["level"].second, "dB");
     EXPECT_EQ(results["distance"], std::make_pair(QString("2.56"), QString("m")));
     EXPECT_EQ(results["class"].first, "Severe Defect");
@@ -121,6 +126,70 @@ TEST(csv_export, tables_match_analyze_on_the_same_window)
     EXPECT_EQ(results["severity"].first, prpd["grade_text"].toString());
     EXPECT_FALSE(results["severity"].first.isEmpty());
     EXPECT_EQ(results["leak_rate"].first, "");
+}
+
+TEST(csv_export, every_family_exports_pascals_and_the_severity_its_report_states)
+{
+    // A 0.5 Pa tone in every family: the waveform holds pascals (family 0
+    // through its header's pressure scale, not its raw sample units), and
+    // the results carry the classification of every recording that is not
+    // a leak, as `taqs analyze` (and the report) state it; a silent one is
+    // not assessable.
+    struct family_case {
+        const char* name;
+        int family;
+        sample_signal kind;
+    };
+    const family_case cases[] = {
+        {"f0_tone", 0, sample_signal::sine},          {"f1_tone", 1, sample_signal::sine},
+        {"f2_tone", 2, sample_signal::sine},          {"f3_pd", 3, sample_signal::discharge_narrow},
+        {"f9_pd", 9, sample_signal::discharge_narrow}, {"f3_silent", 3, sample_signal::silence},
+    };
+    analysis_home home;
+    for (const family_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recording_plan plan;
+        plan.family = c.family;
+        plan.frame_count = 50;
+        plan.signal.kind = c.kind;
+        plan.signal.amplitude = c.kind == sample_signal::sine ? 0.5 : 2.0;
+        plan.signal.background = c.kind == sample_signal::discharge_narrow ? 0.002 : 0.0;
+        const QString folder = QString::fromStdWString(home.recording(c.name, plan));
+        const QString out = home.path() + "/tables_" + c.name;
+        const cli_run exported = taqs({"export", "csv", folder, out});
+        ASSERT_EQ(exported.exit_code, 0) << exported.error.toStdString();
+        const cli_run analyzed = taqs({"analyze", folder});
+        ASSERT_EQ(analyzed.exit_code, 0) << analyzed.error.toStdString();
+
+        const QJsonArray wave = csv_rows(out + "/" + c.name + "_waveform.csv");
+        ASSERT_GT(wave.size(), 1000);
+        const recording_plan written = resolved_recording_plan(plan);
+        double peak = 0;
+        for (int k = 1; k < wave.size(); ++k) {
+            const double pa = wave[k].toArray()[1].toString().toDouble();
+            peak = std::max(peak, std::fabs(pa));
+            // Within half a stored unit of the pressure the writer put there.
+            ASSERT_NEAR(pa, sample_signal_pa(written, k - 1), 0.5 * sample_pa_per_unit(written) + 1e-6) << k;
+        }
+        if (c.kind == sample_signal::sine) {
+            EXPECT_NEAR(peak, 0.5, 0.01);
+        }
+
+        const auto results = results_of(csv_rows(out + "/" + c.name + "_results.csv"));
+        const QJsonObject prpd = analyzed.json["prpd"].toObject();
+        if (c.kind == sample_signal::silence) {
+            EXPECT_EQ(results.at("severity").first, "Not assessable");
+            EXPECT_EQ(results.at("discharge_type").first, "");
+        } else {
+            EXPECT_FALSE(results.at("severity").first.isEmpty());
+            EXPECT_EQ(results.at("severity").first, prpd["grade_text"].toString());
+            EXPECT_EQ(results.at("discharge_type").first, prpd["type_text"].toString());
+        }
+        if (c.kind == sample_signal::discharge_narrow) {
+            EXPECT_EQ(results.at("discharge_type").first, "Surface");
+            EXPECT_EQ(results.at("severity").first, "Serious");
+        }
+    }
 }
 
 TEST(csv_export, the_class_of_a_discharge_recording_reads_as_the_detail_window_names_it)
@@ -165,6 +234,7 @@ TEST(csv_export, a_leak_recording_gives_its_figures_with_units)
     EXPECT_DOUBLE_EQ(results["energy_cost"].first.toDouble(), leak["cost"].toDouble());
     EXPECT_EQ(results["energy_cost"].second, "Canadian Dollar/Year");
     EXPECT_DOUBLE_EQ(results["leak_level"].first.toDouble(), leak["level"].toDouble());
+    EXPECT_EQ(results["severity"].first, QString("Level %1 of 10").arg(leak["level"].toDouble()));
     EXPECT_EQ(results["class"].first, "Check");
 }
 

@@ -16,7 +16,7 @@ independently of the program.
       relative to the track's peak.
   export_oracle.py csv <file.csv>
       JSON: the rows as lists of texts (the header first); fails on a file
-      that is not UTF-8.
+      that is not UTF-8 or does not start with the UTF-8 byte-order mark.
 """
 import csv
 import json
@@ -96,7 +96,9 @@ if __name__ == "__main__":
     if sys.argv[1] == "tone":
         print(json.dumps(tone(sys.argv[2])))
     elif sys.argv[1] == "csv":
-        with open(sys.argv[2], newline="", encoding="utf-8", errors="strict") as f:
+        if open(sys.argv[2], "rb").read(3) != b"\xef\xbb\xbf":
+            raise SystemExit("no UTF-8 byte-order mark: " + sys.argv[2])
+        with open(sys.argv[2], newline="", encoding="utf-8-sig", errors="strict") as f:
             print(json.dumps(list(csv.reader(f))))
     elif sys.argv[1] == "native":
         print(json.dumps(native(sys.argv[2], sys.argv[3])))

@@ -28,6 +28,7 @@ app_cfg sample_config()
     c.report_weather = L"\u6674";
     c.report_test_result = L"line one\nline two";
     c.report_test_advice = L"\u2014 none \u2014";
+    c.report_logo = L"/home/\u6D4B\u8BD5/logo.svg";
     c.export_remove_device_data = true;
     c.report_pdf = true;
     c.lang_id = 1;
@@ -50,6 +51,7 @@ void expect_same(const app_cfg& a, const app_cfg& b)
     EXPECT_EQ(a.report_weather, b.report_weather);
     EXPECT_EQ(a.report_test_result, b.report_test_result);
     EXPECT_EQ(a.report_test_advice, b.report_test_advice);
+    EXPECT_EQ(a.report_logo, b.report_logo);
     EXPECT_EQ(a.export_remove_device_data, b.export_remove_device_data);
     EXPECT_EQ(a.report_pdf, b.report_pdf);
     EXPECT_EQ(a.lang_id, b.lang_id);
@@ -79,12 +81,12 @@ TEST(config, round_trip_keeps_every_field)
     expect_same(read, written);
 }
 
-TEST(config, the_file_has_exactly_the_seventeen_members)
+TEST(config, the_file_has_exactly_the_eighteen_members)
 {
     const std::string text = config_json_text(app_cfg{});
     EXPECT_EQ(text,
               "{\"export_remove_device_data\":false,\"export_root\":\"\",\"install_time\":0.0,"
-              "\"lang_id\":-1,\"last_data_set\":\"\",\"report_humidity\":50.0,\"report_location\":\"\","
+              "\"lang_id\":-1,\"last_data_set\":\"\",\"report_humidity\":50.0,\"report_location\":\"\",\"report_logo\":\"\","
               "\"report_pdf\":false,\"report_root\":\"\",\"report_temperature\":20.0,\"report_test_advice\":\"\","
               "\"report_test_purpose\":0,\"report_test_result\":\"\",\"report_weather\":\"\","
               "\"report_work_condition\":\"\",\"report_worker\":\"\",\"sort_orders\":{}}\n");

@@ -2,9 +2,13 @@
 """Reads a .docx with python-docx, an independent reader, and prints its body
 as JSON: paragraphs and tables in order, each table row as its cells (a
 merged cell once, with its grid span), each cell's text, background fill and inline pictures
-(size in EMU, the media part's name, content type and pixel size), and a check of the package:
-parts without a content type, relationships that do not resolve, drawing ids
-used twice, property blocks whose children break the schema's order."""
+(size in EMU, the media part's name, content type and pixel size), per table
+row whether it may not split across pages and whether all its paragraphs
+keep with the next; the core properties (title, author, created and
+modified); the page headers and footers with their pictures; and a check of
+the package: parts without a content type, relationships that do not
+resolve, drawing ids used twice, property blocks whose children break the
+schema's order."""
 import json
 import sys
 import zipfile
@@ -90,9 +94,17 @@ def body_json(document):
         elif child.tag == qn("w:tbl"):
             table = Table(child, document)
             rows = []
+            cant_split = []
+            keep_next = []
             for tr in child.tr_lst:
                 rows.append([cell_json(tc, table, part) for tc in tr.tc_lst])
-            blocks.append({"type": "table", "rows": rows})
+                tr_pr = tr.find(qn("w:trPr"))
+                cant_split.append(tr_pr is not None and tr_pr.find(qn("w:cantSplit")) is not None)
+                paragraphs = list(tr.iter(qn("w:p")))
+                keep_next.append(bool(paragraphs) and all(
+                    p.find(qn("w:pPr")) is not None and p.find(qn("w:pPr")).find(qn("w:keepNext")) is not None
+                    for p in paragraphs))
+            blocks.append({"type": "table", "rows": rows, "cant_split": cant_split, "keep_next": keep_next})
     return blocks
 
 
@@ -223,15 +235,26 @@ def page_parts(path):
                 text = "".join(t.text or "" for t in root.iter("{%s}t" % NS_W))
                 fields = [f.get("{%s}instr" % NS_W).strip() for f in root.iter("{%s}fldSimple" % NS_W)]
                 fields += [(i.text or "").strip() for i in root.iter("{%s}instrText" % NS_W)]
+                pics = []
+                for extent in root.iter("{%s}extent" % NS_WP):
+                    pics.append({"cx": int(extent.get("cx")), "cy": int(extent.get("cy"))})
                 out.append({"part": name, "kind": kind[:6], "type": ref.get("{%s}type" % NS_W),
-                            "text": text, "fields": fields})
+                            "text": text, "fields": fields, "pictures": pics})
     return out
+
+
+def core_json(document):
+    c = document.core_properties
+    stamp = lambda t: t.strftime("%Y-%m-%dT%H:%M:%SZ") if t else None
+    return {"title": c.title, "creator": c.author, "last_modified_by": c.last_modified_by,
+            "created": stamp(c.created), "modified": stamp(c.modified)}
 
 
 def main():
     path = sys.argv[1]
     document = docx.Document(path)
     print(json.dumps({"blocks": body_json(document),
+                      "core": core_json(document),
                       "inline_shapes": len(document.inline_shapes),
                       "languages": languages(path),
                       "page_parts": page_parts(path),

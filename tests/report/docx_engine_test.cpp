@@ -401,3 +401,94 @@ TEST_F(docx_engine, rows_added_below_are_empty_copies_and_shading_keeps_the_sche
     EXPECT_TRUE(runs.at(0).toObject().value("bold").toBool());
     EXPECT_EQ(dump_blocks(dump).at(2).toObject().value("text").toString(), "after");
 }
+
+TEST_F(docx_engine, rows_tables_and_paragraphs_go_and_tables_take_their_columns)
+{
+    // Lines: 0 "Title", 1 empty, 2–3 table A, 4 "between", 5–6 table B, 7 "end".
+    docx_document doc;
+    ASSERT_EQ(doc.open_bytes(make_docx(shapes_body())), 0);
+    EXPECT_EQ(doc.delete_row(), docx_not_in_table) << "the title is no row";
+    EXPECT_EQ(doc.delete_table(), docx_not_in_table);
+
+    // A row goes: the cursor takes the same cell of the row that follows;
+    // after a table's last row, the row before it.
+    walk(doc, "S D2 R1");
+    EXPECT_EQ(doc.delete_row(), 0);
+    EXPECT_EQ(doc.line_count(), 7);
+    EXPECT_EQ(doc.cursor().line, 2);
+    EXPECT_EQ(doc.cursor().cell, 1);
+    EXPECT_EQ(doc.line_text(), L"a10\ta11");
+    // The table's only row: the table goes, the cursor to the line after.
+    EXPECT_EQ(doc.delete_row(), 0);
+    EXPECT_EQ(doc.line_count(), 6);
+    EXPECT_EQ(doc.line_text(), L"between");
+    EXPECT_EQ(doc.cursor().cell, -1);
+    // A heading and its table, as a section of no findings goes.
+    EXPECT_EQ(doc.delete_paragraph(), 0);
+    EXPECT_EQ(doc.line_text(), L"b00\tb01");
+    walk(doc, "D1");
+    EXPECT_EQ(doc.delete_row(), 0);
+    EXPECT_EQ(doc.line_text(), L"b00\tb01") << "after the last row, the one before";
+    EXPECT_EQ(doc.delete_table(), 0);
+    EXPECT_EQ(doc.line_text(), L"end");
+    EXPECT_EQ(doc.delete_paragraph(), docx_no_more) << "the body ends with a paragraph";
+    EXPECT_EQ(doc.line_count(), 3);
+
+    // A one-cell table made into three columns: every row copies its
+    // first cell, the grid and the table's width follow.
+    docx_document columns;
+    ASSERT_EQ(columns.open_bytes(make_docx(xml_paragraph("head") +
+                                           xml_table({9000}, {{{"Label"}}, {{"", 1, "", "<w:b/>"}}}) +
+                                           xml_paragraph("end"))),
+              0);
+    walk(columns, "S D1");
+    EXPECT_EQ(columns.set_table_columns({}), docx_no_more);
+    EXPECT_EQ(columns.set_table_columns({1000, 0}), docx_no_more);
+    EXPECT_EQ(columns.set_table_columns({1500, 2500, 5000}), 0);
+    EXPECT_EQ(columns.cursor().cell, 0);
+    walk(columns, "R2");
+    EXPECT_EQ(columns.type_text(L"Third"), 0);
+    walk(columns, "D1 H R1");
+    EXPECT_EQ(columns.type_text(L"bold"), 0);
+    const QJsonObject dump = save_and_read(columns, "columns.docx");
+    ASSERT_EQ(row_count(dump, 0), 2);
+    EXPECT_EQ(rows_cells(dump, 0, 0), (QStringList{"Label", "Label", "Third"}));
+    EXPECT_EQ(rows_cells(dump, 0, 1), (QStringList{"", "bold", ""}));
+    EXPECT_TRUE(dump_blocks(dump).at(1).toObject().value("rows").toArray().at(1).toArray().at(1).toObject()
+                    .value("runs").toArray().at(0).toObject().value("bold").toBool());
+    QFile file(path("columns.docx"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    docx_package package;
+    std::string error;
+    ASSERT_EQ(read_docx_package(file.readAll().toStdString(), package, error), 0);
+    const std::string xml = find_docx_part(package, "word/document.xml")->bytes;
+    EXPECT_NE(xml.find("<w:tblGrid><w:gridCol w:w=\"1500\"/><w:gridCol w:w=\"2500\"/><w:gridCol w:w=\"5000\"/>"),
+              std::string::npos);
+}
+
+TEST_F(docx_engine, core_properties_and_a_header_picture_are_written_as_their_parts)
+{
+    // A document without core properties and without the r prefix: both
+    // are added.
+    docx_document doc;
+    ASSERT_EQ(doc.open_bytes(make_docx(xml_paragraph("Report"))), 0);
+    EXPECT_EQ(doc.set_core_properties(L"Report \u2014 Pump 7", L"J. M\u00fcller", "2025-02-03T04:05:06Z"), 0);
+    EXPECT_EQ(doc.set_header_picture("not a png", 100, 50), docx_picture_format);
+    ASSERT_TRUE(write_test_picture(path("logo.png"), 200, 100, "PNG"));
+    QFile logo(path("logo.png"));
+    ASSERT_TRUE(logo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(doc.set_header_picture(logo.readAll().toStdString(), 100, 50), 0);
+    const QJsonObject dump = save_and_read(doc, "parts.docx");  // no fault: every part typed and related
+    const QJsonObject core = dump.value("core").toObject();
+    EXPECT_EQ(core.value("title").toString(), QString::fromUtf8("Report — Pump 7"));
+    EXPECT_EQ(core.value("creator").toString(), QString::fromUtf8("J. Müller"));
+    EXPECT_EQ(core.value("created").toString(), "2025-02-03T04:05:06Z");
+    EXPECT_EQ(core.value("modified").toString(), "2025-02-03T04:05:06Z");
+    const QJsonArray parts = dump.value("page_parts").toArray();
+    ASSERT_EQ(parts.size(), 1);
+    EXPECT_EQ(parts.at(0).toObject().value("kind").toString(), "header");
+    const QJsonArray pictures = parts.at(0).toObject().value("pictures").toArray();
+    ASSERT_EQ(pictures.size(), 1);
+    EXPECT_EQ(pictures.at(0).toObject().value("cx").toInt(), 100 * 12700);
+    EXPECT_EQ(pictures.at(0).toObject().value("cy").toInt(), 50 * 12700);
+}

@@ -7,6 +7,7 @@
 #include "tools/sample_writer.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -76,11 +77,25 @@ TEST(report_cli, pdf_copies_lie_beside_the_reports_with_their_fonts_embedded)
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
               (QStringList{"Summary.csv", "Summary.docx", "Summary.pdf", "leak.docx", "leak.pdf", "pd.docx", "pd.pdf"}))
         << "one PDF beside each document, no work folder left";
-    struct pdf_case { const char* name; const char* title; };
-    for (const pdf_case c : {pdf_case{"pd", "声学成像仪局部放电测试报告"}, pdf_case{"leak", "泄漏检测"}}) {
+    // The JSON lists the PDFs beside the documents, with their kind.
+    QStringList listed;
+    for (const QJsonValue& v : answer.value("reports").toArray())
+        listed << v.toObject().value("kind").toString() + ":" + QFileInfo(v.toObject().value("file").toString()).fileName();
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"discharge:pd.docx", "discharge:pd.pdf", "leak:leak.docx", "leak:leak.pdf",
+                                   "summary:Summary.csv", "summary:Summary.docx", "summary:Summary.pdf"}));
+    struct pdf_case { const char* name; const char* title; const char* property; };
+    for (const pdf_case c : {pdf_case{"pd", "声学成像仪局部放电测试报告", "声学成像仪局部放电测试报告 — Compressor hall east"},
+                             pdf_case{"leak", "泄漏检测", "声学成像仪测试报告 — 泄漏检测 — Compressor hall east"},
+                             pdf_case{"Summary", "声学成像仪巡检汇总", "巡检汇总 — site"}}) {
         SCOPED_TRACE(c.name);
         const QString pdf = folder + c.name + ".pdf";
         EXPECT_TRUE(program_output("pdftotext", {pdf, "-"}).contains(QString::fromUtf8(c.title)));
+        // The PDF carries the document's title.
+        const QString info = program_output("pdfinfo", {pdf});
+        const QRegularExpressionMatch title = QRegularExpression("^Title:\\s+(.*)$", QRegularExpression::MultilineOption)
+                                                  .match(info);
+        EXPECT_EQ(title.captured(1).trimmed(), QString::fromUtf8(c.property)) << info.toStdString();
         // pdffonts: two heading lines, then one line per font with its
         // "emb" column.
         const QStringList fonts = program_output("pdffonts", {pdf}).split('\n', Qt::SkipEmptyParts).mid(2);
@@ -103,16 +118,23 @@ TEST(report_cli, summary_only_writes_the_survey_summary_alone_in_the_runs_langua
               (QStringList{"Summary.csv", "Summary.docx"}));
     const QJsonObject dump = dump_docx(folder + "Summary.docx");
     EXPECT_EQ(dump_blocks(dump).at(0).toObject().value("text").toString(), QString::fromUtf8("声学成像仪巡检汇总"));
-    EXPECT_EQ(cell_text(dump, 0, 0, 4), QString::fromUtf8("严重程度"));
-    ASSERT_EQ(row_count(dump, 0), 3);
+    const int every = table_after(dump, QString::fromUtf8("全部记录"));
+    ASSERT_GE(every, 0);
+    EXPECT_EQ(cell_text(dump, every, 0, 5), QString::fromUtf8("严重程度"));
+    ASSERT_EQ(row_count(dump, every), 3);
     // The leak row's level in Chinese, coloured.
     bool leak_row = false;
     for (int r = 1; r <= 2; ++r)
-        if (cell_text(dump, 0, r, 4).endsWith(QString::fromUtf8(" 级"))) {
+        if (cell_text(dump, every, r, 5).endsWith(QString::fromUtf8("（共 10 级）"))) {
             leak_row = true;
-            EXPECT_FALSE(cell_fill(dump, 0, r, 4).isEmpty());
+            EXPECT_FALSE(cell_fill(dump, every, r, 5).isEmpty());
         }
     EXPECT_TRUE(leak_row);
+    // The JSON names the two summary files, no report.
+    const QJsonArray reports = a.json.value("reports").toArray();
+    ASSERT_EQ(reports.size(), 2);
+    for (const QJsonValue& r : reports)
+        EXPECT_EQ(r.toObject().value("kind").toString(), "summary");
 }
 
 TEST(report_cli, without_libreoffice_the_reports_count_and_the_run_says_why_there_is_no_pdf)
@@ -172,6 +194,23 @@ TEST(report_cli, taqs_report_writes_the_selected_reports_and_answers_in_json)
     EXPECT_EQ(a.error, "");
     EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
               (QStringList{"Summary.csv", "Summary.docx", "leak.docx", "pd.docx"}));
+    // Each file written, for scripts: the reports with their folder, kind
+    // and severity as their first cell states it, then the summary.
+    const QJsonArray reports = a.json.value("reports").toArray();
+    ASSERT_EQ(reports.size(), 4);
+    QStringList listed;
+    for (const QJsonValue& v : reports) {
+        const QJsonObject r = v.toObject();
+        listed << r.value("kind").toString() + ":" + r.value("dir_name").toString() + ":" +
+                      QFileInfo(r.value("file").toString()).fileName();
+        EXPECT_TRUE(r.value("file").toString().startsWith(folder));
+        if (r.value("kind").toString() != "summary") {
+            EXPECT_EQ(r.value("severity").toString(), cell_text(dump_docx(r.value("file").toString()), 0, 0, 1));
+        }
+    }
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"discharge:pd:pd.docx", "leak:leak:leak.docx", "summary::Summary.csv",
+                                   "summary::Summary.docx"}));
     dump = dump_docx(folder + "pd.docx");
     EXPECT_EQ(dump_blocks(dump).at(0).toObject().value("text").toString(), "Partial Discharge Detection Report");
     EXPECT_EQ(cell_text(dump, 1, 0, 0), "Report Name");

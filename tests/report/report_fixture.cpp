@@ -35,7 +35,7 @@ std::string run(const std::string& text, const std::string& props)
            "<w:t xml:space=\"preserve\">" + escape(text) + "</w:t></w:r>";
 }
 
-QJsonArray rows_of(const QJsonObject& dump, int table)
+QJsonObject table_block(const QJsonObject& dump, int table)
 {
     int seen = 0;
     for (const QJsonValue& b : dump.value("blocks").toArray()) {
@@ -43,9 +43,14 @@ QJsonArray rows_of(const QJsonObject& dump, int table)
         if (block.value("type").toString() != "table")
             continue;
         if (seen++ == table)
-            return block.value("rows").toArray();
+            return block;
     }
-    return QJsonArray();
+    return QJsonObject();
+}
+
+QJsonArray rows_of(const QJsonObject& dump, int table)
+{
+    return table_block(dump, table).value("rows").toArray();
 }
 
 } // namespace
@@ -142,9 +147,58 @@ int row_count(const QJsonObject& dump, int table)
     return rows_of(dump, table).size();
 }
 
+QStringList rows_cells(const QJsonObject& dump, int table, int row)
+{
+    QStringList out;
+    for (const QJsonValue& cell : rows_of(dump, table).at(row).toArray())
+        out << cell.toObject().value("text").toString();
+    return out;
+}
+
 QJsonArray dump_blocks(const QJsonObject& dump)
 {
     return dump.value("blocks").toArray();
+}
+
+QJsonArray read_csv(const QString& path)
+{
+    QProcess python;
+    python.start("/usr/bin/python3", {"-c", "import csv, json, sys; print(json.dumps(list(csv.reader("
+                                            "open(sys.argv[1], encoding='utf-8-sig', newline='')))))",
+                                      path});
+    python.waitForFinished(60000);
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+}
+
+int table_after(const QJsonObject& dump, const QString& heading)
+{
+    int tables = 0;
+    bool found = false;
+    for (const QJsonValue& b : dump_blocks(dump)) {
+        const QJsonObject block = b.toObject();
+        if (block.value("type").toString() == "table") {
+            if (found)
+                return tables;
+            ++tables;
+        } else if (block.value("text").toString() == heading) {
+            found = true;
+        }
+    }
+    return -1;
+}
+
+QStringList paragraph_texts(const QJsonObject& dump)
+{
+    QStringList out;
+    for (const QJsonValue& b : dump_blocks(dump))
+        if (b.toObject().value("type").toString() == "p")
+            out << b.toObject().value("text").toString();
+    return out;
+}
+
+bool row_flag(const QJsonObject& dump, int table, int row, const char* flag)
+{
+    return table_block(dump, table).value(flag).toArray().at(row).toBool();
 }
 
 namespace {

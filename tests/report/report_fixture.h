@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,8 +41,22 @@ QJsonArray cell_pictures(const QJsonObject& dump, int table, int row, int cell);
 // The cell's background fill ("C6EFCE"), empty without shading.
 QString cell_fill(const QJsonObject& dump, int table, int row, int cell);
 int row_count(const QJsonObject& dump, int table);
+// The texts of the cells of one row.
+QStringList rows_cells(const QJsonObject& dump, int table, int row);
 // Body paragraphs and tables in order: "p" or "table".
 QJsonArray dump_blocks(const QJsonObject& dump);
+// The index of the first table after the paragraph `heading` (among all
+// tables), or -1 when there is no such table.
+int table_after(const QJsonObject& dump, const QString& heading);
+// The texts of the body's paragraphs, in order.
+QStringList paragraph_texts(const QJsonObject& dump);
+// Whether row `row` of table `table` is marked "cant_split" or
+// "keep_next" (all its paragraphs keep with the next).
+bool row_flag(const QJsonObject& dump, int table, int row, const char* flag);
+
+// A CSV file as Python's csv module reads it (its UTF-8 mark dropped):
+// the rows as arrays of texts.
+QJsonArray read_csv(const QString& path);
 
 // Writes a small picture (a gradient, so that JPEG keeps its size) in
 // `format` ("JPEG" or "PNG").

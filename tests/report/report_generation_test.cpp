@@ -31,14 +31,19 @@
 #include <sys/mount.h>
 
 
-TEST(report_values, unit_prices_keep_their_decimals)
+TEST(report_values, prices_keep_two_significant_figures_and_money_is_grouped)
 {
+    // A price keeps at least two significant figures, as a rate does (a
+    // gas price of 0.0004 per litre once printed as "0"); money is grouped
+    // by thousands as the report's language writes it.
     struct price_case {
         double price;
         const wchar_t* typed;
     };
     const price_case cases[] = {
-        {0.163, L"0.163"}, {0.02, L"0.02"}, {30, L"30"}, {12.5, L"12.5"}, {0, L"0"}, {0.0004, L"0"}, {2.0006, L"2.001"},
+        {0.163, L"0.16"},   {0.02, L"0.020"},        {30, L"30.00"},   {12.5, L"12.50"},
+        {0, L"0.00"},       {0.0004, L"0.00040"},    {2.0006, L"2.00"}, {1234.5, L"1,234.50"},
+        {0.00999, L"0.010"},
     };
     for (const price_case& c : cases) {
         SCOPED_TRACE(c.price);
@@ -48,6 +53,48 @@ TEST(report_values, unit_prices_keep_their_decimals)
         const leak_report_values v = leak_values(record, report_settings{});
         EXPECT_EQ(v.gas_cost, c.typed);
         EXPECT_EQ(v.electricity_cost, c.typed);
+    }
+    struct money_case {
+        double cost;
+        bool chinese;
+        const char* unit;
+        const char* typed;
+    };
+    const money_case money[] = {
+        {309911.4, false, "Japanese Yen/Year", "309,911 Japanese Yen/Year"},
+        {309911.4, true, "日元/年", "309,911 日元/年"},
+        {999.6, false, "Euro/Year", "1,000 Euro/Year"},
+        {12, false, "", "12"},
+        {-0.2, false, "Euro/Year", "0 Euro/Year"},
+        {std::nan(""), false, "Euro/Year", "\u2014"},
+    };
+    for (const money_case& c : money) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(format_money(c.cost, 0, QString::fromUtf8(c.unit), c.chinese), QString::fromUtf8(c.typed));
+    }
+}
+
+TEST(report_values, long_names_are_cut_with_an_ellipsis_to_their_columns)
+{
+    struct name_case {
+        const wchar_t* name;
+        int width;
+        bool middle;
+        const wchar_t* shown;
+    };
+    const name_case cases[] = {
+        {L"Pump 7", 10, false, L"Pump 7"},
+        {L"0123456789", 10, false, L"0123456789"},
+        {L"0123456789A", 10, false, L"012345678\u2026"},
+        // East Asian characters take two columns each.
+        {L"\u53d8\u7535\u7ad9\u5317\u533a\u0031\u0031\u0030", 10, false, L"\u53d8\u7535\u7ad9\u5317\u2026"},
+        // A folder name keeps its start and its end.
+        {L"Substation_A_bay_4_rec_017", 11, true, L"Subst\u2026c_017"},
+        {L"", 4, false, L""},
+    };
+    for (const name_case& c : cases) {
+        SCOPED_TRACE(QString::fromWCharArray(c.name).toStdString());
+        EXPECT_EQ(elide_name(c.name, c.width, c.middle), c.shown);
     }
 }
 
@@ -194,12 +241,12 @@ TEST_F(report_generation, an_english_leak_report_types_the_figures_with_their_un
     EXPECT_TRUE(dump.value("faults").toArray().isEmpty());
     EXPECT_EQ(dump_blocks(dump).at(0).toObject().value("text").toString(), "Leakage Detection Report");
     expect_labels(dump, 0, 0, "Leak Level", nullptr);
-    EXPECT_EQ(cell_text(dump, 0, 0, 1), number("%.0f", expected.leak_level));
+    EXPECT_EQ(cell_text(dump, 0, 0, 1), QString("Level %1 of 10").arg(expected.leak_level));
     expect_labels(dump, 0, 1, "Leak Rate", "Energy Cost");
     EXPECT_EQ(cell_text(dump, 0, 1, 1), format_rate(expected.leak_flow_value, "L/min"));
-    EXPECT_EQ(cell_text(dump, 0, 1, 4),
-              number_unit("%.0f %s", expected.leak_cost_value, L"Canadian Dollar/Year"));
+    EXPECT_EQ(cell_text(dump, 0, 1, 4), format_money(expected.leak_cost_value, 0, "Canadian Dollar/Year", false));
     EXPECT_EQ(cell_text(dump, 0, 3, 1), "Discharge confirmed");
+    expect_labels(dump, 0, 4, "Tester", nullptr);
     EXPECT_EQ(cell_text(dump, 0, 4, 1), "J. Doe");
 
     struct leak_row {
@@ -218,9 +265,9 @@ TEST_F(report_generation, an_english_leak_report_types_the_figures_with_their_un
         {"System Pressure", number_unit("%.1f %s", 0.701325, L"MPa abs"), "Crack Geometry", "Circular"},
         {"Type of Gas", "Air", "SPL Offset", number("%.1f dB", expected.leak_coef_spl)},
         {"Temp. of Gas", number_unit("%.0f %s", 23.6, L"\u00b0C"), "Operation Hour", "6240 Hour/Year"},
-        {"Cost of Gas", "0.02 Canadian Dollar/L", "Power to Flow Ratio",
+        {"Cost of Gas", "0.020 Canadian Dollar/L", "Power to Flow Ratio",
          number_unit("%.2f %s", 11.7, L"kW per 100 L/min")},
-        {"Cost of Electricity", "0.163 Canadian Dollar/kWh", "Currency Unit", "Canadian Dollar"},
+        {"Cost of Electricity", "0.16 Canadian Dollar/kWh", "Currency Unit", "Canadian Dollar"},
     };
     int r = 0;
     for (const leak_row& row : rows) {
@@ -281,8 +328,10 @@ TEST_F(report_generation, a_chinese_leak_report_uses_the_chinese_template_and_te
     EXPECT_EQ(cell_text(dump, 0, 1, 1),
               format_rate(expected.leak_flow_value, QString::fromStdWString(expected.leak_flow_unit)));
     EXPECT_EQ(expected.leak_flow_unit, L"CFM");
-    EXPECT_EQ(cell_text(dump, 0, 1, 4), number_unit("%.0f %s", expected.leak_cost_value, expected.leak_cost_unit));
+    EXPECT_EQ(cell_text(dump, 0, 1, 4),
+              format_money(expected.leak_cost_value, 0, QString::fromStdWString(expected.leak_cost_unit), true));
     EXPECT_TRUE(cell_text(dump, 0, 1, 4).contains(QString::fromUtf8("人民币")));
+    expect_labels(dump, 0, 4, "测试人员", nullptr);
     expect_labels(dump, 1, 4, "系统压力", "漏点形状");
     EXPECT_EQ(cell_text(dump, 1, 4, 1), number_unit("%.1f %s", 7.01325, L"bar\uff08\u7edd\u538b\uff09"));
     EXPECT_EQ(cell_text(dump, 1, 4, 4), QString::fromUtf8("接头"));

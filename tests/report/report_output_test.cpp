@@ -7,6 +7,7 @@
 #include "analysis/leak.h"
 #include "analysis/number_format.h"
 #include "analysis/recording_load.h"
+#include "report/report_values.h"
 #include "report_generation_fixture.h"
 
 #include <QCoreApplication>
@@ -25,8 +26,9 @@ namespace {
 
 TEST_F(report_generation, leak_figures_that_cannot_be_computed_read_a_dash_and_small_rates_keep_their_digits)
 {
-    // At zero gauge pressure the orifice law has no answer (NaN): the level,
-    // rate and cost cells read "—" in both languages. A tiny orifice leaks
+    // At zero gauge pressure the orifice law has no answer (NaN): the level
+    // is not assessable, the rate and cost cells read "—", in both
+    // languages. A tiny orifice leaks
     // far below 1 L/min: its rate keeps two significant figures. The
     // comment is longer than the 255 characters a cell once held.
     QTranslator translator;
@@ -60,7 +62,7 @@ TEST_F(report_generation, leak_figures_that_cannot_be_computed_read_a_dash_and_s
         EXPECT_TRUE(out.success);
 
         const QJsonObject zero = dump_docx(report_path(out, zero_name.c_str()));
-        EXPECT_EQ(cell_text(zero, 0, 0, 1), dash);
+        EXPECT_EQ(cell_text(zero, 0, 0, 1), lang == 0 ? QString("Not assessable") : QString::fromUtf8("无法评估"));
         EXPECT_EQ(cell_text(zero, 0, 1, 1), dash);
         EXPECT_EQ(cell_text(zero, 0, 1, 4), dash);
         EXPECT_EQ(cell_text(zero, 0, 3, 1), comment);
@@ -142,21 +144,12 @@ TEST_F(report_generation, every_part_keeps_the_schemas_order_latin_text_is_engli
     }
 }
 
-// Summary.csv as Python's csv module reads it.
-QJsonArray read_csv(const QString& path)
+TEST_F(report_generation, the_summary_ranks_the_findings_and_states_what_each_report_states)
 {
-    QProcess python;
-    python.start("/usr/bin/python3", {"-c", "import csv, json, sys; print(json.dumps(list(csv.reader("
-                                            "open(sys.argv[1], encoding='utf-8-sig', newline='')))))",
-                                      path});
-    python.waitForFinished(60000);
-    return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
-}
-
-TEST_F(report_generation, the_summary_lists_every_recording_with_its_band_and_the_surveys_totals)
-{
-    // Two leaks of air at different rates, one at zero gauge pressure (no
-    // figures), a discharge recording and a family 2 one of class Severe.
+    // Three leaks of air at different rates, one at zero gauge pressure (no
+    // figures), a discharge recording and a family 2 one classified Severe
+    // Defect by its inspector.
+    app_config().report_test_advice = L"Repair at the next outage";
     recording_plan big = leak_plan();
     recording_plan pinhole = leak_plan();
     pinhole.header_extras.push_back({"leak_size_scale", "0.002"});
@@ -165,9 +158,11 @@ TEST_F(report_generation, the_summary_lists_every_recording_with_its_band_and_th
     recording_plan severe = discharge_plan(2, sample_signal::discharge_narrow);
     severe.note.note = "=cmd|' /C calc'!A0, east bushing";
     severe.note.discharge = 3;  // Severe Defect
+    recording_plan quiet = discharge_plan(3, sample_signal::sine);
+    quiet.signal.amplitude = 0.0001;
     const std::vector<std::pair<std::string, recording_plan>> plans{
         {"big", big}, {"pinhole", pinhole}, {"gauge_zero", gauge_zero},
-        {"pd", discharge_plan(3, sample_signal::discharge_narrow)}, {"severe", severe}};
+        {"pd", discharge_plan(3, sample_signal::discharge_narrow)}, {"severe", severe}, {"quiet", quiet}};
     std::vector<data_info> records;
     std::vector<data_info> expected;
     for (const auto& [name, plan] : plans) {
@@ -191,65 +186,205 @@ TEST_F(report_generation, the_summary_lists_every_recording_with_its_band_and_th
         << QJsonDocument(dump.value("faults").toArray()).toJson().constData();
     EXPECT_EQ(dump_blocks(dump).at(0).toObject().value("text").toString(), "Survey Summary");
     EXPECT_TRUE(dump_blocks(dump).at(1).toObject().value("text").toString().startsWith("Line 7  "));
-    ASSERT_EQ(row_count(dump, 0), 1 + 5);
+    EXPECT_EQ(dump.value("core").toObject().value("title").toString(), QString::fromUtf8("Survey summary — Line 7"));
+
+    // Every recording in the run's order, its severity the one its own
+    // report states, its folder beside it.
+    const int every = table_after(dump, "All Recordings");
+    ASSERT_GE(every, 0);
+    ASSERT_EQ(row_count(dump, every), 1 + 6);
+    EXPECT_EQ(cell_text(dump, every, 0, 1), "Folder");
+    EXPECT_EQ(cell_text(dump, every, 0, 5), "Severity");
     const QString green = "C6EFCE", amber = "FFE699", red = "F4B0A8";
-    double flow_total = 0, cost_total = 0;
-    std::array<int, 11> by_level{};
-    for (int i = 0; i < 5; ++i) {
-        SCOPED_TRACE(i);
+    std::vector<QString> severities;
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(plans[std::size_t(i)].first);
         const data_info& e = expected[std::size_t(i)];
-        EXPECT_EQ(cell_text(dump, 0, 1 + i, 0), QString::fromStdWString(e.data_name));
-        if (e.freq_select != 1)
-            continue;
-        if (std::isfinite(e.leak_level)) {
-            ++by_level[std::size_t(e.leak_level)];
-            flow_total += e.leak_flow_value;
-            cost_total += e.leak_cost_value;
-            EXPECT_EQ(cell_text(dump, 0, 1 + i, 4), QString("Level %1").arg(e.leak_level));
-            EXPECT_EQ(cell_fill(dump, 0, 1 + i, 4), e.leak_level <= 3 ? green : e.leak_level <= 6 ? amber : red);
+        const QJsonObject report = dump_docx(report_path(out, plans[std::size_t(i)].first.c_str()));
+        const QString stated = cell_text(report, 0, 0, 1);
+        severities.push_back(stated);
+        EXPECT_EQ(cell_text(dump, every, 1 + i, 0), QString::fromStdWString(e.data_name));
+        EXPECT_EQ(cell_text(dump, every, 1 + i, 1), QString::fromStdString(plans[std::size_t(i)].first));
+        const QString cell = cell_text(dump, every, 1 + i, 5);
+        EXPECT_TRUE(cell == stated || cell.startsWith(stated + " (classified: ")) << cell.toStdString();
+        const QString fill = cell_fill(dump, every, 1 + i, 5);
+        if (e.freq_select == 1 && std::isfinite(e.leak_level)) {
+            EXPECT_EQ(stated, QString("Level %1 of 10").arg(e.leak_level));
+            EXPECT_EQ(fill, e.leak_level <= 3 ? green : e.leak_level <= 6 ? amber : red);
+            EXPECT_EQ(cell_text(dump, every, 1 + i, 6), format_rate(e.leak_flow_value, "L/min"));
+        } else if (e.freq_select == 1) {
+            EXPECT_EQ(stated, "Not assessable");
+            EXPECT_EQ(fill, "");
+            EXPECT_EQ(cell_text(dump, every, 1 + i, 6), QString(QChar(0x2014)));
         } else {
-            EXPECT_EQ(cell_text(dump, 0, 1 + i, 5), QString(QChar(0x2014)));
-            EXPECT_EQ(cell_fill(dump, 0, 1 + i, 4), "");
+            EXPECT_EQ(fill, stated == "Normal" ? green : stated == "Moderate" ? amber : red);
         }
-        EXPECT_EQ(cell_text(dump, 0, 1 + i, 5), format_rate(e.leak_flow_value, "L/min"));
     }
-    EXPECT_NE(expected[0].leak_level, expected[1].leak_level) << "two levels to count";
-    // The discharge rows carry the grade of their own report, the family 2
-    // one its class, red.
-    const QJsonObject pd = dump_docx(report_path(out, "pd"));
-    EXPECT_EQ(cell_text(dump, 0, 4, 4), cell_text(pd, 0, 0, 1));
-    EXPECT_EQ(cell_fill(dump, 0, 4, 4), cell_text(pd, 0, 0, 1) == "Normal" ? green
-                                       : cell_text(pd, 0, 0, 1) == "Moderate" ? amber : red);
-    EXPECT_EQ(cell_text(dump, 0, 5, 4), "Severe Defect");
-    EXPECT_EQ(cell_fill(dump, 0, 5, 4), red);
+    // The family 2 recording: the analysis grade, not the stored class,
+    // which stands beside it.
+    EXPECT_NE(severities[4], "Severe Defect");
+    EXPECT_EQ(cell_text(dump, every, 5, 5), severities[4] + " (classified: Severe Defect)");
 
-    // Findings by level: every level, then the one without figures.
-    ASSERT_EQ(row_count(dump, 1), 1 + 11 + 1);
-    for (int level = 0; level <= 10; ++level)
-        EXPECT_EQ(cell_text(dump, 1, 1 + level, 1), QString::number(by_level[std::size_t(level)])) << level;
-    EXPECT_EQ(cell_text(dump, 1, 12, 1), "1");
-    // One gas and currency: three findings, the sums of the finite ones.
-    ASSERT_EQ(row_count(dump, 2), 2);
-    EXPECT_EQ(cell_text(dump, 2, 1, 0), "Air");
-    EXPECT_EQ(cell_text(dump, 2, 1, 1), "Canadian Dollar");
-    EXPECT_EQ(cell_text(dump, 2, 1, 2), "3");
-    EXPECT_EQ(cell_text(dump, 2, 1, 3), format_rate(flow_total, "L/min"));
-    EXPECT_EQ(cell_text(dump, 2, 1, 4), format_measure(cost_total, 0, "Canadian Dollar/Year"));
-    // Discharge findings by type and severity.
+    // Discharge findings ranked by severity, then leak findings by cost,
+    // each with its folder, level and the recommendation.
+    const int discharges = table_after(dump, "Discharge Findings by Severity");
+    const int leaks = table_after(dump, "Leak Findings by Yearly Cost");
+    ASSERT_EQ(discharges, 0);
+    ASSERT_EQ(leaks, 1);
+    ASSERT_EQ(every, 2);
+    EXPECT_EQ(cell_text(dump, discharges, 0, 0), "#");
+    EXPECT_EQ(cell_text(dump, discharges, 0, 1), "Folder");
+    ASSERT_EQ(row_count(dump, discharges), 1 + 3);
+    const QStringList grade_order{"Serious", "Moderate", "Normal", "Not assessable"};
+    int previous = 0;
+    for (int r = 1; r <= 3; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(cell_text(dump, discharges, r, 0), QString::number(r));
+        const QString severity = cell_text(dump, discharges, r, 4).section(" (", 0, 0);
+        const int place = grade_order.indexOf(severity);
+        ASSERT_GE(place, 0) << severity.toStdString();
+        EXPECT_GE(place, previous);
+        previous = place;
+        EXPECT_EQ(cell_text(dump, discharges, r, 3), format_measure(expected[3].spl, 1, "dB"));
+        EXPECT_EQ(cell_text(dump, discharges, r, 6), "Repair at the next outage");
+    }
+    EXPECT_EQ(cell_text(dump, discharges, 3, 1), "quiet") << "the quiet tone is Normal, last";
+    ASSERT_EQ(row_count(dump, leaks), 1 + 3);
+    EXPECT_EQ(cell_text(dump, leaks, 1, 1), expected[0].leak_cost_value > expected[1].leak_cost_value ? "big" : "pinhole");
+    EXPECT_EQ(cell_text(dump, leaks, 3, 1), "gauge_zero") << "no cost: last";
+    EXPECT_EQ(cell_text(dump, leaks, 3, 4), "Not assessable");
+    EXPECT_EQ(cell_text(dump, leaks, 1, 6), format_money(std::max(expected[0].leak_cost_value, expected[1].leak_cost_value),
+                                                         0, "Canadian Dollar/Year", false));
+
+    // Findings by level: every level, then the one without figures; its
+    // rows keep together.
+    const int by_level = table_after(dump, "Findings by Leak Level");
+    ASSERT_EQ(row_count(dump, by_level), 1 + 11 + 1);
+    std::array<int, 11> counted{};
+    for (int i = 0; i < 3; ++i)
+        if (std::isfinite(expected[std::size_t(i)].leak_level))
+            ++counted[std::size_t(expected[std::size_t(i)].leak_level)];
+    for (int level = 0; level <= 10; ++level) {
+        EXPECT_EQ(cell_text(dump, by_level, 1 + level, 0), QString("Level %1 of 10").arg(level));
+        EXPECT_EQ(cell_text(dump, by_level, 1 + level, 1), QString::number(counted[std::size_t(level)])) << level;
+        EXPECT_TRUE(row_flag(dump, by_level, 1 + level, "keep_next")) << level;
+    }
+    EXPECT_EQ(cell_text(dump, by_level, 12, 0), "Not assessable");
+    EXPECT_EQ(cell_text(dump, by_level, 12, 1), "1");
+    const int totals = table_after(dump, "Leak Totals");
+    ASSERT_EQ(row_count(dump, totals), 2);
+    EXPECT_EQ(cell_text(dump, totals, 1, 2), "3");
+    EXPECT_EQ(cell_text(dump, totals, 1, 3),
+              format_rate(expected[0].leak_flow_value + expected[1].leak_flow_value, "L/min"));
     int discharge_findings = 0;
-    for (int r = 1; r < row_count(dump, 3); ++r)
-        discharge_findings += cell_text(dump, 3, r, 2).toInt();
-    EXPECT_EQ(discharge_findings, 2);
+    const int by_type = table_after(dump, "Discharge Findings by Type");
+    for (int r = 1; r < row_count(dump, by_type); ++r)
+        discharge_findings += cell_text(dump, by_type, r, 2).toInt();
+    EXPECT_EQ(discharge_findings, 3);
 
+    // The method page: both scales with the survey's thresholds, the cost
+    // formula with its figures.
+    const QStringList paragraphs = paragraph_texts(dump);
+    EXPECT_TRUE(paragraphs.contains("Method and Scales"));
+    const int scale = table_after(dump, "Discharge Severity");
+    ASSERT_EQ(row_count(dump, scale), 1 + 4);
+    EXPECT_TRUE(cell_text(dump, scale, 2, 1).contains("(31.7 dB)")) << "the header's warning threshold";
+    EXPECT_TRUE(cell_text(dump, scale, 3, 1).contains("(48.2 dB)")) << "the header's critical threshold";
+    EXPECT_EQ(cell_fill(dump, scale, 3, 0), red);
+    // Levels 0–5 beside 6–10 and "not assessable", so that the page holds it.
+    const int level_scale = table_after(dump, "Leak Levels");
+    ASSERT_EQ(row_count(dump, level_scale), 1 + 6);
+    EXPECT_EQ(cell_text(dump, level_scale, 5, 0), "Level 4 of 10");
+    EXPECT_EQ(cell_text(dump, level_scale, 5, 1), "from 0.5 to below 1 L/min");
+    EXPECT_EQ(cell_text(dump, level_scale, 5, 2), "Level 10 of 10");
+    EXPECT_EQ(cell_fill(dump, level_scale, 5, 2), red);
+    EXPECT_EQ(cell_text(dump, level_scale, 6, 2), "Not assessable");
+    const int figures = table_after(dump, "Yearly Cost");
+    ASSERT_EQ(row_count(dump, figures), 2);
+    EXPECT_EQ(cell_text(dump, figures, 1, 0), QString("%1 kW per L/min").arg(expected[0].leak_power_flow_ratio, 0, 'f', 3));
+    EXPECT_EQ(cell_text(dump, figures, 1, 1), QString("%1 h").arg(expected[0].leak_hours));
+    EXPECT_EQ(cell_text(dump, figures, 1, 4), "3");
+
+    // Summary.csv: the same severities, the folder, the stored class, the
+    // level and a code for each.
     const QJsonArray csv = read_csv(QString::fromStdWString(out.folder) + "Summary.csv");
-    ASSERT_EQ(csv.size(), 1 + 5);
-    EXPECT_EQ(csv.at(0).toArray().at(0).toString(), "recording");
-    EXPECT_EQ(csv.at(1).toArray().at(5).toString(), expected[0].leak_level <= 3 ? "green" : expected[0].leak_level <= 6 ? "amber" : "red");
-    EXPECT_NEAR(csv.at(2).toArray().at(7).toString().toDouble(), expected[1].leak_flow_value, 1e-6);
-    EXPECT_EQ(csv.at(3).toArray().at(7).toString(), "") << "no figure, no number";
-    EXPECT_EQ(csv.at(5).toArray().at(5).toString(), "red");
+    ASSERT_EQ(csv.size(), 1 + 6);
+    const QJsonArray head = csv.at(0).toArray();
+    auto column = [&head](const char* name) {
+        for (int k = 0; k < head.size(); ++k)
+            if (head.at(k).toString() == name)
+                return k;
+        ADD_FAILURE() << "no column " << name;
+        return 0;
+    };
+    EXPECT_EQ(head.at(0).toString(), "recording");
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const QJsonArray row = csv.at(1 + i).toArray();
+        const data_info& e = expected[std::size_t(i)];
+        EXPECT_EQ(row.at(column("dir_name")).toString(), QString::fromStdString(plans[std::size_t(i)].first));
+        EXPECT_EQ(row.at(column("severity")).toString(), severities[std::size_t(i)]);
+        EXPECT_EQ(row.at(column("spl_db")).toString(), "72.347") << "the float's own text";
+        const QString code = row.at(column("severity_code")).toString();
+        if (severities[std::size_t(i)] == "Not assessable")
+            EXPECT_EQ(code, "");
+        else if (e.freq_select == 1)
+            EXPECT_EQ(code, QString::number(e.leak_level));
+        else
+            EXPECT_EQ(code, QString::number(grade_order.indexOf(severities[std::size_t(i)]) == 0 ? 2
+                                            : grade_order.indexOf(severities[std::size_t(i)]) == 1 ? 1 : 0));
+    }
+    EXPECT_EQ(csv.at(5).toArray().at(column("classified")).toString(), "Severe Defect");
+    EXPECT_EQ(csv.at(4).toArray().at(column("classified")).toString(), "") << "family 3 stores no class";
+    EXPECT_EQ(csv.at(3).toArray().at(column("leak_rate")).toString(), "") << "no figure, no number";
+    EXPECT_NEAR(csv.at(2).toArray().at(column("leak_rate")).toString().toDouble(), expected[1].leak_flow_value, 1e-6);
     // A note that a spreadsheet would run as a formula stays text.
-    EXPECT_EQ(csv.at(5).toArray().at(12).toString(), "'=cmd|' /C calc'!A0, east bushing");
+    EXPECT_EQ(csv.at(5).toArray().at(column("note")).toString(), "'=cmd|' /C calc'!A0, east bushing");
+}
+
+TEST_F(report_generation, a_survey_of_one_kind_prints_no_table_of_the_other)
+{
+    struct survey_case {
+        const char* name;
+        bool leak;
+        QStringList present, absent;
+    };
+    const survey_case cases[] = {
+        {"all_leak", true,
+         {"Leak Findings by Yearly Cost", "All Recordings", "Findings by Leak Level", "Leak Totals", "Leak Levels",
+          "Yearly Cost"},
+         {"Discharge Findings by Severity", "Discharge Findings by Type", "Discharge Severity"}},
+        {"all_discharge", false, {"Discharge Findings by Severity", "All Recordings", "Discharge Findings by Type",
+                                  "Discharge Severity"},
+         {"Leak Findings by Yearly Cost", "Findings by Leak Level", "Leak Totals", "Leak Levels", "Yearly Cost"}},
+    };
+    for (const survey_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<data_info> records;
+        for (int i = 0; i < 2; ++i)
+            records.push_back(listed_record(recording(std::string(c.name) + std::to_string(i),
+                                                      c.leak ? leak_plan()
+                                                             : discharge_plan(3, sample_signal::discharge_narrow))));
+        std::vector<int> all;
+        report_chain chain;
+        const report_outcome out = chain.run(records, all, data_set_);
+        ASSERT_TRUE(out.finished);
+        ASSERT_TRUE(out.success);
+        const QJsonObject dump = dump_docx(QString::fromStdWString(out.folder) + "Summary.docx");
+        EXPECT_TRUE(dump.value("faults").toArray().isEmpty());
+        const QStringList paragraphs = paragraph_texts(dump);
+        for (const QString& heading : c.present) {
+            EXPECT_TRUE(paragraphs.contains(heading)) << heading.toStdString();
+            EXPECT_GE(table_after(dump, heading), 0) << heading.toStdString();
+        }
+        for (const QString& heading : c.absent)
+            EXPECT_FALSE(paragraphs.contains(heading)) << heading.toStdString();
+        EXPECT_TRUE(paragraphs.contains("Method and Scales"));
+        // No table stands empty.
+        for (int t = 0; row_count(dump, t) > 0; ++t)
+            for (int r = 1; r < row_count(dump, t); ++r)
+                EXPECT_NE(cell_text(dump, t, r, 0), QString(QChar(0x2014))) << t;
+    }
 }
 
 TEST_F(report_generation, photos_stand_upright_fit_their_cell_at_print_resolution_and_are_stored_once)
@@ -279,9 +414,9 @@ TEST_F(report_generation, photos_stand_upright_fit_their_cell_at_print_resolutio
         EXPECT_GT(p.value("height").toInt(), p.value("width").toInt());
         EXPECT_GT(cy_pt, cx_pt);
         EXPECT_NEAR(cx_pt / cy_pt, 3.0 / 4.0, 0.01);
-        // Inside the template's picture row (3402 twips less the
+        // Inside the template's picture row (3175 twips less the
         // paragraph's 120) and its cell (4819 less 2 × 108 margins).
-        EXPECT_LE(cy_pt, (3402 - 120) / 20.0 + 0.01);
+        EXPECT_LE(cy_pt, (3175 - 120) / 20.0 + 0.01);
         EXPECT_LE(cx_pt, (4819 - 216) / 20.0 + 0.01);
         // Stored for print, not at the camera's 4000 px.
         const double dpi = p.value("width").toInt() / (cx_pt / 72);

@@ -101,6 +101,33 @@ TEST(report_plot, pictures_have_their_cells_aspect_at_print_resolution)
     }
 }
 
+TEST(report_plot, axes_name_their_units_and_count_kilohertz_above_10_khz)
+{
+    struct axis_case {
+        double x0, x1;
+        const char* frequency;
+        bool signal;
+    };
+    const axis_case cases[] = {
+        {5000, 96000, "Frequency (kHz)", true},
+        {2000, 10000, "Frequency (Hz)", true},
+        {2000, 10001, "Frequency (kHz)", true},
+        {5000, 96000, "Frequency (kHz)", false},
+    };
+    for (const axis_case& c : cases) {
+        SCOPED_TRACE(c.x1);
+        report_plot_obj plot;
+        plot.begin_recording(false);
+        EXPECT_FALSE(plot.spectrum_has_signal()) << "none before a spectrum";
+        plot.update_wave_fft(c.signal ? spectrum_points() : silent_points(), c.x0, c.x1, c.signal ? 25 : 0,
+                             c.signal ? 55 : 0);
+        EXPECT_EQ(plot.spectrum_has_signal(), c.signal);
+        EXPECT_EQ(plot.axis_titles(),
+                  (QStringList{c.frequency, QString::fromUtf8("dB re 20 µPa"), QString::fromUtf8("Phase (°)"),
+                               "Amplitude"}));
+    }
+}
+
 TEST(report_plot, a_silent_recording_after_a_loud_one_draws_as_if_reported_alone)
 {
     report_plot_obj alone;
@@ -202,6 +229,7 @@ TEST(report_plot, the_handshake_saves_on_the_second_chart_and_then_sets_the_flag
     EXPECT_EQ(exchange.discharge_type, 1);
     EXPECT_EQ(exchange.discharge_malfunction_grade, 2);
     EXPECT_DOUBLE_EQ(exchange.discharge_acceptance, 80.0);
+    EXPECT_TRUE(exchange.signal) << "the spectrum held one";
     EXPECT_TRUE(QFile::exists(home.path() + "/report_prpd.jpg"));
 
     // A new recording starts the count again.

@@ -7,6 +7,7 @@
 #include "ui/data_rename_wodget.h"
 #include "ui/lang_setting_widget.h"
 #include "ui/password_box.h"
+#include "ui/folder_chooser.h"
 #include "ui/path_setting_forms.h"
 #include "ui/report_info_widget.h"
 
@@ -14,6 +15,8 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -383,4 +386,69 @@ TEST_F(forms_test, enter_confirms_and_escape_cancels_every_form)
             run_deferred_deletes();
         }
     }
+}
+
+TEST_F(forms_test, report_form_takes_a_logo_it_can_print_and_refuses_one_it_cannot)
+{
+    // A wide PNG and an SVG are taken and shown as they will print; a file
+    // that is no picture is refused with a warning and the logo stays.
+    const QString png = home.path() + "/logo.png";
+    QImage wide(800, 200, QImage::Format_ARGB32);
+    wide.fill(QColor(31, 111, 178));
+    ASSERT_TRUE(wide.save(png));
+    const QString svg = home.path() + "/logo.svg";
+    ASSERT_TRUE(write_test_file(svg, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\">"
+                                     "<circle cx=\"50\" cy=\"50\" r=\"40\" fill=\"#1F6FB2\"/></svg>"));
+    const QString broken = home.path() + "/notes.png";
+    ASSERT_TRUE(write_test_file(broken, "not a picture"));
+    QString answer;
+    QString filter;
+    set_file_chooser([&](QWidget*, const QString&, const QString&, const QString& f) {
+        filter = f;
+        return answer;
+    });
+
+    QPointer<report_info_widget> form = new report_info_widget;
+    form->show();
+    auto* preview = child<QLabel>(form, "logo_preview");
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->text(), "No logo");
+    EXPECT_FALSE(child<QPushButton>(form, "logo_remove_btn")->isEnabled());
+
+    answer = png;
+    click(form, "logo_btn");
+    EXPECT_TRUE(filter.contains("*.svg"));
+    EXPECT_EQ(child<QLineEdit>(form, "logo_path_edit")->text(), png);
+    ASSERT_FALSE(preview->pixmap(Qt::ReturnByValue).isNull());
+    // The 4:1 logo fills the box's width, half its height.
+    EXPECT_NEAR(double(preview->pixmap(Qt::ReturnByValue).width()) / preview->pixmap(Qt::ReturnByValue).height(),
+                4.0, 0.1);
+
+    answer = broken;
+    t_aqs_msg_box::set_next_answer(msg_answer::ok);
+    click(form, "logo_btn");
+    const msg_box_record box = t_aqs_msg_box::last_answered();
+    EXPECT_EQ(box.title, "Warning");
+    EXPECT_EQ(box.text, "notes.png cannot be the logo: it is not a readable PNG, JPEG or SVG picture.");
+    t_aqs_msg_box::set_next_answer(msg_answer::none);
+    EXPECT_EQ(child<QLineEdit>(form, "logo_path_edit")->text(), png) << "the logo stays";
+
+    answer = svg;
+    click(form, "logo_btn");
+    EXPECT_FALSE(preview->pixmap(Qt::ReturnByValue).isNull());
+    click(form, "ok_btn");
+    EXPECT_TRUE(app_config().report_logo == svg.toStdWString());
+    EXPECT_TRUE(stored_config().report_logo == svg.toStdWString()) << "remembered in config.json";
+    run_deferred_deletes();
+
+    // Reopened, it shows the stored logo; Remove and Confirm clear it.
+    form = new report_info_widget;
+    form->show();
+    EXPECT_EQ(child<QLineEdit>(form, "logo_path_edit")->text(), svg);
+    click(form, "logo_remove_btn");
+    EXPECT_EQ(child<QLabel>(form, "logo_preview")->text(), "No logo");
+    click(form, "ok_btn");
+    EXPECT_TRUE(stored_config().report_logo.empty());
+    set_file_chooser(nullptr);
+    run_deferred_deletes();
 }

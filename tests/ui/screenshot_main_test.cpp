@@ -65,6 +65,15 @@ TEST_F(screenshot_main_test, main_window_and_forms)
     add_data_set(L"Pipe rack", 3, 1);
     app_config().report_location = L"Substation 4, hall B";
     app_config().report_test_result = L"No discharge found.\nFlange 7 leaks about 2 l/min.";
+    // The report form shows its company logo as it will print.
+    const QString logo = home.path() + "/logo.svg";
+    ASSERT_TRUE(write_test_file(logo, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"300\" height=\"100\">"
+                                      "<rect x=\"4\" y=\"4\" width=\"92\" height=\"92\" rx=\"14\" fill=\"#1F6FB2\"/>"
+                                      "<path d=\"M25 75 L50 25 L75 75 Z\" fill=\"#FFFFFF\"/>"
+                                      "<rect x=\"112\" y=\"30\" width=\"176\" height=\"22\" fill=\"#1F2A44\"/>"
+                                      "<rect x=\"112\" y=\"62\" width=\"120\" height=\"12\" fill=\"#4778C7\"/>"
+                                      "</svg>"));
+    app_config().report_logo = logo.toStdWString();
 
     for (const QString& suffix : k_screenshot_languages) {
         SCOPED_TRACE(suffix.toStdString());

@@ -2,9 +2,12 @@
 # Renders report documents to PNG pages for a look: each .docx goes to PDF
 # with LibreOffice headless, then every page to PNG with pdftoppm.
 #   bash tools/report_preview/preview.sh <build folder> [<out folder>]
-#       the built-in templates, and one filled report of each kind with
-#       the survey summary of their run
-#       (written by `taqs report` from sample recordings)
+#       the built-in templates, and in English and Chinese, with a company
+#       logo: a mixed survey (discharge reports of families 3 and 2, a
+#       leak report, a recording with a 130-character name and a long
+#       note, a silent one) and its summary, an all-leak and an
+#       all-discharge survey's summary (written by `taqs report` from
+#       sample recordings)
 #   bash tools/report_preview/preview.sh --files <out folder> <file.docx> ...
 # Needs libreoffice-writer (or -nogui) and poppler-utils (installed by
 # setup.sh test). Not part of .ci/run.
@@ -56,41 +59,85 @@ done
 # The templates as built into the resources.
 render "$out/templates" "$build"/resources/templates/*.docx
 
-# One filled report of each kind: a discharge and a leak recording in a
-# data set of their own, under a private home so that the user's catalogue
-# stays untouched.
+# The surveys, under a private home so that the user's catalogue stays
+# untouched.
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home/run
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-"$sample" recording "$home/set/discharge_1" --family 3 --frames 50 --signal narrow --amplitude 2 >/dev/null
-"$sample" recording "$home/set/leak_1" --family 3 --frames 50 --leak --signal noise >/dev/null
-# The sample tool's leak header gives the pressure and the gas temperature
-# as a display would; the estimate wants Pa and K, as a camera writes them.
-/usr/bin/python3 - "$home/set/leak_1/Data.dat" <<'PY'
+
+leak() {  # leak <folder> <pressure Pa> <size scale>: a leak recording as a camera writes it
+    "$sample" recording "$1" --family 3 --frames 50 --leak --signal noise >/dev/null
+    # The sample tool's leak header gives the pressure and the gas
+    # temperature as a display would; the estimate wants Pa and K, as a
+    # camera writes them.
+    /usr/bin/python3 - "$1/Data.dat" "$2" "$3" <<'PY'
 import json, struct, sys
 path = sys.argv[1]
 data = open(path, "rb").read()
 size = struct.unpack("<I", data[:4])[0]
 header = json.loads(data[4:4 + size])
-header.update(leak_pressure=701325, leak_temperature=296.75, leak_cost_gas=0.02)
+header.update(leak_pressure=float(sys.argv[2]), leak_temperature=296.75, leak_cost_gas=0.0004,
+              leak_size_scale=float(sys.argv[3]), leak_currency=4)
 text = json.dumps(header, separators=(",", ":")).encode()
 open(path, "wb").write(struct.pack("<I", len(text)) + text + data[4 + size:])
 PY
-# Report settings, so that every value cell of the templates is filled.
+}
+note() {  # note <folder> <name> <note>
+    /usr/bin/python3 - "$1/note.json" "$2" "$3" <<'PY'
+import json, sys
+path = sys.argv[1]
+n = json.load(open(path))
+n.update(name=sys.argv[2], note=sys.argv[3])
+json.dump(n, open(path, "w"), ensure_ascii=False)
+PY
+}
+
+long_name="Substation North 110 kV bay 4, circuit breaker CB-4712, phase L2 cable sealing end at the east wall, upper termination"
+long_note=$(printf 'Tracking marks on the lower shed, %s; ' first second third fourth fifth sixth seventh eighth ninth tenth eleventh twelfth)
+"$sample" recording "$home/mixed/discharge_1" --family 3 --frames 50 --signal narrow --amplitude 2 --background 0.002 >/dev/null
+"$sample" recording "$home/mixed/discharge_f2" --family 2 --frames 50 --signal wide --amplitude 2 --background 0.002 >/dev/null
+"$sample" recording "$home/mixed/long_name" --family 3 --frames 50 --signal narrow --amplitude 0.5 --background 0.002 >/dev/null
+note "$home/mixed/long_name" "$long_name" "$long_note"
+"$sample" recording "$home/mixed/silent" --family 3 --frames 50 --signal silence >/dev/null
+leak "$home/mixed/leak_1" 701325 1.12
+leak "$home/leaks/leak_a" 701325 1.12
+leak "$home/leaks/leak_b" 401325 0.4
+leak "$home/leaks/leak_c" 801325 3.0
+"$sample" recording "$home/discharges/pd_a" --family 3 --frames 50 --signal narrow --amplitude 2 --background 0.002 >/dev/null
+"$sample" recording "$home/discharges/pd_b" --family 9 --frames 50 --signal wide --amplitude 0.05 --background 0.002 >/dev/null
+"$sample" recording "$home/discharges/pd_c" --family 0 --frames 50 --signal narrow --amplitude 1 --background 0.002 >/dev/null
+
+# A company logo, and report settings so that every value cell is filled.
+cat >"$home/logo.svg" <<'SVG'
+<svg xmlns="http://www.w3.org/2000/svg" width="400" height="120" viewBox="0 0 400 120">
+<rect x="4" y="4" width="112" height="112" rx="18" fill="#1F6FB2"/>
+<path d="M30 86 L60 30 L90 86 Z" fill="#FFFFFF"/>
+<text x="132" y="72" font-family="DejaVu Sans" font-size="44" font-weight="bold" fill="#1F2A44">Northgrid</text>
+<text x="134" y="104" font-family="DejaVu Sans" font-size="20" fill="#4778C7">Asset Diagnostics</text>
+</svg>
+SVG
 mkdir -p "$XDG_DATA_HOME/TAqsViewer/config"
-cat >"$XDG_DATA_HOME/TAqsViewer/config/config.json" <<'JSON'
-{"report_location":"Substation 4, bay 2","report_temperature":18.5,"report_worker":"J. Doe","report_test_result":"Discharge confirmed at the east bushing; recheck within one month"}
+cat >"$XDG_DATA_HOME/TAqsViewer/config/config.json" <<JSON
+{"report_location":"Substation 4, bay 2","report_temperature":18.5,"report_worker":"J. Doe","report_test_result":"Discharge confirmed at the east bushing; recheck within one month","report_work_condition":"Full load, 110 kV","report_weather":"Overcast, light wind","report_humidity":62,"report_test_advice":"Clean and re-inspect within 30 days","report_logo":"$home/logo.svg"}
 JSON
-"$taqs" import "$home/set" >/dev/null 2>&1
-id=$("$taqs" list | /usr/bin/python3 -c 'import json,sys; print(json.load(sys.stdin)[0]["id"])')
-for lang in en zh; do
-    folder=$("$taqs" report "$id" --out "$home/reports_$lang" --lang "$lang" 2>/dev/null |
-             /usr/bin/python3 -c 'import json,sys; print(json.load(sys.stdin)["folder"])')
-    mkdir -p "$out/reports_$lang"
-    for docx in "$folder"/*.docx; do
-        cp "$docx" "$out/reports_$lang/"
+for set in mixed leaks discharges; do
+    "$taqs" import "$home/$set" >/dev/null 2>&1
+done
+ids=$("$taqs" list | /usr/bin/python3 -c 'import json,sys; print(" ".join(d["id"] + ":" + d["name"] for d in json.load(sys.stdin)))')
+for entry in $ids; do
+    id=${entry%%:*}
+    set=${entry#*:}
+    for lang in en zh; do
+        folder=$("$taqs" report "$id" --out "$home/reports_${set}_$lang" --lang "$lang" 2>/dev/null |
+                 /usr/bin/python3 -c 'import json,sys; print(json.load(sys.stdin)["folder"])')
+        mkdir -p "$out/${set}_$lang"
+        if [ "$set" = mixed ]; then
+            cp "$folder"/*.docx "$out/${set}_$lang/"
+        else
+            cp "$folder"/Summary.docx "$out/${set}_$lang/"
+        fi
+        render "$out/${set}_$lang" "$out/${set}_$lang"/*.docx
     done
-    render "$out/reports_$lang" "$out/reports_$lang"/*.docx
 done
 exit $failed
