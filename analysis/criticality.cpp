@@ -73,8 +73,3 @@ std::wstring criticality_word(int score)
 {
     return QCoreApplication::translate("discharge", criticality_band_of(score).word).toStdWString();
 }
-
-std::wstring not_assessable_text()
-{
-    return QCoreApplication::translate("discharge", "Not assessable").toStdWString();
-}

@@ -44,8 +44,7 @@ struct criticality_band {
 
 // The band of a score 0 … 100 (values outside are held to it).
 criticality_band criticality_band_of(int score);
-// The translated word of a band, and of "Not assessable".
+// The translated word of a band.
 std::wstring criticality_word(int score);
-std::wstring not_assessable_text();
 
 Q_DECLARE_METATYPE(discharge_criticality)

@@ -2,6 +2,7 @@
 
 #include "analysis/detail_defaults.h"
 #include "analysis/fft.h"
+#include "analysis/finding_severity.h"
 #include "analysis/mains.h"
 #include "core/atomic_file.h"
 #include "core/file_ops.h"
@@ -386,11 +387,6 @@ void run_prpd_section(detail_work& w, const detail_context& c)
     w.discharge_type = w.classification.type;
     w.discharge_malfunction_grade = w.classification.grade;
     w.discharge_acceptance = w.classification.acceptance;
-}
-
-bool spectrum_has_signal(const QVector<QPointF>& points, float min_db, float max_db)
-{
-    return !points.isEmpty() && std::isfinite(min_db) && std::isfinite(max_db) && max_db > min_db;
 }
 
 void detail_assess(detail_work& w, const detail_context& c)

@@ -121,9 +121,6 @@ void run_stft_section(detail_work& w, const detail_context& c);
 void run_prpd_section(detail_work& w, const detail_context& c);
 void run_picture_section(detail_work& w, const detail_context& c);
 
-// Whether a level spectrum shows a signal: some point, and levels that
-// are not all the same (a silent recording gives a flat line at the floor).
-bool spectrum_has_signal(const QVector<QPointF>& points, float min_db, float max_db);
 // After the sections: the criticality of the discharge classification,
 // not assessable where the spectrum shows no signal.
 void detail_assess(detail_work& w, const detail_context& c);

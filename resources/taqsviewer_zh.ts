@@ -1064,10 +1064,6 @@ Trust this key and go on with the upgrade?</source>
         <source>Other</source>
         <translation>其他</translation>
     </message>
-    <message>
-        <source>Not assessable</source>
-        <translation>无法评估</translation>
-    </message>
 </context>
 <context>
     <name>folder_chooser</name>

@@ -1,5 +1,7 @@
 #include "ui/criticality_bar.h"
 
+#include "analysis/finding_severity.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -52,7 +54,7 @@ QString criticality_bar::description() const
     if (!known_)
         return QString();
     if (!criticality_.assessable)
-        return QString::fromStdWString(not_assessable_text());
+        return not_assessable_text();
     return tr("%1 of 100 \u2014 %2")
         .arg(criticality_.score)
         .arg(QString::fromStdWString(criticality_word(criticality_.score)));

@@ -2,6 +2,7 @@
 // score is worked out here from the formula as written, and the bands'
 // words and colours.
 #include "analysis/criticality.h"
+#include "analysis/finding_severity.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +89,7 @@ TEST(criticality, scores_of_the_formula_text)
     // No signal: not assessable, no score.
     const discharge_criticality silent = assess_criticality(false, 2, 2, 80.0, 1.0, 30, 50);
     EXPECT_FALSE(silent.assessable);
-    EXPECT_EQ(not_assessable_text(), L"Not assessable");
+    EXPECT_EQ(not_assessable_text(), QString("Not assessable"));
 
     // Figures the classification never gives still land in their band.
     EXPECT_EQ(criticality_score(1, 2, 45.0, NAN, 30, 50), 40 + int(std::round(24 * 0.75)));

@@ -5,9 +5,9 @@
 #include "core/app_context.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/data_rename_wodget.h"
+#include "ui/folder_chooser.h"
 #include "ui/lang_setting_widget.h"
 #include "ui/password_box.h"
-#include "ui/folder_chooser.h"
 #include "ui/path_setting_forms.h"
 #include "ui/report_info_widget.h"
 
