@@ -147,6 +147,11 @@ device_search::device_search(device_search_targets targets, QObject* parent)
 
 device_search::~device_search()
 {
+    stop();
+}
+
+void device_search::stop()
+{
     running = false;
     quit();
     wait();

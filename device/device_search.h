@@ -58,11 +58,12 @@ class device_search : public QThread {
     Q_OBJECT
 public:
     explicit device_search(device_search_targets targets = {}, QObject* parent = nullptr);
-    // Clears the running flag and waits for the thread.
+    // Stops the thread.
     ~device_search() override;
 
-    // Cleared by the owner to stop; a search notices within 100 ms.
-    std::atomic<bool> running{true};
+    // Ends the loop and waits for the thread: a search notices within
+    // 100 ms. A second call does nothing.
+    void stop();
 
     // One search on one local address: probes, then collects the cameras
     // that answered (each once, at most 64) until no valid reply came for
@@ -91,6 +92,8 @@ private:
     bool drop_old(double now);
     void publish();
 
+    // Cleared by stop(); the loop and a search in progress end on it.
+    std::atomic<bool> running{true};
     device_search_targets targets_;
     std::vector<search_device_info> devices_;
     int host_addr_count_ = -1;

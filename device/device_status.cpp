@@ -46,10 +46,17 @@ int read_device_status(const std::string& ip, device_status_info& status, const 
 
 device_status_sync::device_status_sync(QObject* parent) : QThread(parent) {}
 
+device_status_sync::~device_status_sync()
+{
+    stop();
+}
+
 void device_status_sync::stop()
 {
     running_ = false;
     abort_ = true;
+    quit();
+    wait();
 }
 
 void device_status_sync::sync_time_start()

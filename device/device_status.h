@@ -28,9 +28,11 @@ class device_status_sync : public QThread {
     Q_OBJECT
 public:
     explicit device_status_sync(QObject* parent = nullptr);
+    // Stops the thread.
+    ~device_status_sync() override;
 
-    // Ends the polling loop: clears the running flag and ends a status
-    // query in flight. The owner then calls quit() and wait().
+    // Ends the polling loop and waits for the thread: clears the running
+    // flag and ends a status query in flight. A second call does nothing.
     void stop();
 
 signals:

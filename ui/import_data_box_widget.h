@@ -1,9 +1,9 @@
 // One camera row of the import wizard's camera list: the address, a marker
 // line, and a "connect" button shown while the pointer is over the row.
-// "connect" reads the camera's data list in a thread of its own, so the
-// window stays responsive while a silent camera times out; the row never
-// outlives its request's result (a result for a deleted row is dropped, and
-// deleting the row ends the request). GUI thread only.
+// "connect" reads the camera's data list in a thread of its own, owned by
+// the application, so the window stays responsive while a silent camera
+// times out; a result for a deleted row is dropped, and deleting the row
+// ends the request. GUI thread only.
 #pragma once
 
 #include <QString>

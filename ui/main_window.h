@@ -1,7 +1,7 @@
 // The application's one top-level window: the navigation bar, the data-set
 // panel, the toolbar and the preview grid, and the switchboard between them
 // and the workers. It owns the task worker and the detail processor, each in
-// its own QThread, and reaches them only by queued signals; results come back
+// its own worker thread, and reaches them only by queued signals; results come back
 // the same way. The report chart renderer and its hand-shake with the
 // report task live in the GUI thread with the window. It keeps the current
 // records (a data set's listing or a search result) and shows them a page of
@@ -14,6 +14,7 @@
 
 #include "catalogue/recording_ops.h"
 #include "core/secret_text.h"
+#include "core/worker_thread.h"
 #include "device/device_records.h"
 #include "recording/data_info.h"
 #include "tasks/firmware_choice.h"
@@ -23,7 +24,9 @@
 
 #include <QMainWindow>
 #include <QMetaObject>
+#include <atomic>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,7 +40,6 @@ class QListWidget;
 class QListWidgetItem;
 class QMenu;
 class QPushButton;
-class QThread;
 class aqs_func_obj;
 class aqs_web_func_obj;
 class data_detail_func_obj;
@@ -299,14 +301,17 @@ private:
     // The rows of the checked preview items as indexes into the current
     // records (empty when nothing is checked).
     std::vector<int> checked_record_indexes() const;
+    // Ends a sound export at its next recording and waits for it.
+    void stop_sound_export();
 
-    // Workers and their threads; the threads are children of the window.
+    // Workers and their threads, which the destructor ends; the workers
+    // go with them.
     data_detail_func_obj* detail_ = nullptr;
     aqs_func_obj* task_worker_ = nullptr;
-    QThread* detail_thread_ = nullptr;
-    QThread* task_thread_ = nullptr;
     aqs_web_func_obj* web_worker_ = nullptr;
-    QThread* web_thread_ = nullptr;
+    std::unique_ptr<worker_thread<data_detail_func_obj>> detail_thread_;
+    std::unique_ptr<worker_thread<aqs_func_obj>> task_thread_;
+    std::unique_ptr<worker_thread<aqs_web_func_obj>> web_thread_;
     // Children of the window, in the GUI thread.
     report_plot_obj* report_plot_ = nullptr;
     report_chart_handshake* report_handshake_ = nullptr;
@@ -336,6 +341,10 @@ private:
     import_data_info current_data_set_;
     std::vector<data_info> records_;
     bool sound_export_running_ = false;
+    // The sound export's thread, made by the first export; the destructor
+    // stops a running export at its next recording and waits for it.
+    std::unique_ptr<job_thread> sound_export_thread_;
+    std::atomic<bool> sound_export_abort_{false};
     std::vector<data_info>* search_result_ = nullptr;
     int total_num_ = 0;
     int page_num_ = 0;

@@ -62,17 +62,11 @@ void TAqsViewer::stop_camera_watch()
     // An upgrade still running ends at its next step: the camera keeps no
     // partial file and is not restarted, and the exit does not wait for it.
     task_worker_->update_device_abort_flag = true;
-    // Both loops look at their flags every 100 ms; a status query in flight
-    // is ended by stop(), a search by its flag.
+    // Both loops look at their flags every 100 ms; stop() also ends a
+    // status query or a search in flight.
     if (search_)
-        search_->running = false;
+        search_->stop();
     status_sync_->stop();
-    if (search_)
-        search_->quit();
-    status_sync_->quit();
-    if (search_)
-        search_->wait();
-    status_sync_->wait();
 }
 
 void TAqsViewer::update_search_device_vector(std::vector<search_device_info> s)

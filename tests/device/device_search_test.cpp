@@ -252,7 +252,7 @@ TEST_F(search_test, a_camera_drops_out_300_seconds_after_it_last_answered)
     EXPECT_EQ(a.events("udp").size(), 4u + 2u); // four probes, two replies
 }
 
-TEST_F(search_test, the_thread_publishes_and_stops_when_its_flag_is_cleared)
+TEST_F(search_test, the_thread_publishes_and_stops_when_asked)
 {
     fake_camera& a = camera();
     auto search = std::make_unique<device_search>(targets());
@@ -263,10 +263,9 @@ TEST_F(search_test, the_thread_publishes_and_stops_when_its_flag_is_cleared)
         std::lock_guard<std::mutex> hold(out.mutex);
         EXPECT_EQ(ips_of(out.lists[0]), std::vector<std::string>{a.address()});
     }
-    // The flag is cleared while the second address is being searched.
-    search->running = false;
-    search->quit();
-    ASSERT_TRUE(search->wait(10000));
+    // Stopped while the second address is being searched.
+    search->stop();
+    ASSERT_TRUE(search->isFinished());
     EXPECT_TRUE(logged("device_search::run exit"));
     EXPECT_EQ(out.lists.size(), 1u);
 }
