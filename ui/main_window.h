@@ -274,6 +274,8 @@ private:
     // The upgrade of `dev` with the firmware at `path`: the password from
     // the keyring or asked for, then the task with its progress dialog.
     void begin_upgrade(const search_device_info& dev, const std::wstring& path, bool offered);
+    // The password box of an upgrade whose camera has no kept password.
+    void ask_camera_password(const std::string& ip, bool offered);
     void run_upgrade(secret_text password, const std::string& accepted_host_key);
     void end_upgrade(bool success, const std::string& info);
     // The wizard with the window's connections; in device-has-data mode

@@ -51,6 +51,27 @@ namespace {
 
 const char k_password[] = "camera-root";
 
+// The keyring's answers, waited for here.
+int read_kept_password(const std::string& camera, secret_text& password)
+{
+    QObject context;
+    int result = -1;
+    read_camera_password(camera, &context, [&](int rc, secret_text stored) {
+        result = rc;
+        password = std::move(stored);
+    });
+    EXPECT_TRUE(wait_until([&result] { return result >= 0; }));
+    return result;
+}
+
+void forget_kept_password(const std::string& camera)
+{
+    QObject context;
+    bool answered = false;
+    forget_camera_password(camera, &context, [&answered](int) { answered = true; });
+    EXPECT_TRUE(wait_until([&answered] { return answered; }));
+}
+
 class devices_window_test : public main_window_fixture {
 protected:
     void SetUp() override
@@ -457,6 +478,7 @@ TEST_F(devices_window_test, manual_upgrade_from_the_device_search_dialog)
 
     // No keyring: the password is asked for, and kept only after the
     // login; the first contact shows the host key's fingerprint.
+    ASSERT_TRUE(wait_until([w] { return shown_form<camera_password_box>(w) != nullptr; }));
     camera_password_box* box = shown_form<camera_password_box>(w);
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(child<QLabel>(box, "password_label")->text().contains(QString::fromStdString(camera.address())));
@@ -559,6 +581,7 @@ TEST_F(devices_window_test, screenshots_of_the_camera_flows)
         ASSERT_NE(shown_box(w, upgrade_title), nullptr);
         save_dialog(shown_box(w, upgrade_title), "camera_upgrade_confirm" + suffix);
         QTest::mouseClick(child<QPushButton>(shown_box(w, upgrade_title), "ok_btn"), Qt::LeftButton);
+        ASSERT_TRUE(wait_until([w] { return shown_form<camera_password_box>(w) != nullptr; }));
         camera_password_box* box = shown_form<camera_password_box>(w);
         ASSERT_NE(box, nullptr);
         auto* password = child<QLineEdit>(box, "password_edit");
@@ -596,7 +619,7 @@ TEST_F(devices_window_test, remembered_password_is_kept_in_the_keyring_only_afte
         GTEST_SKIP() << "no dbus-daemon or gnome-keyring-daemon here";
     qputenv("DBUS_SESSION_BUS_ADDRESS", keyring.address().toUtf8());
     secret_text probe;
-    if (read_camera_password("127.0.0.1", probe) != k_password_not_stored)
+    if (read_kept_password("127.0.0.1", probe) != k_password_not_stored)
         GTEST_SKIP() << "this process reached the session bus before the keyring started";
 
     fake_camera camera;
@@ -609,6 +632,7 @@ TEST_F(devices_window_test, remembered_password_is_kept_in_the_keyring_only_afte
         w->update_device(w->devices()[0]);
         EXPECT_EQ(t_aqs_msg_box::last_answered().title, "Device upgrade");
         if (password) {
+            EXPECT_TRUE(wait_until([w] { return shown_form<camera_password_box>(w) != nullptr; }));
             camera_password_box* box = shown_form<camera_password_box>(w);
             EXPECT_NE(box, nullptr);
             if (!box)
@@ -618,10 +642,11 @@ TEST_F(devices_window_test, remembered_password_is_kept_in_the_keyring_only_afte
             if (host_key_question)
                 t_aqs_msg_box::set_next_answer(msg_answer::ok);
             QTest::mouseClick(child<QPushButton>(box, "ok_btn"), Qt::LeftButton);
-        } else {
-            EXPECT_EQ(shown_form<camera_password_box>(w), nullptr);
         }
         EXPECT_TRUE(wait_until([w] { return shown_box(w, "Device upgrade") != nullptr; }));
+        if (!password) {
+            EXPECT_EQ(shown_form<camera_password_box>(w), nullptr);
+        }
         QWidget* finish = shown_box(w, "Device upgrade");
         const QString text = finish ? box_text(finish) : QString();
         if (finish)
@@ -633,12 +658,12 @@ TEST_F(devices_window_test, remembered_password_is_kept_in_the_keyring_only_afte
     // A login that failed keeps nothing, though "Remember" was ticked.
     EXPECT_EQ(upgrade("wrong", true), "Failed to connect to the device. Please try again.");
     secret_text kept;
-    EXPECT_EQ(read_camera_password(camera.address(), kept), k_password_not_stored);
+    EXPECT_EQ(read_kept_password(camera.address(), kept), k_password_not_stored);
 
     // One that succeeded is kept, and the next upgrade asks for nothing.
     EXPECT_EQ(upgrade(k_password, false), "Firmware upload finished. Wait for the device to restart, then check the firmware version.");
-    ASSERT_EQ(read_camera_password(camera.address(), kept), 0);
+    ASSERT_EQ(read_kept_password(camera.address(), kept), 0);
     EXPECT_EQ(std::string(kept.data(), kept.size()), k_password);
     EXPECT_EQ(upgrade(nullptr, false), "Firmware upload finished. Wait for the device to restart, then check the firmware version.");
-    forget_camera_password(camera.address());
+    forget_kept_password(camera.address());
 }
