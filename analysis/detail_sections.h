@@ -5,6 +5,7 @@
 // benchmarks run them one by one). Each step logs its own failures.
 #pragma once
 
+#include "analysis/fft.h"
 #include "analysis/prpd.h"
 #include "analysis/spectrogram.h"
 #include "analysis/video_demux.h"
@@ -42,10 +43,9 @@ struct detail_context {
 };
 
 // Work areas and results. The buffers live as long as the processor and
-// are reallocated only when a size changes.
+// are reallocated only when a size changes; each is owned by its member.
 struct detail_work {
     detail_work() = default;
-    ~detail_work();
     detail_work(const detail_work&) = delete;
     detail_work& operator=(const detail_work&) = delete;
 
@@ -56,10 +56,9 @@ struct detail_work {
 
     // Spectrum.
     int spectrum_n = 0;
-    float* spectrum_frame = nullptr;
-    float* spectrum_average = nullptr;
-    int* spectrum_table = nullptr;
-    float* spectrum_fft = nullptr;
+    std::vector<float> spectrum_frame;
+    std::vector<float> spectrum_average;
+    fft_buffers spectrum_fft;
     QVector<QPointF> spectrum;
     float spectrum_min = 0, spectrum_max = 0;
     double spectrum_first = 0, spectrum_last = 0;
@@ -82,7 +81,7 @@ struct detail_work {
     std::vector<QImage> pictures;
     bool pictures_emitted = false;
     std::wstring video_path;
-    video_demux* video = nullptr;
+    video_demux_handle video;
     video_stream_info video_info;
     int video_open_result = 0;
 

@@ -28,11 +28,14 @@ struct frame_area {
 
 struct file_closer {
     FILE* file = nullptr;
+    file_closer() = default;
     ~file_closer()
     {
         if (file)
             std::fclose(file);
     }
+    file_closer(const file_closer&) = delete;
+    file_closer& operator=(const file_closer&) = delete;
 };
 
 int error_or_eio(int err) { return err ? err : EIO; }
