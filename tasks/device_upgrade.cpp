@@ -73,6 +73,7 @@ void aqs_func_obj::update_device(search_device_info d, std::wstring path, secret
     link.host = d.ip;
     link.local_addr = "0.0.0.0";
     link.port = ssh_port;
+    link.deadline_ms = ssh_deadline_ms;
     link.known_hosts_path = utf8_from_wide(known_hosts_path());
     link.accept_new_key = new_host_key;
     link.abort = &update_device_abort_flag;

@@ -46,6 +46,7 @@ class data_detail_func_obj;
 class device_search;
 class device_status_sync;
 struct device_search_targets;
+struct device_status_timing;
 class status_bar_widget;
 class data_list_widget;
 class data_tool_bar;
@@ -76,6 +77,9 @@ public:
     // product's broadcast on every interface). Set before constructing the
     // window; the window keeps a copy.
     static void set_discovery_targets(const device_search_targets* targets);
+    // Test seam: the status monitor's cadence (null: the product's), the
+    // same way.
+    static void set_status_timing(const device_status_timing* timing);
 
     // State the tests and the flows look at.
     int total_num() const { return total_num_; }

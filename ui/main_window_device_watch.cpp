@@ -28,6 +28,12 @@ std::unique_ptr<device_search_targets>& discovery_targets()
     return targets;
 }
 
+device_status_timing& status_timing()
+{
+    static device_status_timing timing;
+    return timing;
+}
+
 } // namespace
 
 void TAqsViewer::set_discovery_targets(const device_search_targets* targets)
@@ -35,11 +41,16 @@ void TAqsViewer::set_discovery_targets(const device_search_targets* targets)
     discovery_targets() = targets ? std::make_unique<device_search_targets>(*targets) : nullptr;
 }
 
+void TAqsViewer::set_status_timing(const device_status_timing* timing)
+{
+    status_timing() = timing ? *timing : device_status_timing();
+}
+
 void TAqsViewer::create_camera_watch()
 {
     // The monitor runs in every build; only discovery fills its list, so
     // without discovery it polls nothing.
-    status_sync_ = new device_status_sync(this);
+    status_sync_ = new device_status_sync(this, status_timing());
     connect(this, &TAqsViewer::sync_time_start, status_sync_, &device_status_sync::sync_time_start);
     connect(status_sync_, &device_status_sync::update_device_status, this, &TAqsViewer::update_device_status);
     connect(this, &TAqsViewer::start_update_device, task_worker_, &aqs_func_obj::update_device);

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QRandomGenerator>
@@ -40,10 +41,14 @@ struct upgrade_run {
     std::string known_fingerprint;
     bool logged_in = false;
     bool password_wiped = false; // the caller's copy of the secret, after the task
+    double seconds = 0;          // from the request to the finish
 };
 
 class upgrade_test : public task_test {
 protected:
+    // The shared deadline of the upgrade's link shortened to 2 s.
+    static void short_deadline(aqs_func_obj* worker) { worker->ssh_deadline_ms = 2000; }
+
     void SetUp() override
     {
         task_test::SetUp();
@@ -103,12 +108,15 @@ protected:
         search_device_info d;
         d.ip = camera.address();
         const secret_text secret(password.data(), password.size());
+        QElapsedTimer clock;
+        clock.start();
         QMetaObject::invokeMethod(worker, "update_device", Qt::QueuedConnection, Q_ARG(search_device_info, d),
                                   Q_ARG(std::wstring, file.toStdWString()), Q_ARG(secret_text, secret),
                                   Q_ARG(std::string, new_host_key));
         // A bound for a worker that never finishes, far above the deadline.
         QTimer::singleShot(120000, &loop, &QEventLoop::quit);
         loop.exec();
+        r.seconds = clock.elapsed() / 1000.0;
         thread.reset();
         QCoreApplication::processEvents();
         r.password_wiped = secret.empty();
@@ -258,24 +266,28 @@ TEST_F(upgrade_test, unknown_host_key_is_reported_for_the_caller_to_ask)
 }
 
 // Without these bounds the task would wait for ever; they end at the shared
-// 30 s deadline with the connection failure.
+// deadline (30 s, here 2 s) with the connection failure.
 TEST_F(upgrade_test, empty_password_ends_at_the_deadline)
 {
     ssh_camera camera;
     ASSERT_TRUE(camera.start()) << camera.error().toStdString();
-    const upgrade_run r = run(camera, firmware(1000), "");
+    const upgrade_run r = run(camera, firmware(1000), "", "*", short_deadline);
     EXPECT_EQ(r.finishes, 1);
     EXPECT_EQ(r.text, k_no_connection);
     EXPECT_FALSE(r.logged_in);
+    EXPECT_GE(r.seconds, 2.0);
+    EXPECT_LT(r.seconds, 8.0);
 }
 
 TEST_F(upgrade_test, camera_silent_after_accepting_ends_at_the_deadline)
 {
     ssh_camera camera;
     ASSERT_TRUE(camera.start(camera_faults({{"silent", "connect"}}))) << camera.error().toStdString();
-    const upgrade_run r = run(camera, firmware(1000));
+    const upgrade_run r = run(camera, firmware(1000), "camera-root", "*", short_deadline);
     EXPECT_EQ(r.finishes, 1);
     EXPECT_EQ(r.text, k_no_connection);
+    EXPECT_GE(r.seconds, 2.0);
+    EXPECT_LT(r.seconds, 8.0);
 }
 
 } // namespace

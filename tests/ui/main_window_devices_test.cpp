@@ -79,6 +79,13 @@ protected:
         main_window_fixture::SetUp();
         // No session bus: the keyring path is the one without a keyring.
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        // The status monitor's cadence shortened (3 s to 0.2 s, 0.5 s to
+        // 50 ms): the rules under test count reports, not seconds.
+        device_status_timing timing;
+        timing.interval_ms = 200;
+        timing.fast_interval_ms = 50;
+        timing.pause_ms = 10;
+        TAqsViewer::set_status_timing(&timing);
         empty_root = home.path() + "/camera_empty";
         QDir().mkpath(empty_root);
     }
@@ -86,6 +93,7 @@ protected:
     {
         set_file_chooser({});
         main_window_fixture::TearDown();
+        TAqsViewer::set_status_timing(nullptr);
     }
 
     // A camera with HTTP and discovery, optionally SSH, serving an empty
@@ -110,7 +118,7 @@ protected:
     // SSH port); it waits for the camera's first status.
     TAqsViewer* open_on(const fake_camera& camera)
     {
-        set_discovery_to({camera.address()});
+        set_discovery_to({camera.address()}, computer.address());
         TAqsViewer* w = open();
         if (camera.port("ssh") > 0)
             w->task_worker()->ssh_port = static_cast<std::uint16_t>(camera.port("ssh"));
@@ -165,9 +173,9 @@ protected:
     }
     static QString box_text(QWidget* box) { return child<QLabel>(box, "text_label")->text(); }
 
-    // The window's discovery binds 127.0.0.1:45602, as the discovery tests
-    // of every work tree do.
-    search_port_lock port_lock;
+    // The computer's side of the test: the window's discovery binds port
+    // 45602 on an address of this test's own.
+    loopback_address computer;
     QString empty_root;
     QTemporaryDir scratch;
     std::vector<QString> file_answers;
@@ -362,7 +370,7 @@ TEST_F(devices_window_test, teardown_while_a_search_runs)
     // Valid replies without pause keep the search going for its 5 s.
     fake_camera camera;
     start(camera, {{"udp", QJsonObject{{"default", QJsonObject{{"reply", "flood"}, {"flood_seconds", 10}}}}}});
-    set_discovery_to({camera.address()});
+    set_discovery_to({camera.address()}, computer.address());
     open();
     ASSERT_TRUE(wait_until([&camera] { return !camera.events("udp").empty(); }));
     window.reset();
