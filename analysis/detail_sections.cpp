@@ -9,6 +9,7 @@
 #include "recording/data_frame.h"
 #include "recording/data_info.h"
 #include "recording/data_reader.h"
+#include "recording/device_family.h"
 #include "recording/recording_files.h"
 
 #include <algorithm>
@@ -51,11 +52,6 @@ QImage wrap_picture(video_picture rgb, int width, int height)
     if (!image.isNull())
         rgb.release();  // the image frees it now
     return image;
-}
-
-bool is_camera_family(int family)
-{
-    return family >= 3;
 }
 
 // Reads the next decoded buffer into `out` (null for a packet that gave
@@ -162,12 +158,12 @@ void close_detail_video(detail_work& w)
 
 bool detail_wave_in_pascals(int family)
 {
-    return family != 0;
+    return !is_aqs_family(family);
 }
 
 float detail_pressure_scale(int family, const data_info& header, double distance)
 {
-    if (family == 0) {
+    if (is_aqs_family(family)) {
         // The gain step enters as a factor of 1.0: the samples are taken
         // after the device's gain stage.
         double scale = (1000.0 / header.micSensitivity) * 1.407374883553 * std::ldexp(1.0, -14);
@@ -178,7 +174,7 @@ float detail_pressure_scale(int family, const data_info& header, double distance
             scale *= distance;
         return float(scale);
     }
-    if (family == 1 || family == 2)
+    if (has_quorel_frames(family))
         return 41.666666666666664f;
     return float(header.micSensitivity);
 }

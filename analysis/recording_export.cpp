@@ -12,6 +12,7 @@
 #include "core/text_convert.h"
 #include "recording/data_frame.h"
 #include "recording/data_info.h"
+#include "recording/device_family.h"
 
 #include <algorithm>
 #include <array>
@@ -80,9 +81,9 @@ std::string class_text(const data_info& r)
 {
     static const char* const discharge[] = {"Normal", "Attention", "General Defect", "Severe Defect",
                                             "Critical Defects"};
-    if (r.device_family == 0)
+    if (is_aqs_family(r.device_family))
         return r.valid_type == 1 ? "Check" : "Normal";
-    if (r.device_family == 2 && r.discharge >= 0 && r.discharge < 5)
+    if (is_discharge_family(r.device_family) && r.discharge >= 0 && r.discharge < 5)
         return discharge[r.discharge];
     return std::string();
 }
@@ -107,7 +108,7 @@ std::string results_table(data_info r, int discharge_type, int grade, double acc
     result_row(text, "distance", number_text(leak ? r.leak_distance : r.distance), "m");
     result_row(text, "class", csv_text_field(class_text(r)), "");
     std::string type_text, grade_text;
-    if (r.device_family == 2) {
+    if (is_discharge_family(r.device_family)) {
         r.discharge_type = discharge_type;
         r.discharge_malfunction_grade = grade;
         r.discharge_acceptance = acceptance;

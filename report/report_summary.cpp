@@ -7,6 +7,7 @@
 #include "core/log.h"
 #include "core/text_convert.h"
 #include "recording/data_info.h"
+#include "recording/device_family.h"
 #include "report/report_values.h"
 #include "report/word_automation.h"
 
@@ -137,7 +138,7 @@ summary_row summary_row_of(const data_info& record)
     } else {
         row.kind = record.discharge_type_text;
         row.distance = record.distance;
-        if (record.device_family == 2) {
+        if (is_discharge_family(record.device_family)) {
             row.severity = discharge_class_text(record.discharge).toStdWString();
             row.band = row.severity.empty() ? severity_band::none : band_of_class(record.discharge);
         } else {
