@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine for TAqsViewer and builds it.
-#   bash setup.sh run    install what is missing, build, start the program
-#   bash setup.sh test   install what is missing, build, run every test
+#   bash setup.sh run      install what is missing, build, start the program
+#   bash setup.sh test     install what is missing, build, run every test
+#   bash setup.sh package  install what is missing, build Release and write
+#                          build-package/taqsviewer_<version>_amd64.deb
 # TAQS_JOBS=N limits the parallel build and test jobs (default: nproc).
 set -euo pipefail
 cd "$(dirname "$0")"
 
 mode=${1:-}
 case "$mode" in
-    run|test) ;;
-    *) echo "usage: bash setup.sh run|test" >&2; exit 2 ;;
+    run|test|package) ;;
+    *) echo "usage: bash setup.sh run|test|package" >&2; exit 2 ;;
 esac
 
 packages=(
@@ -28,7 +30,12 @@ if [ "$mode" = test ]; then
         ffmpeg python3 python3-numpy python3-scipy python3-docx dbus-daemon curl util-linux sox
         python3-paramiko openssh-client gnome-keyring dbus
         libreoffice-writer-nogui poppler-utils
+        lintian appstream desktop-file-utils bash-completion man-db dpkg-dev file unzip fontconfig
     )
+fi
+if [ "$mode" = package ]; then
+    # dpkg-shlibdeps (dpkg-dev) and file find the libraries the programs need.
+    packages+=(dpkg-dev file)
 fi
 
 missing=()
@@ -46,6 +53,20 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 jobs=${TAQS_JOBS:-$(nproc)}
+
+if [ "$mode" = package ]; then
+    cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAQS_TESTS=OFF
+    cmake --build build-package -j "$jobs"
+    rm -f build-package/*.deb
+    cpack --config build-package/CPackConfig.cmake -B build-package
+    debs=(build-package/*.deb)
+    if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+        echo "setup.sh: cpack wrote ${#debs[@]} packages, expected one" >&2
+        exit 1
+    fi
+    realpath "${debs[0]}"
+    exit 0
+fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAQS_TESTS=$([ "$mode" = test ] && echo ON || echo OFF)
 cmake --build build -j "$jobs"
 
@@ -58,7 +79,7 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 # The camera build (branding 1): the programs and the tests of the window,
 # the entry and the platform layer, which are what the switch changes.
 cmake -S . -B build-branding -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAQS_TESTS=ON -DTAQS_BRANDING=1
-cmake --build build-branding -j "$jobs" --target TAqsViewer taqs taqs_app_icons tests_ui tests_ui_devices tests_app tests_platform
+cmake --build build-branding -j "$jobs" --target TAqsViewer taqs taqs_app_icons taqs_docs taqs_changelog tests_ui tests_ui_devices tests_app tests_platform
 ctest --test-dir build-branding --output-on-failure -j "$jobs" -L 'ui|app|platform'
 
 # The fuzz targets, built with clang and the sanitizers, replay the kept

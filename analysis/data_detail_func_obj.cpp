@@ -59,6 +59,8 @@ data_detail_func_obj::data_detail_func_obj() : work_(std::make_unique<detail_wor
 {
     qRegisterMetaType<QVector<QPointF>>("QVector<QPointF>");
     qRegisterMetaType<data_info>("data_info");
+    qRegisterMetaType<prpd_density>("prpd_density");
+    qRegisterMetaType<discharge_criticality>("discharge_criticality");
     log_printf("data_detail_func_obj::data_detail_func_obj");
 }
 
@@ -120,6 +122,7 @@ void data_detail_func_obj::update_data(int func)
 
     detail_work& w = *work_;
     run_sections(w, context);
+    detail_assess(w, context);
     // The signals go out once every section is done, from this thread.
     request.discharge_type = w.discharge_type;
     request.discharge_malfunction_grade = w.discharge_malfunction_grade;
@@ -148,6 +151,9 @@ void data_detail_func_obj::update_data(int func)
         }
     }
 
+    emit update_prpd_pattern(w.density, w.criticality);
+    log_printf("emit update_prpd_pattern %d Hz %lld cycles score:%d", w.density.mains_hz,
+               (long long)w.density.cycles, w.criticality.assessable ? w.criticality.score : -1);
     emit update_wave_prpd(w.prpd_points, 0.0, 0.0, 0.0, 0.0, request.discharge_type,
                           request.discharge_malfunction_grade, request.discharge_acceptance);
     log_printf("emit update_wave_prpd");

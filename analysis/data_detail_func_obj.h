@@ -9,6 +9,8 @@
 // empty results, never an error signal.
 #pragma once
 
+#include "analysis/criticality.h"
+#include "analysis/prpd_density.h"
 #include "recording/data_info.h"
 
 #include <QImage>
@@ -30,8 +32,8 @@ public:
     // Any thread: queues a copy of the record; the caller then invokes
     // update_data (by a queued signal). The record carries data_path,
     // dir_name, device_family, data_type, fs, dd_start_frame_idx, distance,
-    // analysis_frame_count, picture_count, frame_num, freqRangeStart and
-    // freqRangeEnd.
+    // analysis_frame_count, picture_count, frame_num, freqRangeStart,
+    // freqRangeEnd and mains_hz (50, 60 or k_mains_auto).
     void data_detail_handle_add(const data_info& info);
     // Any thread: the spectrogram view's size in pixels; the height is the
     // row count the image is reduced to (0 keeps the native rows).
@@ -54,6 +56,10 @@ signals:
     void update_wave(QVector<QPointF> points, double x0, double x1, double y0, double y1);
     // Points (Hz, dB); first and last frequency, y range with a 5 % margin.
     void update_wave_fft(QVector<QPointF> points, double x0, double x1, double y0, double y1);
+    // The pulse density of every complete mains cycle (with the mains
+    // frequency it was folded on) and the criticality of the finding; sent
+    // just before update_wave_prpd.
+    void update_prpd_pattern(prpd_density density, discharge_criticality criticality);
     // Points (degrees, 0 … 1); four zeros, then the classification.
     void update_wave_prpd(QVector<QPointF> points, double x0, double x1, double y0, double y1,
                           int discharge_type, int discharge_malfunction_grade,

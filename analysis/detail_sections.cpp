@@ -2,6 +2,7 @@
 
 #include "analysis/detail_defaults.h"
 #include "analysis/fft.h"
+#include "analysis/mains.h"
 #include "core/atomic_file.h"
 #include "core/file_ops.h"
 #include "core/log.h"
@@ -249,6 +250,7 @@ bool detail_load(data_info& r, int display_height, std::vector<data_frame>& fram
     c.prpd_hnr = r.prpd_hnr;
     c.prpd_peak_warning = r.prpd_peak_warning;
     c.prpd_peak_critical = r.prpd_peak_critical;
+    c.mains_setting = r.mains_hz;
     return true;
 }
 
@@ -349,18 +351,49 @@ void run_stft_section(detail_work& w, const detail_context& c)
     }
 }
 
+namespace {
+
+void fold_discharge(prpd_state& s, const std::vector<data_frame>& frames, int fs, int mains_hz)
+{
+    prpd_reset(s, 0.4, 1.0 / mains_hz, fs, 120, 1.0, 0.001, int(frames[0].samples.size()));
+    for (const data_frame& f : frames)
+        prpd_add_frame(s, f.samples.data(), int(f.samples.size()));
+}
+
+} // namespace
+
 void run_prpd_section(detail_work& w, const detail_context& c)
 {
     section_timer timer(w.time_prpd);
     w.prpd_points.clear();
     const std::vector<data_frame>& frames = *c.frames;
-    prpd_reset(w.prpd, 0.4, 0.02, c.fs, 120, 1.0, 0.001, int(frames[0].samples.size()));
-    for (const data_frame& f : frames)
-        prpd_add_frame(w.prpd, f.samples.data(), int(f.samples.size()));
+    // The RMS history does not depend on the mains: "auto" folds on 50 Hz
+    // first and folds again only when the history says 60.
+    const int first = c.mains_setting == 60 ? 60 : 50;
+    fold_discharge(w.prpd, frames, c.fs, first);
+    const int mains = resolved_mains_hz(c.mains_setting, prpd_history(w.prpd), w.prpd.history_length);
+    if (mains != first)
+        fold_discharge(w.prpd, frames, c.fs, mains);
     prpd_scatter(w.prpd, c.phase_step, w.prpd_points);
-    prpd_classify(prpd_history(w.prpd), w.prpd.history_length, &w.discharge_type,
-                  &w.discharge_malfunction_grade, &w.discharge_acceptance, c.prpd_hnr,
-                  c.prpd_peak_warning, c.prpd_peak_critical);
+    prpd_density_of(w.prpd, k_density_rows, w.density);
+    w.classification = prpd_classify(prpd_history(w.prpd), w.prpd.history_length, c.prpd_hnr,
+                                     c.prpd_peak_warning, c.prpd_peak_critical, mains);
+    w.discharge_type = w.classification.type;
+    w.discharge_malfunction_grade = w.classification.grade;
+    w.discharge_acceptance = w.classification.acceptance;
+}
+
+bool spectrum_has_signal(const QVector<QPointF>& points, float min_db, float max_db)
+{
+    return !points.isEmpty() && std::isfinite(min_db) && std::isfinite(max_db) && max_db > min_db;
+}
+
+void detail_assess(detail_work& w, const detail_context& c)
+{
+    const prpd_classification& k = w.classification;
+    w.criticality = assess_criticality(spectrum_has_signal(w.spectrum, w.spectrum_min, w.spectrum_max), k.grade,
+                                       k.type, k.level_db, k.pulses_per_cycle, c.prpd_peak_warning,
+                                       c.prpd_peak_critical);
 }
 
 void run_picture_section(detail_work& w, const detail_context& c)

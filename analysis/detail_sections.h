@@ -5,6 +5,7 @@
 // benchmarks run them one by one). Each step logs its own failures.
 #pragma once
 
+#include "analysis/criticality.h"
 #include "analysis/fft.h"
 #include "analysis/prpd.h"
 #include "analysis/spectrogram.h"
@@ -40,6 +41,7 @@ struct detail_context {
     std::wstring data_path;
     std::wstring video_path;
     double prpd_hnr = 30, prpd_peak_warning = 30, prpd_peak_critical = 50;
+    int mains_setting = 50;    // 50, 60 or k_mains_auto (the request's mains_hz)
 };
 
 // Work areas and results. The buffers live as long as the processor and
@@ -73,9 +75,14 @@ struct detail_work {
     // Discharge pattern.
     prpd_state prpd;
     QVector<QPointF> prpd_points;
+    prpd_density density;
+    prpd_classification classification;
     int discharge_type = 0;
     int discharge_malfunction_grade = 0;
     double discharge_acceptance = 0;
+    // Known once the spectrum and the discharge sections are both done
+    // (detail_assess).
+    discharge_criticality criticality;
 
     // Pictures and the video source (kept open across requests for one file).
     std::vector<QImage> pictures;
@@ -112,6 +119,13 @@ void run_spectrum_section(detail_work& w, const detail_context& c);
 void run_stft_section(detail_work& w, const detail_context& c);
 void run_prpd_section(detail_work& w, const detail_context& c);
 void run_picture_section(detail_work& w, const detail_context& c);
+
+// Whether a level spectrum shows a signal: some point, and levels that
+// are not all the same (a silent recording gives a flat line at the floor).
+bool spectrum_has_signal(const QVector<QPointF>& points, float min_db, float max_db);
+// After the sections: the criticality of the discharge classification,
+// not assessable where the spectrum shows no signal.
+void detail_assess(detail_work& w, const detail_context& c);
 
 // Closes the open video, if any, and forgets its path.
 void close_detail_video(detail_work& w);

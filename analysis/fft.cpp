@@ -25,8 +25,10 @@ namespace {
 std::mutex g_plan_lock;
 std::map<std::pair<int, bool>, fftwf_plan>& plan_cache()
 {
-    static std::map<std::pair<int, bool>, fftwf_plan> cache;
-    return cache;
+    // Never destroyed either: a map torn down at exit would leave the plans
+    // it held unreachable, which the leak checker of the fuzz build reports.
+    static auto* cache = new std::map<std::pair<int, bool>, fftwf_plan>;
+    return *cache;
 }
 
 // Under g_plan_lock.

@@ -17,8 +17,13 @@ namespace {
 
 constexpr float k_float_max = std::numeric_limits<float>::max();
 constexpr double k_rms_step_s = 0.0005;   // time between RMS values
-constexpr int k_cycle_values = 40;        // RMS values per mains cycle
 constexpr double k_sqrt2 = 1.4142135623730951;
+
+// RMS values per mains cycle: 40 at 50 Hz, 33 at 60 Hz.
+int cycle_values(int mains_hz)
+{
+    return int(std::lround(1.0 / mains_hz / k_rms_step_s));
+}
 
 // floor() of a product of a rate and a duration given in decimal seconds,
 // which binary doubles can leave a hair below the whole number.
@@ -75,32 +80,6 @@ void store_bins(prpd_state& s, const float* peaks, int count)
     s.written = int(std::min<long long>(total, (long long)s.written + count));
 }
 
-// Peak absolute value of each of `bins` consecutive runs of `width` samples.
-// The width is a compile-time constant for the standard rates (20 samples),
-// which lets the compiler unroll each run into whole vectors.
-template <int fixed>
-TAQS_VECTOR_CLONES
-void bin_peaks_of(const float* x, int bins, int width, float* out)
-{
-    const int w = fixed > 0 ? fixed : width;
-    for (int b = 0; b < bins; ++b) {
-        const float* run = x + std::size_t(b) * w;
-        float e = 0.0f;
-#pragma omp simd reduction(max : e)
-        for (int j = 0; j < w; ++j)
-            e = std::max(e, std::fabs(run[j]));
-        out[b] = e;
-    }
-}
-
-void bin_peaks(const float* x, int bins, int width, float* out)
-{
-    if (width == 20)
-        bin_peaks_of<20>(x, bins, width, out);
-    else
-        bin_peaks_of<0>(x, bins, width, out);
-}
-
 // Sums of squares of consecutive runs of `hop` samples, the last run
 // holding what is left of `length`.
 TAQS_VECTOR_CLONES
@@ -140,7 +119,8 @@ void push_rms(prpd_state& s, const double* values, int count)
 void prpd_reset(prpd_state& s, double cycle_s, double mains_s, int fs, int rows,
                 double history_s, double rms_window_s, int samples_per_frame)
 {
-    s.bins_per_cycle = fs == 200000 ? 200 : 192;
+    s.mains_hz = mains_s > 0.0 ? int(std::lround(1.0 / mains_s)) : 50;
+    s.bins_per_cycle = phase_bins_per_cycle(fs);
     s.samples_per_bin = std::max(1, whole(fs * mains_s) / s.bins_per_cycle);
     s.cycles = std::max(1, whole(cycle_s / mains_s));
     s.rows = std::max(1, rows);
@@ -148,9 +128,8 @@ void prpd_reset(prpd_state& s, double cycle_s, double mains_s, int fs, int rows,
     s.written = 0;
     s.max = s.min = s.range = 0;
     s.cycle_max = s.cycle_min = 0;
-    s.bin_peak = 0;
-    s.bin_fill = 0;
     s.rms_carry.clear();
+    density_fold_reset(s.fold, fs, s.mains_hz);
 
     const std::size_t ring = std::size_t(s.bins_per_cycle) * s.cycles;
     bool ok = assign_logged(s.prpds, ring, 0.0f, "malloc prpds %d errno:%d");
@@ -181,27 +160,12 @@ void prpd_add_frame(prpd_state& s, const float* samples, int count)
     if (s.prpds.empty() || count <= 0)
         return;
 
-    // Phase bins: the running peak continues a bin left partial by the
-    // previous frame; whole bins go through the vector kernel.
-    const int spb = s.samples_per_bin;
-    int i = 0;
-    while (i < count && s.bin_fill != 0) {
-        s.bin_peak = std::max(s.bin_peak, std::fabs(samples[i]));
-        ++i;
-        if (++s.bin_fill == spb) {
-            store_bins(s, &s.bin_peak, 1);
-            s.bin_peak = 0.0f;
-            s.bin_fill = 0;
-        }
-    }
-    const int whole_bins = (count - i) / spb;
-    s.scratch_peaks.resize(std::size_t(whole_bins));
-    bin_peaks(samples + i, whole_bins, spb, s.scratch_peaks.data());
-    store_bins(s, s.scratch_peaks.data(), whole_bins);
-    for (i += whole_bins * spb; i < count; ++i) {
-        s.bin_peak = std::max(s.bin_peak, std::fabs(samples[i]));
-        ++s.bin_fill;
-    }
+    // Phase bins: the walk continues a bin left partial by the previous
+    // frame; every bin this frame completes goes into the ring.
+    const std::size_t before = s.fold.peaks.size();
+    density_fold_add(s.fold, samples, count);
+    if (s.fold.peaks.size() > before)
+        store_bins(s, s.fold.peaks.data() + before, int(s.fold.peaks.size() - before));
 
     s.max = *std::max_element(s.prpds_maxs.begin(), s.prpds_maxs.end());
     s.min = *std::min_element(s.prpds_mins.begin(), s.prpds_mins.end());
@@ -242,6 +206,11 @@ void prpd_add_frame(prpd_state& s, const float* samples, int count)
     s.rms_carry.assign(block + std::size_t(values) * hop, block + length);
 }
 
+void prpd_density_of(const prpd_state& s, int rows, prpd_density& out)
+{
+    density_fold_finish(s.fold, rows, out);
+}
+
 const double* prpd_history(const prpd_state& s)
 {
     return s.recog_rms.data() + (s.rms_fill - s.history_length);
@@ -276,17 +245,17 @@ namespace {
 
 // States against the moving mean of the last cycle; transitions start with
 // position 0 in the below state, then alternate.
-std::vector<int> mean_transitions(const double* x, int length)
+std::vector<int> mean_transitions(const double* x, int length, int per_cycle)
 {
     std::vector<int> transitions{0};
     bool above = false;
     for (int k = 0; k < length; ++k) {
-        const int first = std::max(0, k - (k_cycle_values - 1));
+        const int first = std::max(0, k - (per_cycle - 1));
         double sum = 0.0;
         for (int i = first; i <= k; ++i)
             sum += x[i];
         const double mean = sum / (k - first + 1);
-        const bool now = x[k] >= mean && k > k_cycle_values;
+        const bool now = x[k] >= mean && k > per_cycle;
         if (now != above) {
             transitions.push_back(k);
             above = now;
@@ -335,7 +304,7 @@ pulse_stats count_pulses(const double* x, const std::vector<int>& transitions, d
     return s;
 }
 
-// Ratio of the mains harmonics (multiples of bin h50) to the other bins.
+// Ratio of the mains harmonics (multiples of the mains bin) to the other bins.
 double harmonic_ratio(const std::vector<float>& spectrum, int half, int h50)
 {
     double harmonic = 0.0, other = 0.0;
@@ -355,47 +324,57 @@ double harmonic_ratio(const std::vector<float>& spectrum, int half, int h50)
 
 } // namespace
 
-void prpd_classify(const double* x, int length, int* type, int* grade, double* acceptance,
-                   double hnr_limit, double peak_warning, double peak_critical)
+prpd_classification prpd_classify(const double* x, int length, double hnr_limit, double peak_warning,
+                                  double peak_critical, int mains_hz)
 {
-    *type = 0;
-    *grade = 0;
-    *acceptance = 100.0;
-    if (length < 2)
-        return;
+    prpd_classification r;
+    if (length < 2 || mains_hz <= 0)
+        return r;
 
     const double a = *std::max_element(x, x + length);
     const double b = *std::min_element(x, x + length);
 
-    const pulse_stats ps = count_pulses(x, mean_transitions(x, length), a, b);
-    const double rate = ps.pulses / (double(length) / k_cycle_values);
+    const int per_cycle = cycle_values(mains_hz);
+    const pulse_stats ps = count_pulses(x, mean_transitions(x, length, per_cycle), a, b);
+    const double rate = ps.pulses / (double(length) / per_cycle);
     const double candidate = std::min(rate, 0.8) / 0.8 * 100.0;
     const double mean_peak = ps.pulses ? ps.peak_sum / ps.pulses : 1e-8;
     const double mean_width = ps.pulses ? ps.width_sum / ps.pulses : 0.0;
+    r.pulses_per_cycle = rate;
+    r.level_db = 20.0 * std::log10(mean_peak) + 94.0;
 
     std::vector<float> spectrum(x, x + length);
     amplitude_spectrum(length, spectrum.data());
     const double resolution = 1.0 / (length * k_rms_step_s);
     const int half = length / 2;
-    const int h50 = int(std::lround(50.0 / resolution));
-    const int h100 = int(std::lround(100.0 / resolution));
-    if (h50 < 1 || h100 > half)
-        return;  // too short a history to see the mains harmonics
-    const double a50 = spectrum[std::size_t(h50)] / length * k_sqrt2;
-    const double a100 = spectrum[std::size_t(h100)] / length * k_sqrt2;
-    const double hnr = harmonic_ratio(spectrum, half, h50);
-    const double level = 20.0 * std::log10(mean_peak) + 94.0;
+    const int h1 = int(std::lround(mains_hz / resolution));
+    const int h2 = int(std::lround(2.0 * mains_hz / resolution));
+    if (h1 < 1 || h2 > half)
+        return r;  // too short a history to see the mains harmonics
+    const double a1 = spectrum[std::size_t(h1)] / length * k_sqrt2;
+    const double a2 = spectrum[std::size_t(h2)] / length * k_sqrt2;
+    const double hnr = harmonic_ratio(spectrum, half, h1);
 
     if (hnr > hnr_limit) {
-        *grade = level > peak_critical ? 2 : (level > peak_warning ? 1 : 0);
-        if (a100 / a50 > 1.0) {
-            *acceptance = candidate;
-            *type = mean_width > 0.0025 ? 1 : 2;
+        r.grade = r.level_db > peak_critical ? 2 : (r.level_db > peak_warning ? 1 : 0);
+        if (a2 / a1 > 1.0) {
+            r.acceptance = candidate;
+            r.type = mean_width > 0.0025 ? 1 : 2;
         } else {
-            *type = 3;
-            *acceptance = 100.0;
+            r.type = 3;
+            r.acceptance = 100.0;
         }
     }
+    return r;
+}
+
+void prpd_classify(const double* x, int length, int* type, int* grade, double* acceptance,
+                   double hnr_limit, double peak_warning, double peak_critical)
+{
+    const prpd_classification r = prpd_classify(x, length, hnr_limit, peak_warning, peak_critical, 50);
+    *type = r.type;
+    *grade = r.grade;
+    *acceptance = r.acceptance;
 }
 
 void discharge_result_texts(data_info& record)

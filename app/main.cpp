@@ -54,7 +54,9 @@ int main(int argc, char** argv)
     register_meta_types();
     apply_display_scale(display_scale_ratio());
     QApplication app(argc, argv);
-    QGuiApplication::setDesktopFileName(QStringLiteral("taqsviewer"));
+    // The desktop entry's id: a Wayland compositor and the task bar find
+    // the window's icon and name through it.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TAQS_APP_ID));
 
     init_app_context(show_fatal_notice);
     install_app_font();

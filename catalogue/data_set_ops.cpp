@@ -73,12 +73,21 @@ int list_data_sets(sqlite3* db, std::vector<import_data_info>& out)
 int get_data_set(const std::string& id, import_data_info& out)
 {
     return with_catalogue([&](sqlite3* db) {
-        sql_statement st(db, "select * from data_import where id=?1");
-        st.bind(1, id);
-        if (st.next())
-            fill_data_set(st, out);
-        return st.result();
+        bool found = false;
+        return get_data_set(db, id, out, found);
     });
+}
+
+int get_data_set(sqlite3* db, const std::string& id, import_data_info& out, bool& found)
+{
+    found = false;
+    sql_statement st(db, "select * from data_import where id=?1");
+    st.bind(1, id);
+    if (st.next()) {
+        fill_data_set(st, out);
+        found = true;
+    }
+    return st.result();
 }
 
 int rename_data_set(const import_data_info& data_set)

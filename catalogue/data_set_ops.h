@@ -32,6 +32,8 @@ int list_data_sets(sqlite3* db, std::vector<import_data_info>& out);
 // Fills `out` from the data set with this id; leaves it unchanged (and
 // returns 0) when there is none.
 int get_data_set(const std::string& id, import_data_info& out);
+// The same on the caller's connection; `found` says whether there was one.
+int get_data_set(sqlite3* db, const std::string& id, import_data_info& out, bool& found);
 
 // Stores the record's name and local_root on the data set with the record's
 // id.

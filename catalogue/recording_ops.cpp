@@ -212,6 +212,16 @@ int delete_recording(sqlite3* db, const std::string& data_set_id, const std::wst
                     {data_set_id, utf8_from_wide(dir_name)}, nullptr);
 }
 
+int recording_exists(sqlite3* db, const std::string& data_set_id, const std::wstring& dir_name, bool& exists)
+{
+    exists = false;
+    sql_statement st(db, "select 1 from data_list where data_import_id=?1 and dir_name=?2 limit 1");
+    st.bind(1, data_set_id);
+    st.bind(2, utf8_from_wide(dir_name));
+    exists = st.next();
+    return st.result();
+}
+
 int insert_recording(sqlite3* db, const data_list_row& row)
 {
     // An import inserts thousands of rows on one connection: the statement

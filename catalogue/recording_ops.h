@@ -58,6 +58,9 @@ int delete_recording(const std::string& data_set_id, const std::wstring& dir_nam
 // open until the recording's folder is gone.
 int delete_recording(sqlite3* db, const std::string& data_set_id, const std::wstring& dir_name);
 
+// Whether the data set holds a row for the recording folder `dir_name`.
+int recording_exists(sqlite3* db, const std::string& data_set_id, const std::wstring& dir_name, bool& exists);
+
 // Inserts on the caller's connection; distance is stored rounded to 2
 // decimals, spl to 3, name and note cut to k_catalogue_text_max_chars.
 int insert_recording(sqlite3* db, const data_list_row& row);

@@ -8,6 +8,8 @@
 namespace {
 
 QString g_command_name;
+// Set while describe_arguments() runs a command.
+cli_arguments_doc* g_describing = nullptr;
 
 // "en or zh", "a, b or c".
 QString one_of(const QStringList& choices)
@@ -136,12 +138,14 @@ cli_args& cli_args::real(const char* name, const char* what, double* out)
 cli_args& cli_args::choice(const char* name, const QStringList& choices, QString* out)
 {
     const QString option_name = name;
-    return option(name, 1, one_of(choices).toUtf8().constData(), [=](const QStringList& v) {
+    option(name, 1, one_of(choices).toUtf8().constData(), [=](const QStringList& v) {
         if (!choices.contains(v[0]))
             return QString("%1 must be %2").arg(option_name, one_of(choices));
         *out = v[0];
         return QString();
     });
+    options_.back().choices = choices;
+    return *this;
 }
 
 cli_args& cli_args::list(const char* name, const char* what, QStringList* out)
@@ -198,6 +202,16 @@ QString cli_args::read_option(option_entry& s, const QStringList& args, int& i)
 
 bool cli_args::read(const QStringList& args)
 {
+    if (g_describing) {
+        g_describing->declared = true;
+        for (const slot& s : slots_)
+            g_describing->positionals.push_back(cli_value_doc{s.what, s.optional, s.many != nullptr});
+        for (const option_entry& s : options_)
+            g_describing->options.push_back(
+                cli_option_doc{s.name, s.count, s.what, s.choices, s.repeatable, s.required});
+        cause_ = "described";
+        return false;
+    }
     std::size_t next_slot = 0;
     bool options_ended = false;
     for (int i = 0; i < args.size() && cause_.isEmpty(); ++i) {
@@ -250,5 +264,16 @@ int cli_args::refuse() const
 
 int refuse_arguments(const QString& cause)
 {
+    if (g_describing)
+        return 2;
     return fail(cause, 2);
+}
+
+cli_arguments_doc describe_arguments(int (*run)(const QStringList& args))
+{
+    cli_arguments_doc doc;
+    g_describing = &doc;
+    run(QStringList());
+    g_describing = nullptr;
+    return doc;
 }

@@ -18,6 +18,34 @@
 #include <functional>
 #include <vector>
 
+// What a command's reader declares, as its manual page and its shell
+// completion present it.
+struct cli_value_doc {
+    QString what;          // "a recording folder", "wav or csv"
+    bool optional = false;
+    bool many = false;     // every value from here on
+};
+struct cli_option_doc {
+    QString name;          // "--lang"
+    int count = 0;         // values after the name; 0 for a flag
+    QString what;          // "en or zh"; empty for a flag
+    QStringList choices;   // the only values it takes, when it has such a list
+    bool repeatable = false;
+    bool required = false;
+};
+struct cli_arguments_doc {
+    bool declared = false;  // the command reached cli_args::read()
+    std::vector<cli_value_doc> positionals;
+    std::vector<cli_option_doc> options;
+};
+
+// Runs a command's `run` so that its reader records what it declares
+// instead of reading: read() refuses, silently, and the command returns
+// before doing anything (every command reads its arguments first).
+// `declared` stays false for a command that never reaches read(). Main
+// thread only; for the build's documentation, never while a command runs.
+cli_arguments_doc describe_arguments(int (*run)(const QStringList& args));
+
 // The command being run ("report", "camera status"), which a missing
 // positional value names: "report needs a data set id". main() sets it from
 // the command table; a command with subcommands sets its subcommand's.
@@ -76,6 +104,7 @@ private:
         value_handler take;
         bool repeatable = false;
         bool required = false;
+        QStringList choices;
         int seen = 0;
     };
     struct slot {

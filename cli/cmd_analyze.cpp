@@ -1,12 +1,16 @@
 // `taqs analyze <recording folder> [--start N] [--frames N] [--height H]
-// [--func 0|1] [--png DIR]`: fills the recording's record as the local
-// import does, queues it with a real data_detail_func_obj living in its own
-// thread, and prints every signal it received as one JSON document.
+// [--func 0|1] [--mains 50|60|auto] [--png DIR]`: fills the recording's
+// record as the local import does, queues it with a real
+// data_detail_func_obj living in its own thread, and prints every signal it
+// received as one JSON document. Without --mains the discharge pattern is
+// folded on 50 Hz.
 #include "cli/cmd_analyze.h"
 
 #include "analysis/data_detail_func_obj.h"
 #include "analysis/detail_defaults.h"
+#include "analysis/discharge_json.h"
 #include "analysis/leak.h"
+#include "analysis/mains.h"
 #include "analysis/prpd.h"
 #include "analysis/recording_load.h"
 #include "cli/cli_args.h"
@@ -49,6 +53,7 @@ struct options {
     int frames = k_detail_frame_count;
     int height = 0;
     int func = 0;
+    QString mains = "50";
     QString png_dir;
 };
 
@@ -59,6 +64,7 @@ bool read_options(const QStringList& args, options& o, cli_args& reader)
         .number("--frames", 1, 100000, &o.frames)
         .number("--height", 0, 100000, &o.height)
         .number("--func", 0, 1, &o.func)
+        .choice("--mains", {"50", "60", "auto"}, &o.mains)
         .text("--png", "a folder", &o.png_dir)
         .read(args);
 }
@@ -69,8 +75,7 @@ struct collected {
     QJsonArray pictures;
     QImage stft;
     std::vector<std::pair<int, QImage>> picture_images;
-    int discharge_type = 0, grade = 0;
-    double acceptance = 0;
+    QJsonObject density, criticality;
 };
 
 void connect_signals(data_detail_func_obj* worker, QObject* context, collected& c, data_info& record)
@@ -110,6 +115,11 @@ void connect_signals(data_detail_func_obj* worker, QObject* context, collected& 
                              {"discharge_acceptance", number(acceptance)},
                              {"grade_text", QString::fromStdWString(record.discharge_grade_text)},
                              {"type_text", QString::fromStdWString(record.discharge_type_text)}};
+                     });
+    QObject::connect(worker, &data_detail_func_obj::update_prpd_pattern, context,
+                     [&c](prpd_density density, discharge_criticality criticality) {
+                         c.density = density_json(density);
+                         c.criticality = criticality_json(criticality);
                      });
     QObject::connect(worker, &data_detail_func_obj::update_pic, context,
                      [&c](int index, QImage image, bool) {
@@ -159,6 +169,7 @@ int run_analyze(const QStringList& args)
     record.dd_start_frame_idx = o.start;
     record.analysis_frame_count = o.frames;
     record.picture_count = k_detail_picture_count;
+    parse_mains_setting(o.mains.toStdString(), &record.mains_hz);
 
     QObject context;
     collected c;
@@ -173,6 +184,12 @@ int run_analyze(const QStringList& args)
     }
 
     c.document["pictures"] = c.pictures;
+    if (c.document.contains("prpd")) {
+        QJsonObject prpd = c.document["prpd"].toObject();
+        prpd["density"] = c.density;
+        prpd["criticality"] = c.criticality;
+        c.document["prpd"] = prpd;
+    }
     if (record.freq_select == 1) {
         double flow = 0, cost = 0, level = 0;
         std::wstring flow_unit, cost_unit;

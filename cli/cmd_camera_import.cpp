@@ -1,11 +1,12 @@
 #include "cli/cmd_camera_import.h"
 
-#include "catalogue/catalogue_db.h"
 #include "cli/cli_args.h"
 #include "cli/cli_output.h"
+#include "cli/cmd_camera_web.h"
 #include "cli/task_thread.h"
 #include "device/device_web.h"
 #include "tasks/device_import.h"
+#include "tasks/run_repair.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,7 +27,7 @@ int run_camera_import(const QStringList& args)
     if (!reader.read(args))
         return reader.refuse();
 
-    catalogue_prepare();
+    prepare_catalogue_at_start();
     switch (check_import_data_set_name(name.toUtf8().toStdString())) {
     case import_name_fault::empty:
         return refuse_arguments("the data set name cannot be empty");
@@ -42,7 +43,7 @@ int run_camera_import(const QStringList& args)
     std::vector<std::wstring> folders;
     const int rc = aqs_read_data_list(ip, folders);
     if (rc != 0)
-        return fail(QString("%1: the camera's data list could not be read (%2)").arg(address).arg(rc));
+        return fail(QString("%1: the camera's data list could not be read: %2").arg(address, data_list_failure(rc)));
     if (!selection.isEmpty()) {
         std::vector<std::wstring> chosen;
         for (const QString& s : selection) {

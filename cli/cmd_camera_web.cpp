@@ -2,6 +2,7 @@
 
 #include "cli/cli_args.h"
 #include "cli/cli_output.h"
+#include "core/log.h"
 #include "device/aqs_web_func_obj.h"
 #include "device/device_status.h"
 #include "device/device_web.h"
@@ -45,9 +46,25 @@ int run_camera_status(const QStringList& args)
     device_status_info status;
     const int rtn = read_device_status(address.toStdString(), status);
     print_json(QJsonDocument(QJsonObject{{"rtn", rtn}, {"status", status_json(status)}}));
+    if (rtn == 1)
+        return fail(QString("no status from the camera at %1: refused with status %2")
+                        .arg(address)
+                        .arg(status.reply_status));
+    if (rtn == 2)
+        return fail(QString("no status from the camera at %1: an empty reply").arg(address));
     if (rtn != 0)
-        return fail(QString("no status from the camera at %1 (%2)").arg(address).arg(rtn));
+        return fail(QString("no status from the camera at %1: %2")
+                        .arg(address, QString::fromStdString(camera_failure_cause(rtn))));
     return 0;
+}
+
+QString data_list_failure(int rc)
+{
+    if (rc == 1)
+        return "refused";
+    if (rc == 2)
+        return "the reply is no list of folders";
+    return QString::fromStdString(camera_failure_cause(rc));
 }
 
 int run_camera_list(const QStringList& args)
@@ -62,14 +79,16 @@ int run_camera_list(const QStringList& args)
     std::vector<std::wstring> names;
     const int rtn = aqs_read_data_list(ip, names);
     if (rtn != 0)
-        return fail(QString("no data list from the camera at %1 (%2)").arg(address).arg(rtn));
+        return fail(QString("no data list from the camera at %1: %2").arg(address, data_list_failure(rtn)));
     QJsonArray list;
+    log_repeats failures("get_device_data_name note not read");
     for (const std::wstring& folder : names) {
         QJsonObject entry{{"dir", QString::fromStdWString(folder)}};
         if (with_names) {
             std::wstring name;
-            entry["name"] = read_device_data_name(ip, folder, name) == 0 ? QJsonValue(QString::fromStdWString(name))
-                                                                         : QJsonValue(QJsonValue::Null);
+            entry["name"] = read_device_data_name(ip, folder, name, &failures) == 0
+                                ? QJsonValue(QString::fromStdWString(name))
+                                : QJsonValue(QJsonValue::Null);
         }
         list.append(entry);
     }
@@ -87,10 +106,12 @@ int run_camera_set_time(const QStringList& args)
     const camera_reply r = set_device_time(address.toStdString());
     const QString reply = QString::fromUtf8(r.body.data(), static_cast<int>(r.body.size()));
     print_json(QJsonDocument(QJsonObject{{"rtn", r.rtn}, {"status_code", r.status_code}, {"reply", reply}}));
-    if (r.rtn != 0 || r.status_code != 200)
-        return fail(QString("the camera at %1 did not set its clock (%2, status %3)")
+    if (r.rtn != 0)
+        return fail(QString("the camera at %1 did not set its clock: %2")
+                        .arg(address, QString::fromStdString(camera_failure_cause(r.rtn))));
+    if (r.status_code != 200)
+        return fail(QString("the camera at %1 did not set its clock: refused with status %2")
                         .arg(address)
-                        .arg(r.rtn)
                         .arg(r.status_code));
     return 0;
 }

@@ -1,12 +1,12 @@
 #include "cli/cmd_catalogue.h"
 
-#include "catalogue/catalogue_db.h"
 #include "catalogue/data_set_ops.h"
 #include "catalogue/recording_filter.h"
 #include "cli/cli_args.h"
 #include "cli/cli_output.h"
 #include "recording/data_info.h"
 #include "recording/device_family.h"
+#include "tasks/run_repair.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -130,7 +130,7 @@ int run_list(const QStringList& args)
         return refuse_arguments("the class filters need a data set id");
     // Upgrade failures are logged; a catalogue that still cannot be read
     // fails the query below.
-    catalogue_prepare();
+    prepare_catalogue_at_start();
     if (!id.isEmpty())
         return list_data_set_recordings(id, flags);
     std::vector<import_data_info> data_sets;
@@ -153,7 +153,7 @@ int run_search(const QStringList& args)
     if (flags.defect_class && !flags.discharge)
         return refuse_arguments("--class 2 to 4 need --discharge");
 
-    catalogue_prepare();
+    prepare_catalogue_at_start();
     std::vector<data_info> records;
     if (const int rc = search_recordings_filtered(word.toLocal8Bit().toStdString(), flags.discharge,
                                                   flags.filter, records);

@@ -5,7 +5,6 @@
 // worker; the command's event loop runs until the finish arrives.
 #include "cli/cmd_tasks.h"
 
-#include "catalogue/catalogue_db.h"
 #include "cli/cli_args.h"
 #include "cli/cli_output.h"
 #include "cli/data_set_selection.h"
@@ -13,6 +12,7 @@
 #include "recording/data_info.h"
 #include "tasks/folder_guard.h"
 #include "tasks/local_dir_check.h"
+#include "tasks/run_repair.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -72,7 +72,7 @@ int run_import(const QStringList& args)
     reader.positionals("a folder", &folders);
     if (!reader.read(args))
         return reader.refuse();
-    catalogue_prepare();
+    prepare_catalogue_at_start();
 
     std::vector<std::wstring> roots;
     std::vector<std::string> taken;

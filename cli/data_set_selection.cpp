@@ -1,13 +1,13 @@
 #include "cli/data_set_selection.h"
 
-#include "catalogue/catalogue_db.h"
 #include "catalogue/data_set_ops.h"
 #include "catalogue/recording_filter.h"
 #include "recording/device_family.h"
+#include "tasks/run_repair.h"
 
 QString select_data_set_recordings(const QString& id, const QStringList& dir_names, data_set_selection& out)
 {
-    catalogue_prepare();
+    prepare_catalogue_at_start();
     const std::string wanted_id = id.toStdString();
     get_data_set(wanted_id, out.data_set);
     if (out.data_set.id != wanted_id)

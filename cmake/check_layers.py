@@ -24,7 +24,7 @@ ALLOWED = {
     "platform": {"core"},
     "recording": {"core"},
     "catalogue": {"recording", "core"},
-    "device": {"recording", "platform", "core"},
+    "device": {"recording", "core"},
     "analysis": {"recording", "core"},
     "report": {"analysis", "recording", "core"},
     "tasks": {"report", "analysis", "catalogue", "device", "platform", "recording", "core"},
@@ -34,7 +34,7 @@ ALLOWED = {
 }
 # Folders with a CMakeLists.txt that are not layers; production never
 # includes from them.
-OUTSIDE = {"tests", "tools", "bench", "fuzz", "resources"}
+OUTSIDE = {"tests", "tools", "bench", "fuzz", "resources", "packaging"}
 NOT_INCLUDED = {"tests", "tools", "bench", "fuzz"}
 
 # Layers that may use Qt Widgets and Qt Charts freely.

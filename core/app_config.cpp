@@ -122,7 +122,7 @@ int read_config_file(const std::wstring& path, app_cfg& cfg)
     Json::Value root;
     std::string error;
     if (!parse_json_bounded(text.data(), text.data() + text.size(), root, error)) {
-        log_printf("read_config parse error: %s", error.c_str());
+        log_printf("read_config parse error: %s", escaped_bytes(error).c_str());
         return 2;
     }
     if (!types_acceptable(root)) {

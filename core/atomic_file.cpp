@@ -1,5 +1,6 @@
 #include "core/atomic_file.h"
 
+#include "core/descriptor_io.h"
 #include "core/text_convert.h"
 
 #include <atomic>
@@ -12,21 +13,6 @@
 namespace {
 
 std::atomic<unsigned> g_temporary_counter{0};
-
-int write_all(int fd, const std::string& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return 0;
-}
 
 // A name of our own beside the target: the process id and a counter keep
 // two writers of different files (or two processes) apart.
@@ -41,26 +27,6 @@ int open_temporary(const std::string& file, std::string& temporary)
     }
     errno = EEXIST;
     return -1;
-}
-
-// Reads the whole file behind `fd` from its start; 0 or the errno.
-int read_back(int fd, std::size_t expected, std::string& out)
-{
-    out.assign(expected + 1, '\0');
-    std::size_t done = 0;
-    while (done < out.size()) {
-        const ssize_t n = ::pread(fd, &out[done], out.size() - done, off_t(done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (n == 0)
-            break;
-        done += std::size_t(n);
-    }
-    out.resize(done);
-    return 0;
 }
 
 } // namespace
@@ -78,7 +44,7 @@ int write_file_atomically(const std::wstring& path, const std::string& bytes,
     const int fd = open_temporary(file, temporary);
     if (fd < 0)
         return errno;
-    int err = write_all(fd, bytes);
+    int err = write_whole(fd, bytes);
     struct stat old_file;
     if (err == 0 && ::stat(file.c_str(), &old_file) == 0 && ::fchmod(fd, old_file.st_mode & 07777) != 0)
         err = errno;
@@ -87,7 +53,7 @@ int write_file_atomically(const std::wstring& path, const std::string& bytes,
     if (err == 0 && check) {
         // One byte more than meant is asked for, so a longer file shows too.
         std::string written;
-        err = read_back(fd, bytes.size(), written);
+        err = read_from_start(fd, bytes.size() + 1, written);
         if (err == 0 && (written != bytes || !check(written)))
             err = k_atomic_read_back_failed;
     }

@@ -5,15 +5,20 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <sys/time.h>
+#include <unistd.h>
 
 namespace {
 
 std::mutex g_log_mutex;
 FILE* g_log_file = nullptr;
 bool g_log_enabled = false;
+std::string g_log_path;
+std::int64_t g_log_limit = 0;
+std::int64_t g_log_size = 0;  // bytes in the file, as this process wrote and found them
 
 std::int64_t measure(const std::string& path)
 {
@@ -76,6 +81,9 @@ int log_open(const std::wstring& path, std::int64_t size_limit)
     g_log_file = std::fopen(file.c_str(), mode);
     if (!g_log_file)
         return errno;
+    g_log_path = file;
+    g_log_limit = size_limit;
+    g_log_size = size > size_limit || size < 0 ? 0 : size;
     g_log_enabled = true;
     return 0;
 }
@@ -96,10 +104,22 @@ void log_line(const char* text)
     std::lock_guard<std::mutex> lock(g_log_mutex);
     if (!g_log_enabled || !g_log_file)
         return;
+    const char* line = text ? text : "";
     std::fputs(prefix, g_log_file);
-    std::fputs(text ? text : "", g_log_file);
+    std::fputs(line, g_log_file);
     std::fputs("\n", g_log_file);
     std::fflush(g_log_file);
+    g_log_size += static_cast<std::int64_t>(std::strlen(prefix) + std::strlen(line) + 1);
+    // Past the limit while running: the same backup as at the start. The
+    // file is emptied in place, so that the crash handler's descriptor
+    // (appending) stays valid.
+    if (g_log_limit > 0 && g_log_size > g_log_limit) {
+        copy_file_bytes(g_log_path, g_log_path + ".bak");
+        if (::ftruncate(fileno(g_log_file), 0) == 0) {
+            std::rewind(g_log_file);
+            g_log_size = 0;
+        }
+    }
 }
 
 namespace {
@@ -119,18 +139,23 @@ void drop_cut_character(char* text, std::size_t length)
         text[start - 1] = '\0';
 }
 
+void log_formatted(const char* format, va_list args)
+{
+    char buffer[1024];
+    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+    if (n >= int(sizeof buffer))
+        drop_cut_character(buffer, sizeof buffer - 1);
+    log_line(buffer);
+}
+
 } // namespace
 
 void log_printf(const char* format, ...)
 {
-    char buffer[1024];
     va_list args;
     va_start(args, format);
-    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+    log_formatted(format, args);
     va_end(args);
-    if (n >= int(sizeof buffer))
-        drop_cut_character(buffer, sizeof buffer - 1);
-    log_line(buffer);
 }
 
 void log_close()
@@ -141,4 +166,23 @@ void log_close()
         std::fclose(g_log_file);
         g_log_file = nullptr;
     }
+}
+
+log_repeats::log_repeats(const char* kind, int limit) : kind_(kind), limit_(limit) {}
+
+log_repeats::~log_repeats()
+{
+    if (count_ > static_cast<unsigned long long>(limit_))
+        log_printf("%s: %llu more lines like these not logged", kind_,
+                   count_ - static_cast<unsigned long long>(limit_));
+}
+
+void log_repeats::printf(const char* format, ...)
+{
+    if (++count_ > static_cast<unsigned long long>(limit_))
+        return;
+    va_list args;
+    va_start(args, format);
+    log_formatted(format, args);
+    va_end(args);
 }

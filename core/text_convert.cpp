@@ -1,5 +1,6 @@
 #include "core/text_convert.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
@@ -148,24 +149,38 @@ bool is_valid_utf8(const std::string& text)
     return true;
 }
 
-std::string escaped_bytes(const std::string& text)
+std::string escaped_bytes(std::string_view text)
 {
     static const char hex[] = "0123456789abcdef";
     std::string out;
-    out.reserve(text.size());
+    out.reserve(std::min(text.size(), k_log_text_limit) + 24);
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    std::string unit;
     for (size_t i = 0; i < text.size();) {
         const utf8_sequence s = decode_utf8(p + i, text.size() - i);
-        const bool shown = s.valid && s.c >= 0x20 && s.c != 0x7F && s.c != U'\\';
-        for (size_t k = 0; k < s.length; ++k) {
-            if (shown) {
-                out += static_cast<char>(p[i + k]);
-            } else {
-                out += "\\x";
-                out += hex[p[i + k] >> 4];
-                out += hex[p[i + k] & 0xF];
+        const bool control = s.c < 0x20 || (s.c >= 0x7F && s.c <= 0x9F) || s.c == 0x2028 || s.c == 0x2029;
+        unit.clear();
+        if (s.valid && s.c == U'\n') {
+            unit = "\\n";
+        } else if (s.valid && s.c == U'\r') {
+            unit = "\\r";
+        } else if (s.valid && s.c == U'\t') {
+            unit = "\\t";
+        } else if (s.valid && !control && s.c != U'\\') {
+            unit.assign(text.data() + i, s.length);
+        } else {
+            for (size_t k = 0; k < s.length; ++k) {
+                unit += "\\x";
+                unit += hex[p[i + k] >> 4];
+                unit += hex[p[i + k] & 0xF];
             }
         }
+        if (out.size() + unit.size() > k_log_text_limit) {
+            // "…" (U+2026) and the whole length.
+            out += "\xe2\x80\xa6" " (" + std::to_string(text.size()) + " bytes)";
+            return out;
+        }
+        out += unit;
         i += s.length;
     }
     return out;

@@ -5,15 +5,23 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 std::string utf8_from_wide(const std::wstring& text);
 std::wstring wide_from_utf8(const std::string& text);
 // True when every byte of `text` belongs to a well-formed UTF-8 sequence
 // (no overlong form, no surrogate, nothing past U+10FFFF).
 bool is_valid_utf8(const std::string& text);
-// `text` for a log line: well-formed printable characters as they are; every
-// byte of a malformed sequence, of a control character and of '\' as \xhh.
-std::string escaped_bytes(const std::string& text);
+// Outside text (a camera's reply, a name read from a disk) as it may stand
+// in a log line: well-formed printable characters as they are; line feed,
+// carriage return and tab as \n, \r and \t; every byte of a malformed
+// sequence, of another control character (C0, DEL, C1), of a line or
+// paragraph separator and of '\' as \xhh. A result longer than
+// k_log_text_limit bytes is cut there (never inside an escape or a
+// character) and followed by "… (<n> bytes)", n being the length of `text`.
+// It can therefore neither forge a log line nor steer a terminal.
+constexpr std::size_t k_log_text_limit = 512;
+std::string escaped_bytes(std::string_view text);
 // The locale's character set is UTF-8 on every supported desktop; otherwise
 // these go through iconv.
 std::string local_from_utf8(const std::string& text);

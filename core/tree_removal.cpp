@@ -175,56 +175,81 @@ std::vector<std::string> split_names(const std::string& relative)
     return names;
 }
 
-} // namespace
-
-int remove_tree_below(const std::wstring& base, const std::wstring& relative)
+// The names of `relative`, refused when one is empty, "." or "..".
+bool plain_names(const std::string& base_text, const std::string& relative_text, std::vector<std::string>& names)
 {
-    const std::string base_text = utf8_from_wide(base);
-    const std::string relative_text = utf8_from_wide(relative);
-    const std::vector<std::string> names = split_names(relative_text);
+    names = split_names(relative_text);
     for (const std::string& name : names) {
         if (name.empty() || name == "." || name == "..") {
             log_printf("remove_tree refused:%s below %s", relative_text.c_str(), base_text.c_str());
-            return EINVAL;
+            return false;
         }
     }
     if (base_text.empty()) {
         log_printf("remove_tree refused:%s below no folder", relative_text.c_str());
-        return EINVAL;
+        return false;
     }
+    return true;
+}
 
-    std::vector<int> opened;
-    struct closer {
-        std::vector<int>& fds;
-        ~closer()
-        {
-            for (int fd : fds)
-                close(fd);
+// The folder that holds the last name of `relative`, opened through `base`
+// as given and every name after it without following a link. The
+// descriptors stay open until the object goes; `where` names the parent.
+class parent_walk {
+public:
+    ~parent_walk()
+    {
+        for (int fd : opened_)
+            close(fd);
+    }
+    // 0 with parent() open, EINVAL for a refused name, or the errno.
+    int open(const std::wstring& base, const std::wstring& relative)
+    {
+        const std::string base_text = utf8_from_wide(base);
+        const std::string relative_text = utf8_from_wide(relative);
+        if (!plain_names(base_text, relative_text, names_))
+            return EINVAL;
+        const int base_fd = ::open(base_text.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (base_fd < 0)
+            return logged(errno, base_text);
+        opened_.push_back(base_fd);
+        where_ = base_text;
+        for (std::size_t i = 0; i + 1 < names_.size(); ++i) {
+            where_ += "/" + names_[i];
+            const int fd = open_below(opened_.back(), names_[i]);
+            if (fd < 0)
+                return logged(errno, where_);
+            opened_.push_back(fd);
         }
-    } close_all{opened};
-
-    const int base_fd = open(base_text.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (base_fd < 0)
-        return logged(errno, base_text);
-    opened.push_back(base_fd);
-    std::string where = base_text;
-    for (std::size_t i = 0; i + 1 < names.size(); ++i) {
-        where += "/" + names[i];
-        const int fd = open_below(opened.back(), names[i]);
-        if (fd < 0)
-            return logged(errno, where);
-        opened.push_back(fd);
+        return 0;
     }
+    int parent() const { return opened_.back(); }
+    const std::string& last() const { return names_.back(); }
+    const std::string& where() const { return where_; }
+    std::string target() const { return where_ + "/" + names_.back(); }
 
-    const int parent = opened.back();
-    const std::string& last = names.back();
-    const std::string target = where + "/" + last;
+private:
+    std::vector<std::string> names_;
+    std::vector<int> opened_;
+    std::string where_;
+};
+
+} // namespace
+
+int remove_tree_below(const std::wstring& base, const std::wstring& relative)
+{
+    parent_walk walk;
+    if (const int rc = walk.open(base, relative))
+        return rc;
+    const int parent = walk.parent();
+    const std::string& last = walk.last();
+    const std::string target = walk.target();
     int e = 0;
     const bool folder = is_folder_entry(parent, last, e);
     if (e != 0)
         return logged(e, target);
 
-    if (const int rc = check_writable(parent, where))
+    if (const int rc = check_writable(parent, walk.where()))
         return rc;
     if (folder) {
         const folder_fd tree(open_below(parent, last));
@@ -237,6 +262,41 @@ int remove_tree_below(const std::wstring& base, const std::wstring& relative)
     }
     if (unlinkat(parent, last.c_str(), folder ? AT_REMOVEDIR : 0) != 0)
         return logged(errno, target);
+    return 0;
+}
+
+int count_entries_below(const std::wstring& base, const std::wstring& relative, int& entries)
+{
+    entries = 0;
+    parent_walk walk;
+    if (const int rc = walk.open(base, relative))
+        return rc;
+    const folder_fd folder(open_below(walk.parent(), walk.last()));
+    if (folder.get() < 0)
+        return errno == ENOENT ? ENOENT : logged(errno, walk.target());
+    std::vector<std::string> names;
+    if (const int e = entry_names(folder.get(), names))
+        return logged(e, walk.target());
+    entries = static_cast<int>(names.size());
+    return 0;
+}
+
+int remove_empty_folder_below(const std::wstring& base, const std::wstring& relative)
+{
+    parent_walk walk;
+    if (const int rc = walk.open(base, relative))
+        return rc;
+    int e = 0;
+    if (!is_folder_entry(walk.parent(), walk.last(), e))
+        return e == ENOENT ? ENOENT : logged(e != 0 ? e : ENOTDIR, walk.target());
+    if (const int rc = check_writable(walk.parent(), walk.where()))
+        return rc;
+    // rmdir itself refuses a folder that is not empty, so nothing that
+    // arrived after a look is taken.
+    if (unlinkat(walk.parent(), walk.last().c_str(), AT_REMOVEDIR) != 0) {
+        const int err = errno == EEXIST ? ENOTEMPTY : errno;
+        return err == ENOTEMPTY || err == ENOENT ? err : logged(err, walk.target());
+    }
     return 0;
 }
 

@@ -20,6 +20,18 @@
 // the removal (which stops there).
 int remove_tree_below(const std::wstring& base, const std::wstring& relative);
 
+// How many entries the folder `base` + "/" + `relative` holds, hidden ones
+// included, reached as above (a link as the last name gives ELOOP).
+// Returns 0, ENOENT when it does not exist, or the error.
+int count_entries_below(const std::wstring& base, const std::wstring& relative, int& entries);
+
+// Removes the folder `base` + "/" + `relative` only when it holds nothing,
+// reached as above. Returns 0, ENOENT when it does not exist, ENOTEMPTY
+// when something is in it (logged by nobody: keeping it is the rule),
+// ENOTDIR for a link or a file there, or the error of the permission check
+// or of the removal.
+int remove_empty_folder_below(const std::wstring& base, const std::wstring& relative);
+
 // Test seam: consulted in the permission check with the UTF-8 path of each
 // folder; a non-zero errno makes that folder count as not writable. An
 // empty function restores the plain check.

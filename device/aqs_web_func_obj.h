@@ -4,6 +4,7 @@
 // recordings are called. Results leave by signals from that thread.
 #pragma once
 
+#include "core/log.h"
 #include "device/device_records.h"
 
 #include <QObject>
@@ -15,8 +16,10 @@
 // its note, or the folder name when the note names none (or cannot be
 // parsed, logged). Returns 0, or the request's error code, or the HTTP
 // status when it was not 200 (logged "get_device_data_name rtn:%d
-// status_code:%d %s"); `name` is then untouched.
-int read_device_data_name(const std::string& ip, const std::wstring& folder, std::wstring& name);
+// status_code:%d %s"); `name` is then untouched. Both lines go through
+// `failures` when given, which a listing of many folders shares.
+int read_device_data_name(const std::string& ip, const std::wstring& folder, std::wstring& name,
+                          log_repeats* failures = nullptr);
 
 class aqs_web_func_obj : public QObject {
     Q_OBJECT

@@ -94,25 +94,31 @@ int read_data_list_reply(const char* body, std::size_t length, std::vector<std::
         parsed = false;
     }
     if (!parsed) {
-        log_printf("aqs_read_data_list status_code:%d %s", k_ok_status, error.c_str());
+        log_printf("aqs_read_data_list status_code:%d %s", k_ok_status, escaped_bytes(error).c_str());
         return 2;
     }
+    // A camera can list millions of unusable elements: each kind is told a
+    // few times, then counted.
+    log_repeats not_strings("aqs_read_data_list element skipped: not a string");
+    log_repeats refused("aqs_read_data_list element skipped: folder name refused");
+    log_repeats repeated("aqs_read_data_list element skipped: folder listed twice");
     std::set<std::string> seen;
     for (Json::ArrayIndex k = root.size(); k-- > 0;) {
         const Json::Value& element = root[k];
         if (!element.isString()) {
-            log_printf("aqs_read_data_list element %u skipped: not a string", k);
+            not_strings.printf("aqs_read_data_list element %u skipped: not a string", k);
             continue;
         }
         const std::string name = element.asString();
         const char* reason = nullptr;
         if (!is_camera_folder_name(name, &reason)) {
-            // The name itself stays out of the log: it may hold control bytes.
-            log_printf("aqs_read_data_list element %u skipped: folder name is %s", k, reason);
+            refused.printf("aqs_read_data_list element %u skipped: folder name is %s: %s", k, reason,
+                           escaped_bytes(name).c_str());
             continue;
         }
         if (!seen.insert(name).second) {
-            log_printf("aqs_read_data_list element %u skipped: folder %s listed twice", k, name.c_str());
+            repeated.printf("aqs_read_data_list element %u skipped: folder %s listed twice", k,
+                            escaped_bytes(name).c_str());
             continue;
         }
         names.push_back(wide_from_utf8(name));
@@ -170,7 +176,7 @@ void read_status_reply(const std::string& ip, const char* body, std::size_t leng
     Json::Value root;
     std::string error;
     if (!parse_json_bounded(body, body + length, root, error)) {
-        log_printf("device_status_sync json error:%s", error.c_str());
+        log_printf("device_status_sync json error:%s", escaped_bytes(error).c_str());
         return;
     }
     if (!root.isObject()) {

@@ -1,6 +1,7 @@
 #include "device/device_search.h"
 
 #include "core/log.h"
+#include "core/text_convert.h"
 #include "core/time_text.h"
 #include "device/socket_layer.h"
 
@@ -31,15 +32,6 @@ double steady_seconds()
 {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-// Network text shown in the log: printable ASCII only, at most 64 bytes.
-std::string log_safe(std::string_view text)
-{
-    std::string out;
-    for (char c : text.substr(0, 64))
-        out += (c >= 0x20 && c < 0x7f) ? c : '?';
-    return out;
 }
 
 bool is_unicast(in_addr address)
@@ -253,7 +245,7 @@ int device_search::search_on_interface(const std::string& host_addr, std::vector
             std::string ip;
             const search_reply kind = parse_search_reply(text, ip);
             if (kind == search_reply::invalid_address) {
-                const std::string shown = log_safe(ip);
+                const std::string shown = escaped_bytes(ip);
                 if (logged_invalid.size() < k_max_logged_invalid && logged_invalid.insert(shown).second)
                     log_printf("search invalid addr:%s", shown.c_str());
                 continue;

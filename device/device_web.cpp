@@ -2,6 +2,7 @@
 
 #include "device/camera_replies.h"
 #include "device/http_client.h"
+#include "core/file_ops.h"
 #include "core/log.h"
 #include "core/text_convert.h"
 #include "core/time_text.h"
@@ -96,7 +97,7 @@ int aqs_read_data_list(const std::string& ip, std::vector<std::wstring>& names, 
     if (!reachable(r)) {
         log_printf("aqs_read_data_list %s err:%d status_code:%d", ip.c_str(), r.rtn, r.status_code);
         // A camera that closed without a reply has not said it is empty.
-        return ETIMEDOUT;
+        return r.rtn != 0 ? r.rtn : ETIMEDOUT;
     }
     if (r.status_code != k_ok) {
         log_printf("aqs_read_data_list status_code:%d", r.status_code);
@@ -138,7 +139,7 @@ camera_reply remove_camera_folder(const std::string& ip, const std::wstring& fol
         request(camera_url(ip, "/rd"), k_post, compact_line(root), nullptr, k_camera_request_timeout_ms, false);
     if (r.rtn != 0 || r.status_code != k_ok)
         log_printf("remove_camera_folder %s err:%d status_code:%d %s", ip.c_str(), r.rtn, r.status_code,
-                   name.c_str());
+                   escaped_bytes(name).c_str());
     return r;
 }
 
@@ -160,6 +161,28 @@ camera_reply set_device_time(const std::string& ip)
     else if (r.body.empty())
         log_printf("set_device_time return null");
     else
-        log_printf("set_device_time return %d %s", r.status_code, r.body.c_str());
+        log_printf("set_device_time return %d %s", r.status_code, escaped_bytes(r.body).c_str());
     return r;
+}
+
+std::string camera_failure_cause(int code)
+{
+    switch (code) {
+    case ETIMEDOUT: return "timed out";
+    case ECONNREFUSED: return "connection refused";
+    case ECONNRESET: return "connection reset";
+    case EPIPE: return "connection closed";
+    case EHOSTUNREACH:
+    case ENETUNREACH:
+    case EHOSTDOWN:
+    case ENETDOWN: return "unreachable";
+    case EFBIG: return "reply too long";
+    case EMSGSIZE: return "reply head too long";
+    case EPROTO: return "reply not understood";
+    case ECANCELED: return "cancelled";
+    case ENOSPC: return "no space left on the disk";
+    default: break;
+    }
+    const std::string text = system_error_text(code);
+    return text.empty() ? "error " + std::to_string(code) : text;
 }

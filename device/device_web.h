@@ -26,10 +26,11 @@ bool aqs_export_lock(const std::string& ip);
 void aqs_export_unlock(const std::string& ip);
 
 // GET /data_list into `names` (read_data_list_reply of camera_replies.h
-// says which names are kept). Returns 0; the time-out code ETIMEDOUT when
-// the camera could not be reached or gave no reply at all (a closed
-// connection is no empty list); 1 when it answered with a status other
-// than 200; 2 when the reply is not a JSON array.
+// says which names are kept). Returns 0; the client's code when the camera
+// could not be reached or gave no whole reply (ETIMEDOUT, ECONNREFUSED,
+// ECONNRESET for a connection closed without one, EFBIG for a reply too
+// long ...: a closed connection is no empty list); 1 when it answered with
+// a status other than 200; 2 when the reply is not a JSON array.
 int aqs_read_data_list(const std::string& ip, std::vector<std::wstring>& names,
                        const std::atomic<bool>* abort = nullptr);
 
@@ -58,3 +59,8 @@ std::string set_time_body(const std::string& local_time);
 // POST /set_time with the computer's local time now. Logs the outcome and
 // returns the error code, the status and the reply body.
 camera_reply set_device_time(const std::string& ip);
+
+// Plain English words for the client's code of a request that failed
+// ("timed out", "connection refused", "connection reset", "reply too long"
+// ...), the same for the same cause wherever a failure is told.
+std::string camera_failure_cause(int code);

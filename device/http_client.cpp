@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 #include "core/text_convert.h"
+#include "device/device_timing.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <memory>
 #include <netdb.h>
@@ -16,12 +18,57 @@
 #include <string>
 #include <strings.h>
 #include <sys/socket.h>
+#include <sys/statvfs.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 namespace {
 
 using steady = std::chrono::steady_clock;
+
+// The pace of a download's body: how many bytes came in the last window,
+// on the monotonic clock. Samples of the running total are kept at most
+// every 1/32 window, so a fast download keeps few; the bytes of a window are
+// counted from the newest sample at or before its start, which may count a
+// little more than the window held, never less.
+class download_pace {
+public:
+    download_pace(steady::time_point head_end, const device_timing& timing)
+        : head_end_(head_end), window_(timing.download_window_ms), least_(timing.download_window_bytes)
+    {
+        samples_.push_back({head_end, 0});
+    }
+
+    // After `n` more bytes at `now`: false once a whole window has passed
+    // since the head and the last one brought fewer than the least.
+    bool keeps_pace(std::int64_t n, steady::time_point now)
+    {
+        total_ += n;
+        if (now - samples_.back().at >= window_ / 32)
+            samples_.push_back({now, total_});
+        if (now - head_end_ < window_)
+            return true;
+        const steady::time_point start = now - window_;
+        while (samples_.size() >= 2 && samples_[1].at <= start)
+            samples_.pop_front();
+        return total_ - samples_.front().total >= least_;
+    }
+
+    std::int64_t in_window() const { return total_ - samples_.front().total; }
+    std::int64_t total() const { return total_; }
+    long long window_ms() const { return static_cast<long long>(window_.count()); }
+
+private:
+    struct sample {
+        steady::time_point at;
+        std::int64_t total;
+    };
+    steady::time_point head_end_;
+    std::chrono::milliseconds window_;
+    std::int64_t least_;
+    std::int64_t total_ = 0;
+    std::deque<sample> samples_;
+};
 
 // Timing and abort rules shared by every send and receive of one request.
 struct exchange {
@@ -31,6 +78,10 @@ struct exchange {
     steady::time_point deadline;
     int lowered_ms = 0;  // receive time-out last set below timeout_ms, 0 if not
     const std::atomic<bool>* abort = nullptr;
+    device_timing timing;
+    // Set while a download's body arrives; `expected` is its length.
+    download_pace* pace = nullptr;
+    std::int64_t expected = 0;
 };
 
 timeval timeval_of(int ms)
@@ -87,7 +138,25 @@ ssize_t receive(exchange& x, char* buffer, std::size_t wanted, int& err)
         err = ECONNRESET;
     if (x.abort && x.abort->load())
         err = ECANCELED;
+    if (!err && x.pace && !x.pace->keeps_pace(n, steady::now()) && x.pace->total() < x.expected) {
+        log_printf("http_client_request download too slow: %lld bytes in the last %lld ms, %lld of %lld",
+                   static_cast<long long>(x.pace->in_window()), x.pace->window_ms(),
+                   static_cast<long long>(x.pace->total()), static_cast<long long>(x.expected));
+        err = ETIMEDOUT;
+    }
     return err ? 0 : n;
+}
+
+// Ends the deadline of the head: from here on only the receive time-out
+// (and a download's pace) bound the waits.
+void end_deadline(exchange& x)
+{
+    x.has_deadline = false;
+    if (x.lowered_ms != 0) {
+        const timeval tv = timeval_of(x.timeout_ms);
+        setsockopt(x.fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        x.lowered_ms = 0;
+    }
 }
 
 // Receives until `wanted` bytes are in `buffer` or a receive fails; returns
@@ -292,8 +361,40 @@ int receive_body_to_memory(exchange& x, http_result& result)
     return 0;
 }
 
+// Free bytes for an unprivileged writer on the file system that holds
+// `path`'s folder, or -1 when it cannot be told.
+std::int64_t free_bytes_for(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    struct statvfs fs {};
+    if (::statvfs(folder.c_str(), &fs) != 0)
+        return -1;
+    return static_cast<std::int64_t>(fs.f_bavail) * static_cast<std::int64_t>(fs.f_frsize);
+}
+
+// A download the target cannot hold, or larger than any file a camera
+// keeps, is refused before the part file exists.
+int refuse_download_size(std::int64_t length, const std::string& path)
+{
+    const std::int64_t free = free_bytes_for(path);
+    if (free >= 0 && length > free) {
+        log_printf("http_client_request download of %lld bytes over the %lld bytes free for %s",
+                   static_cast<long long>(length), static_cast<long long>(free), path.c_str());
+        return ENOSPC;
+    }
+    if (length > k_http_download_limit) {
+        log_printf("http_client_request download of %lld bytes over the limit of %lld",
+                   static_cast<long long>(length), static_cast<long long>(k_http_download_limit));
+        return EFBIG;
+    }
+    return 0;
+}
+
 int receive_body_to_file(exchange& x, const http_result& result, const std::string& path)
 {
+    if (const int refused = refuse_download_size(result.content_length, path))
+        return refused;
     const std::string part = path + ".part";
     const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
@@ -304,6 +405,9 @@ int receive_body_to_file(exchange& x, const http_result& result, const std::stri
     std::unique_ptr<char[]> chunk(new (std::nothrow) char[static_cast<std::size_t>(
         std::min(result.content_length, k_http_chunk_bytes) + 1)]);
     int err = chunk ? 0 : ENOMEM;
+    download_pace pace(steady::now(), x.timing);
+    x.pace = &pace;
+    x.expected = result.content_length;
     std::int64_t done = 0;
     while (!err && done < result.content_length) {
         const std::int64_t wanted = std::min(result.content_length - done, k_http_chunk_bytes);
@@ -320,6 +424,7 @@ int receive_body_to_file(exchange& x, const http_result& result, const std::stri
         if (got < wanted)
             log_printf("httpRequestParserbody recv body errno:%d", err);
     }
+    x.pace = nullptr;
     if (!err && ::fsync(fd) != 0) {
         err = errno;
         log_printf("http_client_request fsync %s errno:%d", part.c_str(), err);
@@ -363,6 +468,7 @@ int exchange_reply(exchange& x, http_result& result, const wchar_t* output_path)
             log_printf("http_client_request download without Content-Length");
             return EPROTO;
         }
+        end_deadline(x);
         return receive_body_to_file(x, result, utf8_from_wide(output_path));
     }
     return receive_body_to_memory(x, result);
@@ -488,10 +594,12 @@ int http_client_request(const char* url, int method, const char* body, int body_
     exchange x;
     x.timeout_ms = timeout_ms;
     x.abort = abort;
-    if (!output_path) {
-        x.has_deadline = true;
-        x.deadline = steady::now() + std::chrono::milliseconds(k_http_memory_deadline_ms);
-    }
+    x.timing = current_device_timing();
+    // A reply into memory has one deadline for all of it; a download's is
+    // its head's, its body is held to a pace instead.
+    x.has_deadline = true;
+    x.deadline = steady::now() + std::chrono::milliseconds(output_path ? x.timing.download_head_ms
+                                                                       : x.timing.memory_reply_ms);
     int err = open_connection(u, timeout_ms, x.fd);
     if (err) {
         log_printf("http_client_request connect %s:%u errno:%d", u.host, static_cast<unsigned>(u.port), err);

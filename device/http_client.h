@@ -24,8 +24,8 @@ constexpr std::int64_t k_http_chunk_bytes = 1024000;
 // Largest body accepted into memory; a reply claiming more fails with EFBIG
 // before anything is allocated.
 constexpr std::int64_t k_http_memory_body_limit = 16 * 1024 * 1024;
-// A request into memory ends by this deadline however slowly bytes arrive.
-constexpr int k_http_memory_deadline_ms = 10000;
+// Largest download: no file of a recording comes near it.
+constexpr std::int64_t k_http_download_limit = 4LL * 1024 * 1024 * 1024;
 
 // Frees the buffers of `r` and zeroes every field.
 void http_result_release(http_result& r);
@@ -33,19 +33,25 @@ void http_result_release(http_result& r);
 // Sends one GET (method 0) or POST (method != 0, with `body`) to `url`, of
 // the form http://a.b.c.d:port/path?query (or http://name/path on port 80),
 // and reads the reply. `timeout_ms` bounds each send, receive and the
-// connect. Without `output_path` the body goes into result.body under an
-// overall deadline of k_http_memory_deadline_ms. With it, a 200 reply's
-// body goes to "<output_path>.part", is flushed and renamed over
-// `output_path` only when exactly Content-Length bytes arrived; otherwise
-// the part file is removed and an existing file stays as it was (a reply
-// other than 200 is read into memory instead, and nothing is written).
-// `abort`, when given, is checked after every receive (ECANCELED).
+// connect; the other limits are those of device_timing (device_timing.h).
+// Without `output_path` the body goes into result.body, and the whole
+// reply ends by memory_reply_ms. With it, the head ends by
+// download_head_ms, and a 200 reply's body goes to "<output_path>.part", is
+// flushed and renamed over `output_path` only when exactly Content-Length
+// bytes arrived; otherwise the part file is removed and an existing file
+// stays as it was (a reply other than 200 is read into memory instead, and
+// nothing is written). Such a body fails with ETIMEDOUT as soon as, once
+// download_window_ms have passed since the head, the last
+// download_window_ms brought fewer than download_window_bytes; a
+// Content-Length over the free space of the target's file system (ENOSPC)
+// or over k_http_download_limit (EFBIG) is refused before the part file
+// exists. `abort`, when given, is checked after every receive (ECANCELED).
 // Returns 0 when a whole reply arrived, 1 for a URL without "http://"
 // (result untouched), EINVAL for a host with a port that is not a dotted
 // IPv4 address, ETIMEDOUT, ECONNRESET for a reply cut short, EMSGSIZE for a
 // head longer than the buffer, EPROTO for a head that cannot be read (or a
-// download without Content-Length or chunked), EFBIG, or the errno of the
-// failed socket or file operation.
+// download without Content-Length or chunked), EFBIG, ENOSPC, or the errno
+// of the failed socket or file operation.
 int http_client_request(const char* url, int method, const char* body, int body_length,
                         const wchar_t* output_path, http_result& result, int timeout_ms,
                         const std::atomic<bool>* abort = nullptr);

@@ -1,7 +1,9 @@
 #include "device/ssh_link.h"
 
+#include "core/atomic_file.h"
 #include "core/log.h"
 #include "core/secret_text.h"
+#include "core/text_convert.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -32,11 +34,15 @@ using steady = std::chrono::steady_clock;
 // stopped by the abort flag, which is what usually asks for them, but each
 // gets only this long.
 constexpr int k_cleanup_ms = 5000;
+// A command's channel, once its output is no longer wanted, is closed in
+// this long at most: a camera still sending is rebooting.
+constexpr int k_exec_close_ms = 1000;
 constexpr int k_open_tries = 11;
-constexpr int k_retry_ms = 500;
 constexpr int k_exec_idle_waits = 11;
 constexpr unsigned k_exec_window = 2 * 1024 * 1024;
 constexpr unsigned k_exec_packet = 32768;
+
+static_assert(k_ssh_password_refused == LIBSSH2_ERROR_AUTHENTICATION_FAILED);
 
 void library_init()
 {
@@ -110,6 +116,13 @@ int repeat_blocked(ssh_link& link, steady::time_point end, bool watch_abort, Cal
 int session_errno(const ssh_link& link)
 {
     return link.session ? libssh2_session_last_errno(link.session) : -1;
+}
+
+// The SFTP status code (SSH_FX_*) behind a call's result `rc`, 0 when the
+// failure was not one the server answered.
+int sftp_status(const ssh_link& link, int rc)
+{
+    return rc == LIBSSH2_ERROR_SFTP_PROTOCOL && link.sftp ? static_cast<int>(libssh2_sftp_last_error(link.sftp)) : 0;
 }
 
 // TCP connection with the connect time-out, bound to local_addr first.
@@ -211,19 +224,41 @@ int read_known_hosts(LIBSSH2_KNOWNHOSTS* hosts, const std::string& path, const c
     return 0;
 }
 
-// Writes the store next to `path` and renames it into place, so a crash
-// never leaves a cut file.
+// The store in OpenSSH's form, one line per entry; false when an entry
+// cannot be written out.
+bool known_hosts_text(LIBSSH2_KNOWNHOSTS* hosts, std::string& text)
+{
+    text.clear();
+    std::vector<char> line(4096);
+    libssh2_knownhost* entry = nullptr;
+    while (libssh2_knownhost_get(hosts, &entry, entry) == 0) {
+        for (;;) {
+            std::size_t length = 0;
+            const int rc = libssh2_knownhost_writeline(hosts, entry, line.data(), line.size(), &length,
+                                                       LIBSSH2_KNOWNHOST_FILE_OPENSSH);
+            if (rc == 0) {
+                text.append(line.data(), length);
+                break;
+            }
+            if (rc != LIBSSH2_ERROR_BUFFER_TOO_SMALL || line.size() > (1u << 20))
+                return false;
+            line.resize(line.size() * 4);
+        }
+    }
+    return true;
+}
+
+// Replaces the file whole (core's atomic writer), so a crash or a full disk
+// never leaves a cut one.
 int write_known_hosts(LIBSSH2_KNOWNHOSTS* hosts, const std::string& path, const char* caller)
 {
-    const std::string temporary = path + ".new";
-    int rc = libssh2_knownhost_writefile(hosts, temporary.c_str(), LIBSSH2_KNOWNHOST_FILE_OPENSSH);
-    if (rc == 0 && ::rename(temporary.c_str(), path.c_str()) != 0)
-        rc = -errno;
-    if (rc != 0) {
-        ::unlink(temporary.c_str());
+    std::string text;
+    int rc = known_hosts_text(hosts, text) ? 0 : -1;
+    if (rc == 0)
+        rc = write_file_atomically(wide_from_utf8(path), text);
+    if (rc != 0)
         log_printf("%s write known_hosts failed:%d %s", caller, rc, path.c_str());
-    }
-    return rc;
+    return rc > 0 ? -rc : rc;
 }
 
 // Compares the server's key with known_hosts; records an accepted new key.
@@ -298,7 +333,7 @@ int start_sftp(ssh_link& link, steady::time_point end)
             return pause_ms(link, link.settle_ms, after_ms(link.settle_ms + 100), true);
         const int rc = session_errno(link);
         const int w = rc == LIBSSH2_ERROR_EAGAIN ? wait_socket(link, end, true)
-                                                  : pause_ms(link, k_retry_ms, end, true);
+                                                  : pause_ms(link, link.retry_ms, end, true);
         if (w != 0) {
             log_printf("ssh_connect sftp start failed:%d last:%d", w, rc);
             return w;
@@ -384,10 +419,9 @@ int ssh_open_remote_file(ssh_link& link, const char* path)
         if (link.file)
             return 0;
         const int session_rc = session_errno(link);
-        last = session_rc == LIBSSH2_ERROR_SFTP_PROTOCOL ? static_cast<int>(libssh2_sftp_last_error(link.sftp))
-                                                         : session_rc;
+        last = session_rc == LIBSSH2_ERROR_SFTP_PROTOCOL ? sftp_status(link, session_rc) : session_rc;
         log_printf("ssh_open_remote_file %s try %d failed:%d", path, attempt + 1, last);
-        if (attempt + 1 < k_open_tries && pause_ms(link, k_retry_ms, after_ms(k_retry_ms + 100), true) != 0)
+        if (attempt + 1 < k_open_tries && pause_ms(link, link.retry_ms, after_ms(link.retry_ms + 100), true) != 0)
             return k_ssh_aborted;
     }
     return last != 0 ? last : -1;
@@ -456,7 +490,7 @@ std::int64_t ssh_remote_file_size(ssh_link& link)
     const int rc = repeat_blocked(link, after_ms(k_cleanup_ms), false,
                                   [&] { return libssh2_sftp_fstat_ex(link.file, &attributes, 0); });
     if (rc != 0) {
-        log_printf("ssh_remote_file_size fstat failed:%d", rc);
+        log_printf("ssh_remote_file_size fstat failed:%d status:%d", rc, sftp_status(link, rc));
         return rc < 0 ? rc : -1;
     }
     if (!(attributes.flags & LIBSSH2_SFTP_ATTR_SIZE)) {
@@ -475,12 +509,8 @@ int ssh_close_remote_file(ssh_link& link)
     // The handle is gone after any final answer; after a time-out the
     // session's end frees it.
     link.file = nullptr;
-    if (rc != 0) {
-        const int status = rc == LIBSSH2_ERROR_SFTP_PROTOCOL && link.sftp
-                               ? static_cast<int>(libssh2_sftp_last_error(link.sftp))
-                               : 0;
-        log_printf("ssh_close_remote_file failed:%d status:%d", rc, status);
-    }
+    if (rc != 0)
+        log_printf("ssh_close_remote_file failed:%d status:%d", rc, sftp_status(link, rc));
     return rc;
 }
 
@@ -492,7 +522,7 @@ int ssh_remove_remote_file(ssh_link& link, const char* path)
     const int rc = repeat_blocked(link, after_ms(k_cleanup_ms), false,
                                   [&] { return libssh2_sftp_unlink_ex(link.sftp, path, path_length); });
     if (rc != 0)
-        log_printf("ssh_remove_remote_file %s failed:%d", path, rc);
+        log_printf("ssh_remove_remote_file %s failed:%d status:%d", path, rc, sftp_status(link, rc));
     return rc;
 }
 
@@ -529,31 +559,56 @@ int ssh_exec(ssh_link& link, const char* command, char* output, std::size_t outp
     }
 
     // Accepted. The camera may end the connection at once (a reboot does);
-    // whatever arrives until then is kept.
-    std::vector<char> collected;
+    // what arrives until then fills `output`, the rest is read and dropped,
+    // so that a camera that never stops costs neither memory nor time past
+    // the deadline.
+    std::size_t kept = 0;
+    long long dropped = 0;
     char buffer[32768];
     int idle_waits = 0;
+    bool talking = false;
     while (idle_waits < k_exec_idle_waits) {
+        if (steady::now() >= end) {
+            talking = true;
+            break;
+        }
         const ssize_t n = libssh2_channel_read(channel, buffer, sizeof buffer);
         if (n > 0) {
-            collected.insert(collected.end(), buffer, buffer + n);
+            const std::size_t room = output && output_size ? output_size - 1 - kept : 0;
+            const std::size_t taken = std::min(room, static_cast<std::size_t>(n));
+            std::copy(buffer, buffer + taken, output + kept);
+            kept += taken;
+            dropped += n - static_cast<ssize_t>(taken);
             idle_waits = 0;
             continue;
         }
         if (n != LIBSSH2_ERROR_EAGAIN || libssh2_channel_eof(channel))
             break;
         ++idle_waits;
-        wait_socket(link, after_ms(1000), false);
+        wait_socket(link, std::min(after_ms(1000), end), false);
     }
-    repeat_blocked(link, after_ms(k_cleanup_ms), false, [&] { return libssh2_channel_close(channel); });
+    if (output && output_size)
+        output[kept] = '\0';
+    if (talking)
+        log_printf("ssh_exec %s still sending at its deadline of %d ms: accepted, %lld bytes of output dropped",
+                   command, link.deadline_ms, dropped);
+    else if (dropped > 0)
+        log_printf("ssh_exec %s output longer than %zu bytes: %lld bytes dropped", command, kept, dropped);
+    const int close_ms = talking ? k_exec_close_ms : k_cleanup_ms;
+    if (repeat_blocked(link, after_ms(close_ms), false, [&] { return libssh2_channel_close(channel); })
+        == k_ssh_timed_out) {
+        // The library would read the rest of the stream to free the channel:
+        // the session goes instead (ssh_disconnect frees what it holds).
+        ::shutdown(link.socket, SHUT_RDWR);
+    }
     libssh2_channel_get_exit_status(channel);
-    repeat_blocked(link, after_ms(k_cleanup_ms), false, [&] { return libssh2_channel_free(channel); });
-    if (output && output_size) {
-        const std::size_t n = std::min(collected.size(), output_size - 1);
-        std::copy(collected.begin(), collected.begin() + static_cast<std::ptrdiff_t>(n), output);
-        output[n] = '\0';
-    }
+    repeat_blocked(link, after_ms(close_ms), false, [&] { return libssh2_channel_free(channel); });
     return 0;
+}
+
+ssh_link::~ssh_link()
+{
+    ssh_disconnect(*this);
 }
 
 int ssh_disconnect(ssh_link& link)

@@ -17,7 +17,7 @@ if [ -z "$target" ]; then
 fi
 options=(-max_total_time="$seconds" -print_final_stats=1)
 case "$name" in
-    data_header|data_frames|data_note|data_edit|index_json|config_reader)
+    data_header|data_frames|data_note|data_edit|index_json|config_reader|run_journal)
         options+=(-dict="$corpus_root/json.dict") ;;
 esac
 scratch=$(mktemp -d)

@@ -112,6 +112,10 @@ struct data_info {
     // What the detail processor is asked for.
     int analysis_frame_count = 0;
     int picture_count = 0;
+    // The mains frequency the discharge pattern is folded on: 50, 60, or 0
+    // for "auto" (chosen from the recording's RMS history). The data set's
+    // setting belongs here; 50 until one is given.
+    int mains_hz = 50;
 };
 
 Q_DECLARE_METATYPE(import_data_info)

@@ -110,7 +110,7 @@ int read_data_note(const wchar_t* path, data_info& record, const std::string& te
     Json::Value root;
     std::string error;
     if (!parse_object(*source, k_note_members, root, error)) {
-        log_printf("read_data_note %s %s", error.c_str(), name.c_str());
+        log_printf("read_data_note %s %s", escaped_bytes(error).c_str(), escaped_bytes(name).c_str());
         return -2;
     }
     take_note_members(root, record);
@@ -164,7 +164,7 @@ int read_data_edit(data_info& record)
     Json::Value root;
     std::string error;
     if (!parse_object(text, k_edit_members, root, error)) {
-        log_printf("read_data_edit %s %s", error.c_str(), name.c_str());
+        log_printf("read_data_edit %s %s", escaped_bytes(error).c_str(), escaped_bytes(name).c_str());
         return 2;
     }
     if (const Json::Value* v = member(root, "data_name"))

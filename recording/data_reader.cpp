@@ -100,7 +100,7 @@ void take_name(const std::string& path, const std::string& text, data_info& info
     Json::Value root;
     std::string error;
     if (!parse_json_object(text, root, error)) {
-        log_printf("read_data_config name tail %s %s", error.c_str(), path.c_str());
+        log_printf("read_data_config name tail %s %s", escaped_bytes(error).c_str(), escaped_bytes(path).c_str());
         return;
     }
     const Json::Value* name = json_member(root, "name");
@@ -160,7 +160,7 @@ int read_header(const std::string& name, FILE* file, std::int64_t file_size, dat
     }
     std::string error;
     if (parse_data_header(header.data(), head_size, info, error) != 0) {
-        log_printf("%s,%s", name.c_str(), error.c_str());
+        log_printf("%s,%s", escaped_bytes(name).c_str(), escaped_bytes(error).c_str());
         return -1;
     }
     return 0;

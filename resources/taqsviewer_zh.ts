@@ -322,6 +322,14 @@ Trust this key and go on with the upgrade?</source>
         <source>Failed to create the report folder. Error code: %1</source>
         <translation>无法创建报告导出目录，错误码：%1</translation>
     </message>
+    <message>
+        <source>The camera refused the password.</source>
+        <translation>相机拒绝了该密码。</translation>
+    </message>
+    <message>
+        <source>The import could not be recorded in its journal: %1</source>
+        <translation>无法将本次导入记入任务日志：%1</translation>
+    </message>
 </context>
 <context>
     <name>camera_password_box</name>
@@ -366,6 +374,13 @@ Trust this key and go on with the upgrade?</source>
     </message>
 </context>
 <context>
+    <name>criticality_bar</name>
+    <message>
+        <source>%1 of 100 — %2</source>
+        <translation>%1 / 100 — %2</translation>
+    </message>
+</context>
+<context>
     <name>data_deletion</name>
     <message>
         <source>The folder of the data set %1 could not be deleted: %2.</source>
@@ -390,6 +405,18 @@ Trust this key and go on with the upgrade?</source>
     <message>
         <source>A recording folder could not be deleted: %1.</source>
         <translation>无法删除数据文件夹：%1。</translation>
+    </message>
+    <message>
+        <source>The deletion could not be recorded in its journal: %1.</source>
+        <translation>无法将本次删除记入任务日志：%1。</translation>
+    </message>
+    <message>
+        <source>The folder %1 was kept: it holds 1 other item.</source>
+        <translation>文件夹 %1 已保留：其中还有 1 个其他项目。</translation>
+    </message>
+    <message>
+        <source>The folder %1 was kept: it holds %2 other items.</source>
+        <translation>文件夹 %1 已保留：其中还有 %2 个其他项目。</translation>
     </message>
 </context>
 <context>
@@ -505,10 +532,6 @@ Trust this key and go on with the upgrade?</source>
     <message>
         <source>Amplitude (dB)</source>
         <translation>幅值 (dB)</translation>
-    </message>
-    <message>
-        <source>Phase</source>
-        <translation>相位</translation>
     </message>
     <message>
         <source>Listen</source>
@@ -658,6 +681,14 @@ Trust this key and go on with the upgrade?</source>
         <source>Energy Cost:</source>
         <translation>能耗成本：</translation>
     </message>
+    <message>
+        <source>Criticality:</source>
+        <translation>危急度：</translation>
+    </message>
+    <message>
+        <source>Phase (°)</source>
+        <translation>相位 (°)</translation>
+    </message>
 </context>
 <context>
     <name>data_list_widget</name>
@@ -759,6 +790,10 @@ Trust this key and go on with the upgrade?</source>
     <message>
         <source>Please enter the dataset name:</source>
         <translation>请输入数据集名称：</translation>
+    </message>
+    <message>
+        <source>The folder %1 on disk will be renamed too.</source>
+        <translation>磁盘上的文件夹 %1 也将一并重命名。</translation>
     </message>
 </context>
 <context>
@@ -862,14 +897,6 @@ Trust this key and go on with the upgrade?</source>
 <context>
     <name>deletion_question</name>
     <message>
-        <source>Delete the data set &quot;%1&quot; with its recording and all its files? This cannot be undone.</source>
-        <translation>删除数据集“%1”及其 1 条记录和全部文件？此操作无法撤销。</translation>
-    </message>
-    <message>
-        <source>Delete the data set &quot;%1&quot; with its %2 recordings and all their files? This cannot be undone.</source>
-        <translation>删除数据集“%1”及其 %2 条记录和全部文件？此操作无法撤销。</translation>
-    </message>
-    <message>
         <source>Remove the data set &quot;%1&quot; with its recording from the list? The files stay on disk.</source>
         <translation>从列表中移除数据集“%1”及其 1 条记录？文件仍保留在磁盘上。</translation>
     </message>
@@ -908,6 +935,26 @@ Trust this key and go on with the upgrade?</source>
     <message>
         <source>Removing recordings</source>
         <translation>移除记录</translation>
+    </message>
+    <message>
+        <source>Delete the data set &quot;%1&quot; with its recording and its files? Other files in the folder %2 are kept. This cannot be undone.</source>
+        <translation>删除数据集“%1”及其 1 条记录和记录的文件？文件夹 %2 中的其他文件将保留。此操作无法撤销。</translation>
+    </message>
+    <message>
+        <source>Delete the data set &quot;%1&quot; with its %2 recordings and their files? Other files in the folder %3 are kept. This cannot be undone.</source>
+        <translation>删除数据集“%1”及其 %2 条记录和记录的文件？文件夹 %3 中的其他文件将保留。此操作无法撤销。</translation>
+    </message>
+    <message>
+        <source>Delete 1 recording of &quot;%1&quot; with its files? Other files in the folder %2 are kept. This cannot be undone.</source>
+        <translation>删除“%1”中的 1 条记录及其文件？文件夹 %2 中的其他文件将保留。此操作无法撤销。</translation>
+    </message>
+    <message>
+        <source>Delete %2 recordings of &quot;%1&quot; with their files? Other files in the folder %3 are kept. This cannot be undone.</source>
+        <translation>删除“%1”中的 %2 条记录及其文件？文件夹 %3 中的其他文件将保留。此操作无法撤销。</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
     </message>
 </context>
 <context>
@@ -992,6 +1039,10 @@ Trust this key and go on with the upgrade?</source>
     <message>
         <source>Other</source>
         <translation>其他</translation>
+    </message>
+    <message>
+        <source>Not assessable</source>
+        <translation>无法评估</translation>
     </message>
 </context>
 <context>
@@ -1337,6 +1388,25 @@ Trust this key and go on with the upgrade?</source>
     <message>
         <source>Warning</source>
         <translation>警告</translation>
+    </message>
+</context>
+<context>
+    <name>phase_pattern_chart</name>
+    <message>
+        <source>Density</source>
+        <translation>密度</translation>
+    </message>
+    <message>
+        <source>Scatter</source>
+        <translation>散点</translation>
+    </message>
+    <message>
+        <source>Mains %1 Hz</source>
+        <translation>工频 %1 Hz</translation>
+    </message>
+    <message>
+        <source>pulses</source>
+        <translation>脉冲数</translation>
     </message>
 </context>
 <context>

@@ -10,7 +10,6 @@
 
 #include "core/secret_text.h"
 #include "device/device_records.h"
-#include "device/ssh_link.h"
 #include "recording/data_info.h"
 #include "report/report_chart_exchange.h"
 #include "tasks/local_import_summary.h"
@@ -48,9 +47,6 @@ public:
     std::atomic<bool> gen_report_summary_only{false};
     // SSH port of the firmware upgrade; cameras listen on 22, tests move it.
     std::uint16_t ssh_port = 22;
-    // The upgrade link's shared deadline (ssh_link::deadline_ms) in
-    // milliseconds; the tests shorten it.
-    int ssh_deadline_ms = ssh_link{}.deadline_ms;
     // Written by the GUI thread's chart hand-shake while a report runs.
     report_chart_exchange report_charts;
 

@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "core/name_rule.h"
 #include "core/text_convert.h"
+#include "tasks/local_import_summary.h"
 
 #include <QCoreApplication>
 
@@ -46,6 +47,13 @@ QString data_set_name_refusal(const QString& name)
     if (data_set_name_exists(local_from_utf8(name.toUtf8().toStdString())))
         return QCoreApplication::translate("data_rename_wodget", "Dataset name already exists! Please modify it.");
     return QString();
+}
+
+bool folder_chosen_by_inspector(const import_data_info& data_set)
+{
+    // The serial text a local import gives its data sets; a camera import
+    // gives the camera's serial number (or "0" when it could not be read).
+    return data_set.sn == k_local_import_serial;
 }
 
 data_set_rename_result rename_data_set_and_folder(const import_data_info& data_set, const std::wstring& name)

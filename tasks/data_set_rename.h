@@ -32,5 +32,11 @@ QString recording_name_refusal(const std::string& data_set_id, const QString& na
 // because another data set has it. Empty when it is accepted.
 QString data_set_name_refusal(const QString& name);
 
+// Whether the data set lies in a folder the inspector chose (a local
+// import catalogues folders where they are; a camera import makes its own
+// under the export root): renaming it renames that folder on disk too, and
+// the rename form says so.
+bool folder_chosen_by_inspector(const import_data_info& data_set);
+
 // `name` is taken as already checked (data_set_name_refusal).
 data_set_rename_result rename_data_set_and_folder(const import_data_info& data_set, const std::wstring& name);

@@ -104,8 +104,11 @@ folder_decision deletion_policy::entry_decision(const std::wstring& path, const 
     switch (kind_of(path)) {
     case entry_kind::missing:
         return folder_decision{folder_verdict::absent, {}, {}};
-    case entry_kind::link:
-        return removal;  // the link alone goes: no rule below applies to its target
+    case entry_kind::link: {
+        folder_decision link = removal;  // the link alone goes: no rule below applies to its target
+        link.link = true;
+        return link;
+    }
     case entry_kind::other:
         return refusal(folder_verdict::not_a_folder, where, "not a folder");
     case entry_kind::folder:

@@ -31,6 +31,8 @@ struct folder_decision {
     // below it, as remove_tree_below takes them.
     std::wstring base;
     std::wstring relative;
+    // For remove: the entry is a symbolic link standing for the folder.
+    bool link = false;
 };
 
 class deletion_policy {

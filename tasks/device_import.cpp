@@ -3,7 +3,10 @@
 // before the first download; each recording is catalogued once its files
 // are on disk, and a folder leaves the camera only after its files and its
 // row are safely stored here, so an interrupted run never loses a
-// recording: it is either catalogued here or still on the camera.
+// recording: it is either catalogued here or still on the camera. Every
+// folder, part file and the data-set row is announced in the run's journal
+// before it is made, so what a killed run leaves is taken back at the next
+// start exactly as the run takes back its own at its end.
 #include "tasks/aqs_func_obj.h"
 
 #include "analysis/recording_load.h"
@@ -14,6 +17,7 @@
 #include "core/file_ops.h"
 #include "core/log.h"
 #include "core/name_rule.h"
+#include "core/run_journal.h"
 #include "core/text_convert.h"
 #include "device/camera_replies.h"
 #include "device/device_records.h"
@@ -23,6 +27,7 @@
 #include "recording/data_info.h"
 #include "tasks/device_import.h"
 #include "tasks/local_dir_check.h"
+#include "tasks/run_repair.h"
 
 #include <QString>
 
@@ -37,6 +42,10 @@ namespace {
 // In this order: the data file last, so that a recording whose Data.dat is
 // on disk has everything else the camera could give.
 const char* const k_recording_files[] = {"Data.mp4", "grab.jpg", "note.json", "Data.dat"};
+
+// What the HTTP client adds to an output path for the file it writes first
+// (http_client_request).
+const wchar_t k_part_suffix[] = L".part";
 
 // The camera's serial number as decimal text, "0" when it cannot be read.
 std::string camera_serial_text(const std::string& ip)
@@ -59,12 +68,12 @@ int sync_folder(const std::wstring& path)
     return rc;
 }
 
-// Creates the data-set folder: the export root with its missing parents,
-// then the folder itself with one exclusive mkdir, so that an existing
-// folder (another data set's, or one kept by an earlier removal) is never
-// taken over. Returns 0 or the errno (EEXIST for an existing folder, EINVAL
-// for a name that is no single folder name).
-int create_data_set_folder(const std::wstring& root, const std::wstring& name, std::wstring& folder)
+// Checks the data-set folder before it is created: the name must be one
+// folder name, the export root is made with its missing parents, and the
+// folder must not overlap a catalogued data set (deleting either would
+// take the other's files). Returns 0 or the errno (EEXIST for an overlap,
+// EINVAL for a name that is no single folder name).
+int check_data_set_folder(const std::wstring& root, const std::wstring& name, std::wstring& folder)
 {
     folder = join_path(root, name);
     if (check_new_data_set_name(utf8_from_wide(name)) != name_fault::none)
@@ -74,9 +83,20 @@ int create_data_set_folder(const std::wstring& root, const std::wstring& name, s
         if (rc != 0)
             return rc;
     }
-    // Deleting either data set would take the other's files.
     if (overlaps_catalogued_data_set(folder, "import_device_data"))
         return EEXIST;
+    return 0;
+}
+
+// Creates a folder of the run with one exclusive mkdir, announced in the
+// journal first, so that an existing folder (another data set's, or one
+// kept by an earlier removal) is never taken over and a killed run's own
+// folder is found again. Returns 0 or the errno.
+int create_run_folder(run_journal& journal, const std::string& id, const std::wstring& dir_name,
+                      const std::wstring& folder)
+{
+    if (const int rc = journal.note(journal_step::folder(id, dir_name, folder)))
+        return rc;
     if (::mkdir(utf8_from_wide(folder).c_str(), 0777) != 0)
         return errno;
     return 0;
@@ -150,9 +170,9 @@ device_import_result aqs_func_obj::run_device_import(const std::string& hostname
     log_printf("import_device_data mkdir %s num:%zu", utf8_from_wide(join_path(root, data_name)).c_str(),
                data_list.size());
     std::wstring folder;
-    const int mkdir_rc = create_data_set_folder(root, data_name, folder);
-    if (mkdir_rc != 0) {
-        log_printf("mkdir errno:%d", mkdir_rc);
+    const int check_rc = check_data_set_folder(root, data_name, folder);
+    if (check_rc != 0) {
+        log_printf("mkdir errno:%d", check_rc);
         result.text = tr("Failed to create import directory!").toStdString();
         return result;
     }
@@ -163,14 +183,34 @@ device_import_result aqs_func_obj::run_device_import(const std::string& hostname
 
     // The data set is stored before anything is downloaded: without its row
     // nothing downloaded could be catalogued, and nothing may leave the
-    // camera.
+    // camera. Its folder and its row are the journal's first steps.
     sqlite3* db = open_catalogue();
     const std::string id = db ? make_data_set_id(db, serial, 0) : std::string();
-    if (!db || insert_data_set(db, utf8_from_wide(folder), utf8_from_wide(data_name), serial, id, "") != 0) {
+    run_journal journal;
+    int rc = db ? journal.open(k_journal_camera_import, {id}) : EIO;
+    if (db && rc != 0) {
+        close_catalogue(db);
+        aqs_export_unlock(hostname);
+        result.text = tr("The import could not be recorded in its journal: %1")
+                          .arg(QString::fromStdString(system_error_text(rc)))
+                          .toStdString();
+        return result;
+    }
+    if (rc == 0) {
+        rc = create_run_folder(journal, id, std::wstring(), folder);
+        if (rc != 0)
+            log_printf("mkdir errno:%d", rc);
+    }
+    if (rc == 0 && (journal.note(journal_step::data_set_row(id, folder)) != 0 ||
+                    insert_data_set(db, utf8_from_wide(folder), utf8_from_wide(data_name), serial, id, "") != 0)) {
         log_printf("import_device_data data set not stored %s", utf8_from_wide(folder).c_str());
+        take_back_uncatalogued(db, journal.contents(), "import_device_data");
+        rc = EIO;
+    }
+    if (rc != 0) {
+        journal.close();
         if (db)
             close_catalogue(db);
-        shell_delete(folder);
         aqs_export_unlock(hostname);
         result.text = tr("Failed to create import directory!").toStdString();
         return result;
@@ -179,7 +219,6 @@ device_import_result aqs_func_obj::run_device_import(const std::string& hostname
     std::string fatal_text;
     bool app_name_stored = false;
     std::set<std::wstring> seen;
-    std::vector<std::wstring> uncatalogued;  // recording folders created here and not catalogued
     const std::size_t count = data_list.size();
     for (std::size_t index = 0; index < count && !import_abort_flag && fatal_text.empty(); ++index) {
         const std::wstring& dir_name = data_list[index];
@@ -198,8 +237,7 @@ device_import_result aqs_func_obj::run_device_import(const std::string& hostname
 
         const std::wstring recording_folder = join_path(folder, dir_name);
         log_printf("download %s", dir_utf8.c_str());
-        if (::mkdir(utf8_from_wide(recording_folder).c_str(), 0777) != 0) {
-            const int err = errno;
+        if (const int err = create_run_folder(journal, id, dir_name, recording_folder)) {
             log_printf("mkdir errno:%d %s", err, utf8_from_wide(recording_folder).c_str());
             fatal_text = tr("Failed to create data directory!\n").toStdString() + system_error_text(err);
             ++result.failed;
@@ -212,6 +250,14 @@ device_import_result aqs_func_obj::run_device_import(const std::string& hostname
             if (import_abort_flag)
                 break;
             const std::wstring local = join_path(recording_folder, wide_from_utf8(file_name));
+            // The HTTP client writes the body to <local>.part and renames it
+            // once whole; the journal names both before the request.
+            if (const int err = journal.note(journal_step::part(id, dir_name, local + k_part_suffix, local))) {
+                outcome.complete = false;
+                outcome.fatal = err;
+                fatal_text = tr("Failed to download data!\n").toStdString() + system_error_text(err);
+                break;
+            }
             const camera_reply reply = download_camera_file(hostname, dir_name, file_name, local, &import_abort_flag);
             if (reply.rtn == 0 && reply.status_code == 200) {
                 ++downloaded;
@@ -235,9 +281,9 @@ device_import_result aqs_func_obj::run_device_import(const std::string& hostname
         if (downloaded > 0 && data_file_whole && !import_abort_flag) {
             data_info record;
             bool first_frame = false;
-            const int rc = load_recording_record(recording_folder, record, &first_frame);
-            if (rc != 0 || !first_frame) {
-                log_printf("import_device_data no frame rtn:%d %s", rc, dir_utf8.c_str());
+            const int load_rc = load_recording_record(recording_folder, record, &first_frame);
+            if (load_rc != 0 || !first_frame) {
+                log_printf("import_device_data no frame rtn:%d %s", load_rc, dir_utf8.c_str());
             } else if (insert_recording(db, make_data_list_row(record, id)) != 0) {
                 log_printf("data_list_db_insert %s", dir_utf8.c_str());
             } else {
@@ -247,12 +293,10 @@ device_import_result aqs_func_obj::run_device_import(const std::string& hostname
             }
         }
 
-        if (outcome.catalogued) {
+        if (outcome.catalogued)
             ++result.imported;
-        } else {
+        else
             ++result.failed;
-            uncatalogued.push_back(recording_folder);
-        }
 
         // The row is committed (each insert is its own transaction) and each
         // file was flushed by the download before its rename; the folder
@@ -273,16 +317,15 @@ device_import_result aqs_func_obj::run_device_import(const std::string& hostname
     }
 
     // Folders that hold no catalogued recording would be found by nobody:
-    // the camera still has their data.
-    for (const std::wstring& f : uncatalogued)
-        shell_delete(f);
-    if (result.imported == 0) {
-        if (delete_data_set_row(id) != 0)
-            log_printf("import_device_data empty data set kept %s", id.c_str());
-        shell_delete(folder);
-    } else {
+    // the camera still has their data. A data set that received none goes
+    // too, unless something else was put in its folder meanwhile.
+    take_back_uncatalogued(db, journal.contents(), "import_device_data");
+    import_data_info kept;
+    bool data_set_kept = false;
+    get_data_set(db, id, kept, data_set_kept);
+    if (data_set_kept)
         result.data_set_id = id;
-    }
+    journal.close();
     close_catalogue(db);
     aqs_export_unlock(hostname);
 

@@ -1,8 +1,10 @@
 // The firmware upgrade: the file goes to "/root/AQS_Vdata" on the camera
 // in chunks of 32000 bytes over SFTP, then "reboot" makes the camera
-// install it. An upload counts only when the camera confirms every byte
-// (its size of the file and a clean close); anything less removes the
-// partial file and sends no reboot.
+// install it. An upload counts only when the camera confirms every byte:
+// every write acknowledged and a clean close, and its size of the file
+// where its SFTP server tells it (a minimal one does not); anything less
+// removes the partial file as far as the camera lets it and sends no
+// reboot.
 #include "tasks/aqs_func_obj.h"
 
 #include "core/app_context.h"
@@ -10,6 +12,7 @@
 #include "core/log.h"
 #include "core/regular_file.h"
 #include "core/text_convert.h"
+#include "device/device_timing.h"
 #include "device/ssh_link.h"
 #include "recording/data_info.h"
 #include "recording/data_reader.h"
@@ -73,10 +76,12 @@ void aqs_func_obj::update_device(search_device_info d, std::wstring path, secret
     link.host = d.ip;
     link.local_addr = "0.0.0.0";
     link.port = ssh_port;
-    link.deadline_ms = ssh_deadline_ms;
     link.known_hosts_path = utf8_from_wide(known_hosts_path());
     link.accept_new_key = new_host_key;
     link.abort = &update_device_abort_flag;
+    const device_timing timing = current_device_timing();
+    link.deadline_ms = timing.ssh_deadline_ms;
+    link.retry_ms = timing.ssh_retry_ms;
     const int connected = ssh_connect(link);
     if (link.logged_in)
         emit update_device_logged_in(d.ip);
@@ -97,6 +102,8 @@ void aqs_func_obj::update_device(search_device_info d, std::wstring path, secret
                                                  .toStdString());
         } else if (connected == k_ssh_aborted) {
             emit update_device_finish(false, tr("Device upgrade cancelled").toStdString());
+        } else if (connected == k_ssh_password_refused) {
+            emit update_device_finish(false, tr("The camera refused the password.").toStdString());
         } else {
             emit update_device_finish(false, tr("Failed to connect to the device. Please try again.").toStdString());
         }
@@ -130,17 +137,30 @@ void aqs_func_obj::update_device(search_device_info d, std::wstring path, secret
     file.reset();
     const bool aborted = update_device_abort_flag;
     if (upload_ok) {
+        // A server that cannot tell the size (or fails the request) leaves
+        // the acknowledged writes and the close as the proof.
         const std::int64_t remote_size = ssh_remote_file_size(link);
+        const bool size_told = remote_size >= 0;
         const int closed = ssh_close_remote_file(link);
-        upload_ok = !aborted && sent == size && remote_size == size && closed == 0;
-        if (!aborted && (remote_size != size || closed != 0))
+        upload_ok = !aborted && sent == size && (!size_told || remote_size == size) && closed == 0;
+        if (upload_ok && size_told)
+            log_printf("update_device %s upload confirmed by the camera's size of the file: %lld bytes",
+                       d.ip.c_str(), static_cast<long long>(remote_size));
+        else if (upload_ok)
+            log_printf("update_device %s upload confirmed by %lld acknowledged bytes and a clean close "
+                       "(the camera tells no file size)",
+                       d.ip.c_str(), static_cast<long long>(sent));
+        else if (!aborted)
             log_printf("update_device %s upload not confirmed: sent %lld of %lld, camera has %lld, close:%d",
                        d.ip.c_str(), static_cast<long long>(sent), static_cast<long long>(size),
                        static_cast<long long>(remote_size), closed);
     }
     if (!upload_ok) {
         ssh_close_remote_file(link);
-        ssh_remove_remote_file(link, k_remote_path);
+        // Best effort: a camera that cannot remove it gets it replaced by
+        // the next upload, and no reboot installs it meanwhile.
+        if (ssh_remove_remote_file(link, k_remote_path) != 0)
+            log_printf("update_device %s partial %s stays on the camera", d.ip.c_str(), k_remote_path);
     }
     bool rebooted = false;
     if (upload_ok) {

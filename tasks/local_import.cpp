@@ -6,7 +6,9 @@
 // leaves recordings without their data set, two imports running at once
 // (two processes, or the window and the command line) can neither share an
 // id nor catalogue one folder twice, and the lock is held only for the
-// writes, never while files are read.
+// writes, never while files are read. The run keeps a journal naming each
+// data set before its row is stored, so a killed run is finished at the
+// next start like any other.
 #include "tasks/aqs_func_obj.h"
 
 #include "analysis/recording_load.h"
@@ -16,6 +18,7 @@
 #include "catalogue/sql_access.h"
 #include "core/file_ops.h"
 #include "core/log.h"
+#include "core/run_journal.h"
 #include "core/text_convert.h"
 #include "platform/keep_awake.h"
 #include "recording/data_info.h"
@@ -207,9 +210,9 @@ int find_overlap(sqlite3* db, const scanned_data_set& set, const std::vector<sto
 
 // One transaction: the write lock, the overlap check, the id, the rows and
 // the data-set row. Anything but `stored` leaves the catalogue as it was.
-store_outcome store_data_set(sqlite3* db, const scanned_data_set& set, std::vector<data_list_row>& rows,
-                             const std::string& app_name, std::vector<stored_set>& own,
-                             std::wstring& overlapped, std::string& id)
+store_outcome store_data_set(sqlite3* db, run_journal& journal, const scanned_data_set& set,
+                             std::vector<data_list_row>& rows, const std::string& app_name,
+                             std::vector<stored_set>& own, std::wstring& overlapped, std::string& id)
 {
     if (begin_transaction(db) != 0)
         return store_outcome::failed;
@@ -220,8 +223,11 @@ store_outcome store_data_set(sqlite3* db, const scanned_data_set& set, std::vect
     } else if (overlaps) {
         outcome = store_outcome::overlap;
     } else {
-        id = make_data_set_id(db, "1", set.number);
-        for (data_list_row& row : rows) {
+        id = make_data_set_id(db, k_local_import_serial, set.number);
+        if (journal.note(journal_step::data_set_row(id, set.folder)) != 0)
+            outcome = store_outcome::failed;
+        for (std::size_t i = 0; outcome == store_outcome::stored && i < rows.size(); ++i) {
+            data_list_row& row = rows[i];
             row.data_import_id = id;
             if (insert_recording(db, row) != 0) {
                 log_printf("data_list_db_insert %s", row.dir_name.c_str());
@@ -230,7 +236,7 @@ store_outcome store_data_set(sqlite3* db, const scanned_data_set& set, std::vect
             }
         }
         if (outcome == store_outcome::stored &&
-            (insert_data_set(db, utf8_from_wide(set.folder), utf8_from_wide(set.name), "1", id, app_name) != 0 ||
+            (insert_data_set(db, utf8_from_wide(set.folder), utf8_from_wide(set.name), k_local_import_serial, id, app_name) != 0 ||
              commit_transaction(db) != 0))
             outcome = store_outcome::failed;
     }
@@ -266,6 +272,16 @@ void aqs_func_obj::import_local_data(std::vector<std::wstring> root_vec)
         emit import_local_data_finish(false, tr("Failed to open the catalogue!").toStdString(), summary);
         return;
     }
+    run_journal journal;
+    if (const int rc = journal.open(k_journal_local_import, {})) {
+        close_catalogue(db);
+        emit import_local_data_finish(false,
+                                      tr("The import could not be recorded in its journal: %1")
+                                          .arg(QString::fromStdString(system_error_text(rc)))
+                                          .toStdString(),
+                                      summary);
+        return;
+    }
 
     bool write_failed = false;
     bool any_overlap = false;
@@ -296,7 +312,7 @@ void aqs_func_obj::import_local_data(std::vector<std::wstring> root_vec)
             continue;
 
         std::string id;
-        const store_outcome outcome = store_data_set(db, set, rows, app_name, own, overlapped, id);
+        const store_outcome outcome = store_data_set(db, journal, set, rows, app_name, own, overlapped, id);
         if (outcome == store_outcome::failed) {
             // A catalogue that refuses one write refuses the next: a full
             // disk, a read-only file, a lock held past the busy time-out.
@@ -311,6 +327,7 @@ void aqs_func_obj::import_local_data(std::vector<std::wstring> root_vec)
             summary.imported += static_cast<int>(rows.size());
         }
     }
+    journal.close();
     close_catalogue(db);
 
     summary.aborted = import_local_abort_flag;

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+// The serial text of every data set a local import catalogues (a camera
+// import stores the camera's serial number there).
+constexpr char k_local_import_serial[] = "1";
+
 struct local_import_summary {
     int imported = 0;
     // "<data set>/<recording folder>" of each folder whose Data.dat could

@@ -42,9 +42,9 @@ struct sample_signal_plan {
     double amplitude = 0.8;      // Pa: sine or burst peak; noise RMS
     double phase = 0;            // degrees: sine phase at sample 0, or burst
                                  // position inside the mains cycle
-    int bursts_per_cycle = 2;    // discharge: 1 (50 Hz) or 2 (100 Hz dominant)
+    int bursts_per_cycle = 2;    // discharge: 1 (f dominant) or 2 (2f dominant)
     double burst_width = 0;      // s, flat part of a burst; 0 = kind's default
-    double mains_frequency = 50.0;
+    double mains_frequency = 50.0;  // Hz (50 or 60): the cycle bursts lock to
     double background = 0;       // Pa RMS of white noise added to every kind
     std::vector<sample_tone> extra_tones;  // added to every kind
     std::uint32_t seed = 7;      // noise is a function of (seed, sample index)

@@ -31,8 +31,10 @@ const char k_usage[] =
     "  --signal KIND          sine | narrow | wide | noise | silence (default sine)\n"
     "  --freq HZ              sine or burst carrier frequency (default 4123)\n"
     "  --amplitude PA         peak (sine, bursts) or RMS (noise) in Pa (default 0.8)\n"
-    "  --phase DEG            sine phase or burst position in the 50 Hz cycle\n"
+    "  --phase DEG            sine phase, or burst position in the mains cycle\n"
     "  --bursts N             bursts per mains cycle, 1 or 2 (default 2)\n"
+    "  --mains 50|60          mains frequency the bursts and the reference channel\n"
+    "                         follow (default 50)\n"
     "  --background PA        white noise added, Pa RMS\n"
     "  --seed N               noise seed\n"
     "  --spl DB --distance M --time TEXT --data-type N --name TEXT\n"
@@ -119,6 +121,12 @@ const char* parse_options(int argc, char** argv, int first, recording_plan& plan
         else if (opt == "--mic-gain") plan.mic_gain = v;
         else if (opt == "--channel2-every") plan.channel2_every = std::atoi(v);
         else if (opt == "--count") count = std::atoi(v);
+        else if (opt == "--mains") {
+            const std::string m = v;
+            if (m != "50" && m != "60")
+                return "--mains must be 50 or 60";
+            plan.signal.mains_frequency = std::atof(v);
+        }
         else if (opt == "--beamforming") {
             const std::string b = v;
             if (b == "full") plan.beamforming = sample_beamforming::full;
@@ -163,6 +171,10 @@ int write_gallery(const std::wstring& root)
     add("family2", "pd_wide", 2, [](recording_plan& s) {
         s.signal.kind = sample_signal::discharge_wide; s.signal.frequency = 31000; s.frame_count = 60;
         s.signal.bursts_per_cycle = 1; s.signal.background = 0.004;
+    });
+    add("family2", "pd_60hz", 2, [](recording_plan& s) {
+        s.signal.kind = sample_signal::discharge_narrow; s.signal.frequency = 36000; s.frame_count = 60;
+        s.signal.mains_frequency = 60; s.signal.phase = 45; s.signal.background = 0.004;
     });
     add("family3", "r701", 3, [](recording_plan& s) { s.frame_count = 150; });
     add("family3", "r702_leak", 3, [](recording_plan& s) {

@@ -10,10 +10,12 @@
 #include "recording/device_family.h"
 #include "recording/recording_files.h"
 #include "ui/colormap_label.h"
+#include "ui/criticality_bar.h"
 #include "ui/data_detail_widget_charts.h"
 #include "ui/data_detail_widget_record.h"
 #include "ui/elided_line_edit.h"
 #include "ui/frame_parts.h"
+#include "ui/phase_pattern_chart.h"
 #include "ui/previw_label.h"
 
 #include <QButtonGroup>
@@ -264,6 +266,7 @@ QWidget* data_detail_widget::build_field_panel()
     energy_cost_box_->setDecimals(0);
     discharge_type_edit_ = named(new QLineEdit, "input_discharge_type");
     severity_edit_ = named(new QLineEdit, "input_severity");
+    criticality_bar_ = named(new criticality_bar, "criticality_bar");
     notes_edit_ = named(new QTextEdit, "input_data_note");
     // The notes take what the rows leave of the picture's height; their own
     // size hint would make the upper row taller than the picture.
@@ -284,6 +287,7 @@ QWidget* data_detail_widget::build_field_panel()
     analysis_heading_->setStyleSheet(QStringLiteral("QLabel{font:bold 14px;border:none;}"));
     discharge_rows_[0] = field_row(panel, tr("Type of Discharge:"), discharge_type_edit_, true);
     discharge_rows_[1] = field_row(panel, tr("Severity:"), severity_edit_);
+    discharge_rows_[2] = field_row(panel, tr("Criticality:"), criticality_bar_);
     for (QWidget* row : leak_rows_)
         column->addWidget(row);
     column->addWidget(stored_class_row_);
@@ -374,6 +378,7 @@ void data_detail_widget::connect_processor()
     connect(processor_, &proc::update_wave, this, &data_detail_widget::update_wave);
     connect(processor_, &proc::update_wave_fft, this, &data_detail_widget::update_wave_fft);
     connect(processor_, &proc::update_wave_prpd, this, &data_detail_widget::update_wave_prpd);
+    connect(processor_, &proc::update_prpd_pattern, this, &data_detail_widget::update_prpd_pattern);
     connect(processor_, &proc::update_stft, this, &data_detail_widget::update_stft);
     connect(processor_, &proc::update_stft_clear, this, &data_detail_widget::update_stft_clear);
     connect(processor_, &proc::update_stft_levels, stft_, &colormap_label::set_levels);

@@ -14,6 +14,8 @@
 // processor belong to the opener and must outlive the window.
 #pragma once
 
+#include "analysis/criticality.h"
+#include "analysis/prpd_density.h"
 #include "recording/data_info.h"
 #include "ui/t_aqs_widget.h"
 
@@ -40,7 +42,9 @@ class QTextEdit;
 class QTimer;
 class audio_player;
 class colormap_label;
+class criticality_bar;
 class data_detail_func_obj;
+class phase_pattern_chart;
 struct audible_settings;
 class previw_label;
 class detail_chart;
@@ -82,6 +86,7 @@ public slots:
     void update_wave_fft(QVector<QPointF> points, double x0, double x1, double y0, double y1);
     void update_wave_prpd(QVector<QPointF> points, double x0, double x1, double y0, double y1,
                           int discharge_type, int discharge_malfunction_grade, double discharge_acceptance);
+    void update_prpd_pattern(prpd_density density, discharge_criticality criticality);
     void update_stft(QImage stft_qimage, int width, int height, double t0, double t1, double f0, double f1);
     void update_stft_clear();
     void update_pic(int index, QImage image, bool is_preview);
@@ -169,7 +174,7 @@ private:
     colormap_label* stft_ = nullptr;
     detail_chart* wave_ = nullptr;
     detail_chart* fft_ = nullptr;
-    detail_chart* prpd_ = nullptr;
+    phase_pattern_chart* prpd_ = nullptr;
 
     QLineEdit* name_edit_ = nullptr;
     QLineEdit* stored_class_edit_ = nullptr;
@@ -185,9 +190,10 @@ private:
     QDoubleSpinBox* energy_cost_box_ = nullptr;
     QLineEdit* discharge_type_edit_ = nullptr;
     QLineEdit* severity_edit_ = nullptr;
+    criticality_bar* criticality_bar_ = nullptr;
     QTextEdit* notes_edit_ = nullptr;
     QWidget* leak_rows_[3] = {};
-    QWidget* discharge_rows_[2] = {};
+    QWidget* discharge_rows_[3] = {};
 
     QCheckBox* class_boxes_[5] = {};
     QCheckBox* favorite_box_ = nullptr;

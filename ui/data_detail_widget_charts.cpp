@@ -3,7 +3,9 @@
 #include "analysis/prpd.h"
 #include "core/log.h"
 #include "ui/colormap_label.h"
+#include "ui/criticality_bar.h"
 #include "ui/data_detail_widget.h"
+#include "ui/phase_pattern_chart.h"
 
 #include <QChart>
 #include <QLineEdit>
@@ -325,9 +327,9 @@ void data_detail_widget::build_charts()
     wave_->set_value_units(tr("s"), QString());
     fft_->set_value_units(tr("Hz"), tr("dB"));
 
-    prpd_ = new detail_chart(this, detail_chart::scatter_chart, false);
+    prpd_ = new phase_pattern_chart(this);
     prpd_->setObjectName(QStringLiteral("prpd_chart_view"));
-    QValueAxis* phase = make_axis(tr("Phase"), "%.0f", 0, 360);
+    QValueAxis* phase = make_axis(tr("Phase (°)"), "%.0f", 0, 360);
     phase->setTickCount(5);
     phase->setGridLineVisible(false);
     phase->setLabelsColor(Qt::black);
@@ -340,7 +342,7 @@ void data_detail_widget::build_charts()
     QChart* pattern = prpd_->chart();
     pattern->setPlotAreaBackgroundVisible(true);
     pattern->setPlotAreaBackgroundPen(QPen(Qt::black, 1));
-    pattern->setMargins(QMargins(0, 0, 0, 0));
+    prpd_->show_density(true);
 }
 
 void data_detail_widget::update_wave(QVector<QPointF> points, double x0, double x1, double y0, double y1)
@@ -376,6 +378,14 @@ void data_detail_widget::update_wave_prpd(QVector<QPointF> points, double, doubl
     discharge_type_edit_->setText(QString::fromStdWString(texts.discharge_type_text));
     severity_edit_->setText(QString::fromStdWString(texts.discharge_grade_text));
     log_printf("data_detail_widget::update_wave_prpd b");
+}
+
+void data_detail_widget::update_prpd_pattern(prpd_density density, discharge_criticality criticality)
+{
+    log_printf("data_detail_widget::update_prpd_pattern %d %lld %d", density.mains_hz, (long long)density.cycles,
+               criticality.assessable ? criticality.score : -1);
+    prpd_->set_density(density);
+    criticality_bar_->set_criticality(criticality);
 }
 
 void data_detail_widget::update_stft(QImage stft_qimage, int width, int height, double t0, double t1,

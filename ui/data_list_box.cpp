@@ -14,23 +14,30 @@ QString translated(const char* text)
 
 QString filled(const char* text, const deletion_subject& s)
 {
-    // One pass, so that a "%2" inside a data-set name stays as it is.
+    // One pass, so that a "%2" inside a data-set name or a folder stays as
+    // it is. The texts for one recording have no count.
     const QString t = translated(text);
-    return s.count == 1 ? t.arg(s.data_set) : t.arg(s.data_set, QString::number(s.count));
+    const bool folder = s.with_files && !s.folder.isEmpty();
+    if (s.count == 1)
+        return folder ? t.arg(s.data_set, s.folder) : t.arg(s.data_set);
+    return folder ? t.arg(s.data_set, QString::number(s.count), s.folder)
+                  : t.arg(s.data_set, QString::number(s.count));
 }
 
 // Counted texts come in a form for one recording and one for more, so that
-// neither language reads "1 recordings".
+// neither language reads "1 recordings". A Delete names the folder the
+// recordings' folders go from and says that the rest of it stays.
 QString question_text(const deletion_subject& s)
 {
     const bool one = s.count == 1;
     if (s.whole && s.with_files)
         return filled(one ? QT_TRANSLATE_NOOP("deletion_question",
-                                              "Delete the data set \"%1\" with its recording and all its files? "
-                                              "This cannot be undone.")
+                                              "Delete the data set \"%1\" with its recording and its files? "
+                                              "Other files in the folder %2 are kept. This cannot be undone.")
                           : QT_TRANSLATE_NOOP("deletion_question",
-                                              "Delete the data set \"%1\" with its %2 recordings and all their "
-                                              "files? This cannot be undone."),
+                                              "Delete the data set \"%1\" with its %2 recordings and their "
+                                              "files? Other files in the folder %3 are kept. This cannot be "
+                                              "undone."),
                       s);
     if (s.whole)
         return filled(one ? QT_TRANSLATE_NOOP("deletion_question",
@@ -39,6 +46,14 @@ QString question_text(const deletion_subject& s)
                           : QT_TRANSLATE_NOOP("deletion_question",
                                               "Remove the data set \"%1\" with its %2 recordings from the list? "
                                               "The files stay on disk."),
+                      s);
+    if (s.with_files && !s.folder.isEmpty())
+        return filled(one ? QT_TRANSLATE_NOOP("deletion_question",
+                                              "Delete 1 recording of \"%1\" with its files? Other files in the "
+                                              "folder %2 are kept. This cannot be undone.")
+                          : QT_TRANSLATE_NOOP("deletion_question",
+                                              "Delete %2 recordings of \"%1\" with their files? Other files in "
+                                              "the folder %3 are kept. This cannot be undone."),
                       s);
     if (s.with_files)
         return filled(one ? QT_TRANSLATE_NOOP("deletion_question",
@@ -77,4 +92,17 @@ t_aqs_msg_box* make_deletion_question(QWidget* owner, const deletion_subject& su
                                   question_text(subject), msg_icon_warning, 2);
     box->setWindowModality(Qt::WindowModal);
     return box;
+}
+
+void show_deletion_finish(QWidget* owner, const deletion_subject& subject, bool success, const QString& text)
+{
+    if (success && text.isEmpty())
+        return;
+    const QString title =
+        success ? question_title(subject) : QCoreApplication::translate("deletion_question", "Warning");
+    auto* box = new t_aqs_msg_box(owner ? owner->window() : nullptr, title, text,
+                                  success ? msg_icon_info : msg_icon_warning, 1);
+    box->setObjectName(QStringLiteral("deletion_finish_box"));
+    box->setWindowModality(Qt::WindowModal);
+    box->show();
 }

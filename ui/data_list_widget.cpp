@@ -179,8 +179,10 @@ void data_list_widget::list_widget_rename(bool)
         return;
     rename_row_ = row;
     rename_id_ = data_sets_[static_cast<std::size_t>(row)].id;
-    auto* form = new data_rename_wodget(QString::fromStdWString(data_sets_[static_cast<std::size_t>(row)].name),
-                                        window());
+    const import_data_info& data_set = data_sets_[static_cast<std::size_t>(row)];
+    auto* form = new data_rename_wodget(QString::fromStdWString(data_set.name), window());
+    if (folder_chosen_by_inspector(data_set))
+        form->show_folder_note(QString::fromStdWString(data_set.local_root));
     form->setWindowModality(Qt::WindowModal);
     connect(form, &data_rename_wodget::data_naw_name, this, &data_list_widget::data_naw_name);
     form->show();
@@ -224,6 +226,7 @@ void data_list_widget::ask_before_delete(bool with_files)
     const import_data_info& data_set = data_sets_[static_cast<std::size_t>(row)];
     deletion_subject subject;
     subject.data_set = QString::fromStdWString(data_set.name);
+    subject.folder = QString::fromStdWString(data_set.local_root);
     if (count_recordings(data_set.id, subject.count) != 0)
         subject.count = 0;
     subject.whole = true;
@@ -267,8 +270,11 @@ void data_list_widget::delete_pending(bool with_files)
     click_current_row();
     reload();
     log_printf("dataset_delete %s %d", utf8_from_wide(data_set.name).c_str(), outcome.success ? 0 : 1);
-    if (!outcome.success)
-        show_data_list_warning(this, tr("Warning"), QString::fromStdString(outcome.text));
+    deletion_subject subject;
+    subject.data_set = QString::fromStdWString(data_set.name);
+    subject.whole = true;
+    subject.with_files = with_files;
+    show_deletion_finish(this, subject, outcome.success, QString::fromStdString(outcome.text));
 }
 
 void data_list_widget::dataset_delete()

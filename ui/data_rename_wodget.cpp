@@ -13,13 +13,17 @@
 
 namespace {
 constexpr int k_name_max_length = 30;
+constexpr int k_form_width = 670;
+constexpr int k_form_height = 170;
+// The folder note's lines.
+constexpr int k_note_height = 56;
 }
 
 data_rename_wodget::data_rename_wodget(const QString& name, QWidget* parent)
     : t_aqs_widget(parent)
     , initial_name_(name)
 {
-    setFixedSize(670, 170);
+    setFixedSize(k_form_width, k_form_height);
     setStyleSheet(QString::fromLatin1(k_style_window_bordered));
     setWindowTitle(tr("Rename dataset"));
 
@@ -48,15 +52,36 @@ data_rename_wodget::data_rename_wodget(const QString& name, QWidget* parent)
     connect(cancel, &QPushButton::clicked, this, &data_rename_wodget::on_cancle_clicked);
     QHBoxLayout* buttons = make_form_button_row(ok, cancel);
 
+    folder_note_ = new QLabel(this);
+    folder_note_->setObjectName(QStringLiteral("folder_note"));
+    folder_note_->setWordWrap(true);
+    folder_note_->setStyleSheet(QStringLiteral("QLabel{font:14px;color:#555555;padding-left:32px;border:none;}"));
+    folder_note_->hide();
+    // Inset like the input row, so that the note leaves the window's border.
+    auto* note_row = new QHBoxLayout;
+    note_row->setSpacing(0);
+    note_row->addSpacing(16);
+    note_row->addWidget(folder_note_);
+    note_row->addSpacing(32);
+
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
     page->addWidget(bar.bar);
     page->addStretch();
     page->addLayout(input);
+    page->addSpacing(6);
+    page->addLayout(note_row);
     page->addStretch();
     page->addLayout(buttons);
     page->addSpacing(18);
+}
+
+void data_rename_wodget::show_folder_note(const QString& folder)
+{
+    folder_note_->setText(tr("The folder %1 on disk will be renamed too.").arg(folder));
+    folder_note_->show();
+    setFixedSize(k_form_width, k_form_height + k_note_height);
 }
 
 void data_rename_wodget::on_ok_clicked()

@@ -3,7 +3,6 @@
 #include "ui/main_window.h"
 
 #include "analysis/data_detail_func_obj.h"
-#include "catalogue/catalogue_db.h"
 #include "core/app_context.h"
 #include "core/log.h"
 #include "core/text_convert.h"
@@ -14,6 +13,7 @@
 #include "report/report_chart_handshake.h"
 #include "report/report_plot_obj.h"
 #include "tasks/aqs_func_obj.h"
+#include "tasks/run_repair.h"
 #include "ui/data_list_widget.h"
 #include "ui/data_tool_bar.h"
 #include "ui/frame_parts.h"
@@ -75,7 +75,9 @@ TAqsViewer::TAqsViewer(QWidget* parent)
     log_printf("lptop:%lx", static_cast<unsigned long>(previous));
     find_auto_update_file();
 
-    const int catalogue_rc = catalogue_prepare();
+    // Before anything reads the catalogue: a run killed last time is
+    // finished first, so that nothing half-done is ever shown.
+    const int catalogue_rc = prepare_catalogue_at_start();
     if (catalogue_rc != 0)
         log_printf("catalogue_prepare err:%d", catalogue_rc);
 

@@ -82,6 +82,8 @@ void TAqsViewer::on_delete_btn_clicked(bool rm)
     }
     deletion_subject subject;
     subject.data_set = search_mode_ ? tr("the search result") : QString::fromStdWString(current_data_set_.name);
+    if (!search_mode_)
+        subject.folder = QString::fromStdWString(current_data_set_.local_root);
     subject.count = static_cast<int>(delete_list_.empty() ? records_.size() : delete_list_.size());
     subject.with_files = rm;
     t_aqs_msg_box* box = make_deletion_question(this, subject);
@@ -107,8 +109,9 @@ void TAqsViewer::start_delete_data()
 
 void TAqsViewer::delete_data_finish(bool success, std::string info, bool delete_dateset_flag)
 {
-    if (!success)
-        show_msg_box(this, tr("Warning"), QString::fromStdString(info), msg_icon_warning);
+    deletion_subject subject;
+    subject.with_files = delete_rm_;
+    show_deletion_finish(this, subject, success, QString::fromStdString(info));
     if (search_mode_) {
         tool_bar_->search_again();
         return;

@@ -9,6 +9,7 @@
 #include "analysis/fft_kernels.h"
 #include "analysis/recording_load.h"
 #include "analysis/video_demux.h"
+#include "bench/analysis/bench_timing.h"
 #include "core/text_convert.h"
 #include "recording/data_frame.h"
 #include "recording/data_info.h"
@@ -45,7 +46,6 @@ struct bench_recording {
 };
 
 std::vector<std::unique_ptr<bench_recording>> g_recordings;
-std::map<std::string, double> g_times;  // benchmark name -> seconds per iteration
 
 recording_plan plan_of(int family, int frames)
 {
@@ -202,42 +202,9 @@ void given_time(benchmark::State& state, double seconds)
         state.SetIterationTime(seconds);
 }
 
-class collecting_reporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "min") {
-                // The name without the "/min_time:…" and "/iterations:…" parts.
-                std::string name = run.benchmark_name();
-                for (const char* tail : {"/min_time:", "/iterations:", "/repeats:", "_min"})
-                    name = name.substr(0, name.find(tail));
-                g_times[name] = run.GetAdjustedRealTime() * 1e-6;  // microseconds
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
-void add(const std::string& name, std::function<void(benchmark::State&)> fn, bool manual = false)
-{
-    auto* b = benchmark::RegisterBenchmark(name.c_str(), std::move(fn));
-    b->Unit(benchmark::kMicrosecond);
-    if (manual) {
-        b->UseManualTime()->Iterations(1);
-    } else {
-        // The fastest of five runs: other work on the machine only ever
-        // adds time.
-        b->MinTime(0.2)->Repetitions(5)->ReportAggregatesOnly(true);
-        b->ComputeStatistics("min", [](const std::vector<double>& v) {
-            return *std::min_element(v.begin(), v.end());
-        });
-    }
-}
-
 double t(const std::string& name)
 {
-    auto it = g_times.find(name);
-    return it == g_times.end() ? 0.0 : it->second;
+    return bench_seconds(name);
 }
 
 void print_summary()
@@ -286,28 +253,28 @@ int main(int argc, char** argv)
     for (const auto& owned : g_recordings) {
         bench_recording* r = owned.get();
         const std::string& n = r->name;
-        add("update_data/" + n, [r](benchmark::State& s) { whole_request(s, r); });
-        add("load/" + n, [r](benchmark::State& s) { loading(s, r); });
-        add("section/spectrum/" + n, [r](benchmark::State& s) { one_section(s, r, run_spectrum_section); });
-        add("section/stft/" + n, [r](benchmark::State& s) { one_section(s, r, run_stft_section); });
-        add("section/prpd/" + n, [r](benchmark::State& s) { one_section(s, r, run_prpd_section); });
-        add("section/wave/" + n, [r](benchmark::State& s) { one_section(s, r, run_wave_section); });
-        add("section/pictures/" + n, [r](benchmark::State& s) { one_section(s, r, run_picture_section); });
-        add("fftw/spectrum/" + n, [r](benchmark::State& s) { bare_transforms(s, r, false); });
-        add("fftw/stft/" + n, [r](benchmark::State& s) { bare_transforms(s, r, true); });
+        add_bench("update_data/" + n, [r](benchmark::State& s) { whole_request(s, r); });
+        add_bench("load/" + n, [r](benchmark::State& s) { loading(s, r); });
+        add_bench("section/spectrum/" + n, [r](benchmark::State& s) { one_section(s, r, run_spectrum_section); });
+        add_bench("section/stft/" + n, [r](benchmark::State& s) { one_section(s, r, run_stft_section); });
+        add_bench("section/prpd/" + n, [r](benchmark::State& s) { one_section(s, r, run_prpd_section); });
+        add_bench("section/wave/" + n, [r](benchmark::State& s) { one_section(s, r, run_wave_section); });
+        add_bench("section/pictures/" + n, [r](benchmark::State& s) { one_section(s, r, run_picture_section); });
+        add_bench("fftw/spectrum/" + n, [r](benchmark::State& s) { bare_transforms(s, r, false); });
+        add_bench("fftw/stft/" + n, [r](benchmark::State& s) { bare_transforms(s, r, true); });
         for (const char* section : {"spectrum", "stft", "prpd"}) {
             const double seconds = r->numpy[section].toDouble();
-            add(std::string("numpy/") + section + "/" + n, [seconds](benchmark::State& s) { given_time(s, seconds); }, true);
+            add_bench(std::string("numpy/") + section + "/" + n, [seconds](benchmark::State& s) { given_time(s, seconds); }, true);
         }
         if (r->ffmpeg_all > 0) {
-            add("video/all/" + n, [r](benchmark::State& s) { decode_all(s, r); });
+            add_bench("video/all/" + n, [r](benchmark::State& s) { decode_all(s, r); });
             const double pictures = r->ffmpeg_pictures, all = r->ffmpeg_all;
-            add("ffmpeg/pictures/" + n, [pictures](benchmark::State& s) { given_time(s, pictures); }, true);
-            add("ffmpeg/all/" + n, [all](benchmark::State& s) { given_time(s, all); }, true);
+            add_bench("ffmpeg/pictures/" + n, [pictures](benchmark::State& s) { given_time(s, pictures); }, true);
+            add_bench("ffmpeg/all/" + n, [all](benchmark::State& s) { given_time(s, all); }, true);
         }
     }
     benchmark::Initialize(&argc, argv);
-    collecting_reporter reporter;
+    timing_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     print_summary();
     benchmark::Shutdown();

@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes as a folder name to the UTF-8 check, the log
 // escape and the wide conversion, and holds them to what the import relies
 // on: a name passes the check exactly when it converts to wide text and back
-// unchanged, and its escaped form is valid UTF-8 without control bytes.
+// unchanged, and its escaped form is valid UTF-8 without control bytes,
+// never much longer than the cut at k_log_text_limit bytes.
 #include "core/text_convert.h"
 
 #include <cstdint>
@@ -20,7 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (unsigned char c : escaped)
         if (c < 0x20 || c == 0x7F)
             std::abort();
-    if (valid && escaped.find('\\') == std::string::npos && escaped != name)
+    if (escaped.size() > k_log_text_limit + 32)
+        std::abort();
+    if (valid && name.size() <= k_log_text_limit && escaped.find('\\') == std::string::npos && escaped != name)
         std::abort();
     return 0;
 }

@@ -87,6 +87,13 @@ detail_signals detail_harness::run(const std::vector<data_info>& requests, int f
                          s.grade = grade;
                          s.acceptance = acceptance;
                      });
+    QObject::connect(worker(), &w::update_prpd_pattern, &context,
+                     [&s](prpd_density density, discharge_criticality criticality) {
+                         ++s.pattern;
+                         s.pattern_before_prpd = s.prpd == 0;
+                         s.density = density;
+                         s.criticality = criticality;
+                     });
     QObject::connect(worker(), &w::update_pic, &context, [&s](int index, QImage image, bool preview) {
         s.picture_index.push_back(index);
         s.pictures.push_back(image);

@@ -49,6 +49,10 @@ struct detail_signals {
     double stft_range[4] = {};
     int discharge_type = -1, grade = -1;
     double acceptance = -1;
+    int pattern = 0;              // update_prpd_pattern signals
+    bool pattern_before_prpd = false;
+    prpd_density density;
+    discharge_criticality criticality;
     std::vector<int> picture_index;
     std::vector<QImage> pictures;
     std::vector<bool> preview;

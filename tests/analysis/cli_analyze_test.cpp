@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -171,4 +172,81 @@ TEST(cli_analyze, broken_files_and_bad_arguments)
         EXPECT_FALSE(r.crashed || r.timed_out);
         EXPECT_EQ(r.exit_code, a.exit_code);
     }
+}
+
+namespace {
+
+// A recording written by the taqs-sample program itself.
+QString sample_recording(const QString& folder, const QStringList& options)
+{
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(TAQS_SAMPLE, QStringList{"recording", folder} + options);
+    EXPECT_TRUE(tool.waitForFinished(30000));
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAll().toStdString();
+    return folder;
+}
+
+} // namespace
+
+TEST(cli_analyze, density_and_criticality_on_each_mains_against_numpy)
+{
+    analysis_home home;
+    const QStringList bursts = {"--family", "2", "--signal", "narrow", "--freq", "36000", "--frames", "60",
+                                "--background", "0.004"};
+    const QString r60 = sample_recording(home.path() + "/r60", bursts + QStringList{"--mains", "60", "--phase", "120", "--bursts", "1"});
+    const QString r50 = sample_recording(home.path() + "/r50", bursts + QStringList{"--mains", "50", "--phase", "120", "--bursts", "2"});
+    struct mains_case {
+        QString folder;
+        QString setting;  // "" leaves --mains out
+        int used;
+    };
+    const mains_case cases[] = {{r60, "", 50}, {r60, "60", 60}, {r60, "auto", 60}, {r50, "auto", 50}};
+    int n = 0;
+    for (const mains_case& c : cases) {
+        SCOPED_TRACE((c.folder + " " + c.setting).toStdString());
+        QStringList args{c.folder};
+        if (!c.setting.isEmpty())
+            args << "--mains" << c.setting;
+        const cli_run r = analyze(args);
+        ASSERT_EQ(r.exit_code, 0) << r.error.toStdString();
+        const QJsonObject prpd = r.json["prpd"].toObject();
+        const QJsonObject density = prpd["density"].toObject();
+        EXPECT_EQ(density.keys(), (QStringList{"bins", "counts", "cycles", "mains_hz", "rows"}));
+        EXPECT_EQ(density["mains_hz"].toInt(), c.used);
+        EXPECT_EQ(density["bins"].toInt(), 200);
+        EXPECT_EQ(density["rows"].toInt(), 64);
+        EXPECT_EQ(density["cycles"].toInt(), c.used);  // 50 frames: one second
+        const QJsonArray counts = density["counts"].toArray();
+        ASSERT_EQ(counts.size(), 64);
+        EXPECT_EQ(counts[0].toArray().size(), 200);
+        const QJsonObject criticality = prpd["criticality"].toObject();
+        EXPECT_EQ(criticality.keys(), (QStringList{"critical_db", "formula", "level_db", "pulses_per_cycle",
+                                                   "score", "warning_db"}));
+        EXPECT_TRUE(criticality["score"].isDouble());
+        EXPECT_EQ(criticality["formula"].toString(), "criticality-1");
+
+        const QString saved = home.path() + QString("/analyze_%1.json").arg(n++);
+        ASSERT_TRUE(write_test_file(saved, r.out));
+        QProcess python;
+        python.setProcessChannelMode(QProcess::MergedChannels);
+        python.start("/usr/bin/python3", {TAQS_ORACLE, "density", c.folder, "0", "50",
+                                          c.setting.isEmpty() ? "50" : c.setting, saved});
+        ASSERT_TRUE(python.waitForFinished(60000));
+        EXPECT_EQ(python.exitCode(), 0) << python.readAll().toStdString();
+    }
+
+    // Only 50, 60 and auto.
+    for (const QStringList& bad : {QStringList{r60, "--mains", "55"}, QStringList{r60, "--mains", "Auto"},
+                                   QStringList{r60, "--mains"}}) {
+        SCOPED_TRACE(bad.join(' ').toStdString());
+        const cli_run r = analyze(bad);
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_TRUE(r.error.startsWith("taqs: --mains")) << r.error.toStdString();
+    }
+    QProcess tool;
+    tool.start(TAQS_SAMPLE, {"recording", home.path() + "/r55", "--mains", "55"});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    EXPECT_EQ(tool.exitCode(), 2);
 }

@@ -1,6 +1,7 @@
 // The detail processor in its own thread, driven as the detail window and
 // the report drive it, on recordings of the sample writer.
 #include "analysis/data_detail_func_obj.h"
+#include "analysis/mains.h"
 #include "core/text_convert.h"
 #include "recording/data_frame.h"
 #include "recording/data_info.h"
@@ -186,6 +187,51 @@ TEST(detail_processor, what_each_kind_of_request_emits)
     s = h.run({picture_type});
     EXPECT_EQ(s.wave, 1);
     EXPECT_TRUE(s.pictures.empty());
+}
+
+TEST(detail_processor, the_requests_mains_setting_folds_the_density_and_the_finding_is_scored)
+{
+    analysis_home home;
+    detail_harness h;
+    recording_plan bursts = tone(2, 36000, 60);
+    bursts.signal.kind = sample_signal::discharge_narrow;
+    bursts.signal.mains_frequency = 60;
+    bursts.signal.phase = 100;
+    bursts.signal.background = 0.002;
+    const std::wstring folder = home.recording("pd60", bursts);
+    struct setting_case {
+        int setting;
+        int used;
+    };
+    const setting_case cases[] = {{50, 50}, {60, 60}, {k_mains_auto, 60}, {55, 50}};
+    for (const setting_case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        data_info r = record_of(folder, 0, 50, 6);
+        r.mains_hz = c.setting;
+        const detail_signals s = h.run({r});
+        ASSERT_EQ(s.pattern, 1);
+        EXPECT_TRUE(s.pattern_before_prpd);
+        EXPECT_EQ(s.density.mains_hz, c.used);
+        EXPECT_EQ(s.density.cycles, c.used);  // one second of frames
+        EXPECT_EQ(s.density.rows, 64);
+        ASSERT_TRUE(s.criticality.assessable);
+        EXPECT_EQ(criticality_band_of(s.criticality.score).grade, s.grade);
+        EXPECT_EQ(s.criticality.formula, "criticality-1");
+        EXPECT_DOUBLE_EQ(s.criticality.warning_db, 31.7);
+        EXPECT_DOUBLE_EQ(s.criticality.critical_db, 48.2);
+        // On its own mains the pattern is a discharge; on 50 Hz it is not
+        // locked to the cycle at all.
+        EXPECT_EQ(s.grade > 0, c.used == 60);
+    }
+    EXPECT_EQ(home.log_count("resolved_mains_hz setting:55"), 1);
+
+    // Nothing recorded: the spectrum shows no signal, so no score.
+    recording_plan quiet = tone(0, 6000, 20);
+    quiet.signal.kind = sample_signal::silence;
+    const detail_signals s = h.run({record_of(home.recording("quiet", quiet), 0, 20, 6)});
+    ASSERT_EQ(s.pattern, 1);
+    EXPECT_FALSE(s.criticality.assessable);
+    EXPECT_EQ(s.density.cycles, 20);
 }
 
 TEST(detail_processor, camera_recordings_take_their_pictures_from_the_video)

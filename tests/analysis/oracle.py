@@ -12,6 +12,9 @@ its classification, and the leak figures.
     oracle.py time <folder> <start> <count> <height> <repeats>
         prints one JSON object with the reference's time per section in
         seconds (best of the repeats), for the benchmarks.
+    oracle.py density <folder> <start> <count> <mains> <analyze.json>
+        compares the density and the criticality that `taqs analyze
+        --mains <mains>` printed (its JSON document) with the reference.
 """
 import json
 import math
@@ -225,15 +228,49 @@ def reference_stft(rec, frames, height, nf=1920, hop=960, group=4):
     return {"values": values, "index": index, "min": vmin, "max": vmax}
 
 
-def reference_prpd(rec, frames):
+def bin_edges(n, fs, mains, b):
+    """First sample of every phase bin k = c*B + p up to past n samples:
+    floor(k * fs / (B * f)) in 64-bit integers."""
+    top = n * b * mains // fs + 2
+    return np.arange(top + 1, dtype=np.int64) * fs // (b * mains)
+
+
+def bin_peaks(stream, fs, mains, b):
+    """Peak |x| of every complete bin of the stream, float32."""
+    n = len(stream)
+    edges = bin_edges(n, fs, mains, b)
+    nbins = int(np.searchsorted(edges, n, side="right")) - 1
+    if nbins <= 0:
+        return np.zeros(0, np.float32)
+    x = np.abs(stream[:edges[nbins]].astype(np.float32))
+    return np.maximum.reduceat(x, edges[:nbins]).astype(np.float32)
+
+
+def reference_density(rec, frames, mains, rows=64):
+    """Counts rows x B of every complete mains cycle, row 0 the lowest."""
     fs = rec.fs
     b = 200 if fs == 200000 else 192
-    spb = int(math.floor(fs * 0.02 + 1e-9)) // b
-    cycles, rows = 20, 120
+    stream = frames.reshape(-1)
+    cycles = len(stream) * mains // fs
+    peaks = bin_peaks(stream, fs, mains, b)[:cycles * b]
+    counts = np.zeros((rows, b), np.int64)
+    if len(peaks):
+        lo, hi = float(peaks.min()), float(peaks.max())
+        rng = hi - lo
+        y = (peaks.astype(np.float64) - lo) / rng if rng > 0 else np.zeros(len(peaks))
+        row = np.minimum(rows - 1, np.floor(float(rows) * y).astype(np.int64))
+        phase = np.arange(len(peaks)) % b
+        np.add.at(counts, (row, phase), 1)
+    return cycles, counts
+
+
+def reference_prpd(rec, frames, mains=50):
+    fs = rec.fs
+    b = 200 if fs == 200000 else 192
+    cycles, rows = int(math.floor(0.4 * mains + 1e-9)), 120
     ring_len = b * cycles
-    stream = np.abs(frames.reshape(-1).astype(np.float64))
-    nbins = len(stream) // spb
-    peaks = stream[:nbins * spb].reshape(nbins, spb).max(axis=1).astype(np.float32)
+    peaks = bin_peaks(frames.reshape(-1), fs, mains, b)
+    nbins = len(peaks)
     # Ring after folding: entry of bin j sits at j mod ring_len; the newest
     # write wins; complete cycles set their slot's extremes.
     ring = np.zeros(ring_len, np.float32)
@@ -283,14 +320,17 @@ def reference_prpd(rec, frames):
     return points, history
 
 
-def reference_classify(x, hnr_limit, warning, critical):
+def reference_classify(x, hnr_limit, warning, critical, mains=50, figures=False):
+    """(type, grade, acceptance); with figures also the level in dB and
+    the pulses per cycle."""
     length = len(x)
+    per = int(round(1.0 / mains / 0.0005))
     a, bmin = x.max(), x.min()
     csum = np.concatenate([[0.0], np.cumsum(x)])
     k = np.arange(length)
-    lo = np.maximum(0, k - 39)
+    lo = np.maximum(0, k - (per - 1))
     mean = (csum[k + 1] - csum[lo]) / (k - lo + 1)
-    above = (x >= mean) & (k > 40)
+    above = (x >= mean) & (k > per)
     changes = np.nonzero(np.diff(above.astype(int)))[0] + 1
     trans = np.concatenate([[0], changes])
     t = bmin + 0.75 * (a - bmin)
@@ -310,27 +350,52 @@ def reference_classify(x, hnr_limit, warning, critical):
         peaks.append(o)
         widths.append((back[0] + fwd[0]) * 0.0005)
     n = len(peaks)
-    rate = n / (length / 40.0)
+    rate = n / (length / float(per))
     candidate = min(rate, 0.8) / 0.8 * 100.0
     mean_peak = float(np.mean(peaks)) if n else 1e-8
     mean_width = float(np.mean(widths)) if n else 0.0
+    level = 20 * math.log10(mean_peak) + 94
     spec = np.abs(np.fft.rfft(x.astype(np.float32).astype(np.float64)))
     res = 1.0 / (length * 0.0005)
-    h50, h100 = int(round(50 / res)), int(round(100 / res))
-    a50 = spec[h50] / length * math.sqrt(2)
-    a100 = spec[h100] / length * math.sqrt(2)
+    h1, h2 = int(round(mains / res)), int(round(2 * mains / res))
+    a1 = spec[h1] / length * math.sqrt(2)
+    a2 = spec[h2] / length * math.sqrt(2)
     bins = np.arange(1, length // 2)
-    harm = bins % h50 == 0
+    harm = bins % h1 == 0
     m2 = spec[bins]**2
     with np.errstate(divide="ignore", invalid="ignore"):
         hnr = (np.sqrt(m2[harm].sum()) / harm.sum()) / (np.sqrt(m2[~harm].sum()) / (~harm).sum())
-    level = 20 * math.log10(mean_peak) + 94
     if hnr > hnr_limit:
         grade = 2 if level > critical else (1 if level > warning else 0)
-        if a100 / a50 > 1 if a50 > 0 else a100 > 0:
-            return (1 if mean_width > 0.0025 else 2), grade, candidate
-        return 3, grade, 100.0
-    return 0, 0, 100.0
+        if a2 / a1 > 1 if a1 > 0 else a2 > 0:
+            result = (1 if mean_width > 0.0025 else 2), grade, candidate
+        else:
+            result = 3, grade, 100.0
+    else:
+        result = 0, 0, 100.0
+    return result + (level, rate) if figures else result
+
+
+def reference_mains(history):
+    """60 when the 60 and 120 Hz bins hold more power than 50 and 100 Hz."""
+    spec = np.abs(np.fft.rfft(history.astype(np.float32).astype(np.float64)))**2
+    res = 1.0 / (len(history) * 0.0005)
+    p = lambda hz: spec[int(round(hz / res))]
+    return 60 if p(60) + p(120) > p(50) + p(100) else 50
+
+
+def criticality_1(grade, kind, level, pulses, warning, critical):
+    """The score of formula "criticality-1", as written in its definition."""
+    def clamp(v):
+        return min(max(v, 0.0), 1.0)
+
+    def round_half_away(v):
+        return int(math.floor(abs(v) + 0.5)) * (1 if v >= 0 else -1)
+    if grade == 0:
+        return 0 if kind == 0 else round_half_away(39 * clamp((level - (warning - 20)) / 20))
+    if grade == 1:
+        return 40 + round_half_away(24 * clamp((level - warning) / (critical - warning)) + 5 * min(pulses, 1))
+    return 70 + round_half_away(25 * clamp((level - critical) / 20) + 5 * min(pulses, 1))
 
 
 def reference_leak(h, spl):
@@ -425,15 +490,24 @@ def check(folder, start, count, height, results_path):
                 c.faults.append(f"stft image: {int((~near).sum())} pixels off by more than one entry, "
                                 f"{int((~exact).sum())} not exact")
 
-    points, history = reference_prpd(rec, frames)
+    setting = res.get("mains_setting", 50)
+    _, history = reference_prpd(rec, frames)
+    mains = reference_mains(history) if setting == 0 else setting
+    points, history = reference_prpd(rec, frames, mains)
     got = np.array(res["prpd"]["points"]).reshape(-1, 2)
     c.close("prpd points", got, points, 1e-6)
     hist = np.array(res["prpd"]["history"])
     c.close("rms history", hist, history, 1e-6 * max(1.0, history.max()))
-    kind, grade, acceptance = reference_classify(history, rec.hnr, rec.warning, rec.critical)
+    kind, grade, acceptance, level, pulses = reference_classify(history, rec.hnr, rec.warning, rec.critical,
+                                                                mains, figures=True)
     c.equal("discharge_type", res["prpd"]["type"], kind)
     c.equal("grade", res["prpd"]["grade"], grade)
     c.close("acceptance", res["prpd"]["acceptance"], acceptance, 1e-9)
+    if "density" in res:
+        check_density(c, rec, frames, mains, res["density"])
+    if "criticality" in res:
+        has_signal = len(spec) > 0 and spec[:, 1].max() > spec[:, 1].min()
+        check_criticality(c, res["criticality"], has_signal, grade, kind, level, pulses, rec)
 
     if "leak" in res:
         flow, cost, level = reference_leak(rec.header, res["leak"]["spl"])
@@ -444,6 +518,51 @@ def check(folder, start, count, height, results_path):
     print(json.dumps({"folder": folder, "frames": len(frames), "spectrum_points": len(spec),
                       "prpd_points": len(points), "discharge": [kind, grade, acceptance],
                       "faults": c.faults}))
+    return 1 if c.faults else 0
+
+
+def check_density(c, rec, frames, mains, got):
+    """The density cell by cell; `got` as `taqs analyze` prints it."""
+    cycles, counts = reference_density(rec, frames, mains)
+    c.equal("density mains_hz", got["mains_hz"], mains)
+    c.equal("density cycles", got["cycles"], cycles)
+    c.equal("density bins", got["bins"], counts.shape[1])
+    c.equal("density rows", got["rows"], counts.shape[0])
+    mine = np.array(got["counts"], np.int64)
+    if mine.shape != counts.shape:
+        c.faults.append(f"density counts: shape {mine.shape} != {counts.shape}")
+    elif (mine != counts).any():
+        bad = np.argwhere(mine != counts)
+        r, p = bad[0]
+        c.faults.append(f"density counts: {len(bad)} cells differ, first at row {r} bin {p}: "
+                        f"{mine[r, p]} vs {counts[r, p]}")
+
+
+def check_criticality(c, got, has_signal, grade, kind, level, pulses, rec):
+    c.equal("criticality formula", got["formula"], "criticality-1")
+    c.close("criticality level", got["level_db"], level, 1e-6)
+    c.close("criticality pulses", got["pulses_per_cycle"], pulses, 1e-12)
+    c.close("criticality thresholds", [got["warning_db"], got["critical_db"]], [rec.warning, rec.critical], 1e-9)
+    want = criticality_1(grade, kind, level, pulses, rec.warning, rec.critical) if has_signal else None
+    c.equal("criticality score", got["score"], want)
+
+
+def check_analyze(folder, start, count, setting, analyze_path):
+    """`taqs analyze` output against the reference: density and criticality."""
+    doc = json.load(open(analyze_path))
+    rec = recording(folder + "/Data.dat")
+    _, frames = rec.window(start, count)
+    c = checker()
+    _, history = reference_prpd(rec, frames)
+    mains = reference_mains(history) if setting == "auto" else int(setting)
+    _, history = reference_prpd(rec, frames, mains)
+    kind, grade, _, level, pulses = reference_classify(history, rec.hnr, rec.warning, rec.critical, mains,
+                                                       figures=True)
+    spec = reference_spectrum(rec, frames)
+    has_signal = len(spec) > 0 and spec[:, 1].max() > spec[:, 1].min()
+    check_density(c, rec, frames, mains, doc["prpd"]["density"])
+    check_criticality(c, doc["prpd"]["criticality"], has_signal, grade, kind, level, pulses, rec)
+    print(json.dumps({"folder": folder, "mains": mains, "discharge": [kind, grade], "faults": c.faults}))
     return 1 if c.faults else 0
 
 
@@ -474,6 +593,8 @@ def time_sections(folder, start, count, height, repeats):
 
 if __name__ == "__main__":
     mode, folder = sys.argv[1], sys.argv[2]
+    if mode == "density":
+        sys.exit(check_analyze(folder, int(sys.argv[3]), int(sys.argv[4]), sys.argv[5], sys.argv[6]))
     start, count, height = int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
     if mode == "check":
         sys.exit(check(folder, start, count, height, sys.argv[6]))

@@ -1,9 +1,11 @@
 // The analysis against an independent numpy reference (oracle.py): the
 // averaged spectrum, the spectrogram values and image, the discharge
-// scatter, RMS history and classification, and the leak figures, on
-// recordings of the sample writer. The C++ side runs the same sections as
-// the detail processor, on the frames its loader reads.
+// scatter, RMS history, classification, pulse density and criticality, and
+// the leak figures, on recordings of the sample writer. The C++ side runs
+// the same sections as the detail processor, on the frames its loader reads.
 #include "analysis/detail_sections.h"
+#include "analysis/discharge_json.h"
+#include "analysis/mains.h"
 #include "analysis/leak.h"
 #include "recording/data_frame.h"
 #include "recording/data_info.h"
@@ -16,6 +18,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -38,6 +42,7 @@ struct oracle_case {
     recording_plan plan;
     int start, count, height;
     int expect_type;  // -1: whatever the rules give
+    int mains_setting = 50;  // 50, 60 or k_mains_auto
 };
 
 recording_plan base(int family, sample_signal kind, double amplitude, int frames)
@@ -57,11 +62,13 @@ recording_plan base(int family, sample_signal kind, double amplitude, int frames
 
 // Runs the sections on the recording, writes what they computed and asks
 // the reference whether it agrees; the reference's report on failure.
-void check_against_numpy(analysis_home& home, const oracle_case& c, data_info* out = nullptr)
+void check_against_numpy(analysis_home& home, const oracle_case& c, data_info* out = nullptr,
+                         prpd_density* density = nullptr)
 {
     SCOPED_TRACE(c.name);
     const std::wstring folder = home.recording(c.name, c.plan);
     data_info r = record_of(folder, c.start, c.count, 0);
+    r.mains_hz = c.mains_setting;
     std::vector<data_frame> frames;
     detail_context ctx;
     ASSERT_TRUE(detail_load(r, c.height, frames, ctx));
@@ -69,6 +76,7 @@ void check_against_numpy(analysis_home& home, const oracle_case& c, data_info* o
     run_spectrum_section(w, ctx);
     run_stft_section(w, ctx);
     run_prpd_section(w, ctx);
+    detail_assess(w, ctx);
 
     const QString dir = home.path() + "/" + c.name + "_out";
     QDir().mkpath(dir);
@@ -87,6 +95,9 @@ void check_against_numpy(analysis_home& home, const oracle_case& c, data_info* o
     doc["prpd"] = QJsonObject{{"points", points_json(w.prpd_points)}, {"history", history},
                               {"type", w.discharge_type}, {"grade", w.discharge_malfunction_grade},
                               {"acceptance", w.discharge_acceptance}};
+    doc["mains_setting"] = c.mains_setting;
+    doc["density"] = density_json(w.density);
+    doc["criticality"] = criticality_json(w.criticality);
     if (r.freq_select == 1) {
         double flow = 0, cost = 0, level = 0;
         leak_estimate(r, &flow, &cost, &level, nullptr, nullptr);
@@ -106,6 +117,8 @@ void check_against_numpy(analysis_home& home, const oracle_case& c, data_info* o
     if (c.expect_type >= 0) {
         EXPECT_EQ(w.discharge_type, c.expect_type) << report.toStdString();
     }
+    if (density)
+        *density = w.density;
     if (out) {
         *out = r;
         out->discharge_type = w.discharge_type;
@@ -171,4 +184,96 @@ TEST(oracle, leak_figures)
     data_info r;
     check_against_numpy(home, {"leak", leak, 0, 20, 0, -1}, &r);
     EXPECT_EQ(r.freq_select, 1);
+}
+
+namespace {
+
+// Bursts locked to the mains at `phase` degrees, `per_cycle` of them.
+recording_plan locked_bursts(int family, double mains_hz, double phase, int per_cycle)
+{
+    recording_plan s = base(family, sample_signal::discharge_narrow, 0.8, 60);
+    s.signal.mains_frequency = mains_hz;
+    s.signal.phase = phase;
+    s.signal.bursts_per_cycle = per_cycle;
+    s.signal.frequency = 36000;
+    s.signal.background = family == 2 ? 0.002 : 0.02;
+    return s;
+}
+
+// Phase bins whose upper half of the amplitude rows counted anything.
+std::vector<int> loud_bins(const prpd_density& d)
+{
+    std::vector<int> bins;
+    for (int p = 0; p < d.bins; ++p) {
+        std::uint64_t loud = 0;
+        for (int row = d.rows / 2; row < d.rows; ++row)
+            loud += d.at(row, p);
+        if (loud > 0)
+            bins.push_back(p);
+    }
+    return bins;
+}
+
+} // namespace
+
+TEST(oracle, density_of_bursts_locked_to_50_and_60_hz)
+{
+    analysis_home home;
+    struct density_case {
+        oracle_case run;
+        int mains_used;
+        double phase;     // degrees of the first burst
+        int per_cycle;    // bursts per cycle, spread evenly
+        bool clustered;   // the loud cells sit at the bursts' phases
+    };
+    const density_case cases[] = {
+        {{"pd50_at_50", locked_bursts(2, 50, 45, 2), 0, 60, 0, -1, 50}, 50, 45, 2, true},
+        {{"pd60_at_60", locked_bursts(2, 60, 100, 2), 0, 60, 0, -1, 60}, 60, 100, 2, true},
+        {{"pd60_auto", locked_bursts(2, 60, 100, 2), 0, 60, 0, -1, k_mains_auto}, 60, 100, 2, true},
+        {{"pd50_auto", locked_bursts(2, 50, 200, 1), 0, 60, 0, -1, k_mains_auto}, 50, 200, 1, true},
+        // 192 kHz at 60 Hz: bins of 16 and 17 samples in turn.
+        {{"family0_60_at_60", locked_bursts(0, 60, 300, 1), 0, 60, 0, -1, 60}, 60, 300, 1, true},
+        {{"family0_60_auto", locked_bursts(0, 60, 300, 1), 0, 60, 0, -1, k_mains_auto}, 60, 300, 1, true},
+        // Folded on the wrong mains the bursts drift through the cycle.
+        {{"pd60_at_50", locked_bursts(2, 60, 100, 2), 0, 60, 0, -1, 50}, 50, 100, 2, false},
+    };
+    for (const density_case& c : cases) {
+        SCOPED_TRACE(c.run.name);
+        prpd_density d;
+        check_against_numpy(home, c.run, nullptr, &d);
+        EXPECT_EQ(d.mains_hz, c.mains_used);
+        ASSERT_EQ(d.rows, 64);
+        ASSERT_EQ(d.bins, c.run.plan.family == 2 ? 200 : 192);
+        // 60 frames of 20 ms: 60 cycles at 50 Hz, 72 at 60 Hz.
+        EXPECT_EQ(d.cycles, c.mains_used == 50 ? 60 : 72);
+        const std::vector<int> loud = loud_bins(d);
+        if (!c.clustered) {
+            // Spread round the whole cycle: no stretch of 36 degrees without
+            // loud cells (locked bursts leave gaps of half a cycle).
+            ASSERT_FALSE(loud.empty());
+            int widest = loud.front() + d.bins - loud.back();
+            for (std::size_t i = 1; i < loud.size(); ++i)
+                widest = std::max(widest, loud[i] - loud[i - 1]);
+            EXPECT_LT(widest, d.bins / 10) << "a wrong mains leaves the bursts locked";
+            continue;
+        }
+        // A narrow burst lasts 0.8 ms with 0.15 ms ramps each side.
+        const double bin_s = 1.0 / c.mains_used / d.bins;
+        const int span = int(std::ceil(0.0011 / bin_s)) + 1;
+        std::vector<bool> hit(std::size_t(c.per_cycle), false);
+        for (int p : loud) {
+            bool inside = false;
+            for (int k = 0; k < c.per_cycle; ++k) {
+                const int first = int(std::floor(std::fmod(c.phase + 360.0 * k / c.per_cycle, 360.0) / 360.0 * d.bins));
+                const int offset = ((p - first) % d.bins + d.bins) % d.bins;
+                if (offset <= span || offset == d.bins - 1) {
+                    inside = true;
+                    hit[std::size_t(k)] = true;
+                }
+            }
+            EXPECT_TRUE(inside) << "loud cells at phase bin " << p;
+        }
+        for (int k = 0; k < c.per_cycle; ++k)
+            EXPECT_TRUE(hit[std::size_t(k)]) << "no cluster at burst " << k;
+    }
 }

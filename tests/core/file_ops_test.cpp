@@ -306,11 +306,38 @@ TEST(text, validity_and_escaping_of_names)
         {"\xc0\xaf", false, "\\xc0\\xaf"},  // overlong '/'
         {"\xed\xa0\x80", false, "\\xed\\xa0\\x80"},  // surrogate
         {"\xf4\x90\x80\x80", false, "\\xf4\\x90\\x80\\x80"},  // past U+10FFFF
-        {"a\\b\nc", true, "a\\x5cb\\x0ac"},  // shown unambiguously
+        {"a\\b\nc", true, "a\\x5cb\\nc"},  // shown unambiguously
+        // What could forge a log line or steer a terminal.
+        {"ok\r\n[270105 000000.000] forged\t", true, "ok\\r\\n[270105 000000.000] forged\\t"},
+        {"\x1b[2J\x07\x7f", true, "\\x1b[2J\\x07\\x7f"},
+        {"\xc2\x9b" "31m", true, "\\xc2\\x9b" "31m"},  // C1 CSI
+        {"a\xe2\x80\xa8" "b", true, "a\\xe2\\x80\\xa8" "b"},  // line separator
+        {std::string(1, '\0'), true, "\\x00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.escaped);
         EXPECT_EQ(is_valid_utf8(c.bytes), c.valid);
+        EXPECT_EQ(escaped_bytes(c.bytes), c.escaped);
+    }
+}
+
+TEST(text, escaped_text_is_cut_after_512_bytes_with_its_length)
+{
+    const std::string a511(511, 'a');
+    std::string line_feeds;  // 256 escaped line feeds fill the 512 bytes
+    for (int i = 0; i < 256; ++i)
+        line_feeds += "\\n";
+    struct cut_case { const char* name; std::string bytes; std::string escaped; };
+    const cut_case cases[] = {
+        {"512 bytes stay whole", a511 + "b", a511 + "b"},
+        {"513 bytes are cut", a511 + "bc", a511 + "b\xe2\x80\xa6 (513 bytes)"},
+        {"an escape that would pass 512 goes whole", a511 + "\n", a511 + "\xe2\x80\xa6 (512 bytes)"},
+        {"an escape that ends at 512 stays", a511.substr(1) + "\n", a511.substr(1) + "\\n"},
+        {"a character is not split", a511 + "\xe6\xb5\x8b", a511 + "\xe2\x80\xa6 (514 bytes)"},
+        {"a megabyte of line feeds", std::string(1 << 20, '\n'), line_feeds + "\xe2\x80\xa6 (1048576 bytes)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         EXPECT_EQ(escaped_bytes(c.bytes), c.escaped);
     }
 }

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,18 +34,20 @@ TEST(log, rotates_only_above_the_limit)
         const QString path = home.path() + "/log/TAqsViewer.txt";
         const QByteArray old(static_cast<int>(c.existing), 'x');
         ASSERT_TRUE(write_test_file(path, old));
+        // Checked before any line: a line would take the file past the
+        // limit, which rolls it over too.
         ASSERT_EQ(log_open(path.toStdWString(), limit), 0);
-        log_line("after");
-        log_close();
         const QByteArray now = read_test_file(path);
         if (c.rotates) {
             EXPECT_EQ(read_test_file(path + ".bak"), old);
-            EXPECT_FALSE(now.startsWith('x'));
-            EXPECT_TRUE(now.endsWith("after\n"));
+            EXPECT_TRUE(now.isEmpty());
+            log_line("after");
+            EXPECT_TRUE(read_test_file(path).endsWith("after\n"));
         } else {
-            EXPECT_TRUE(now.startsWith(old));
+            EXPECT_EQ(now, old);
             EXPECT_FALSE(QFile::exists(path + ".bak"));
         }
+        log_close();
     }
 }
 
@@ -136,4 +140,61 @@ TEST(log, open_failure_returns_the_error)
 {
     EXPECT_NE(log_open(L"/nonexistent-folder/x/TAqsViewer.txt", k_log_size_limit), 0);
     log_line("dropped");
+}
+
+// A log that grows past its limit while open is moved to ".bak" as soon as
+// a line takes it there: the file never holds more than the limit and one
+// line, and nothing written is lost between the two generations.
+TEST(log, rolls_over_while_running)
+{
+    test_home home;
+    const QString path = home.path() + "/TAqsViewer.txt";
+    const std::int64_t limit = 4096;
+    ASSERT_EQ(log_open(path.toStdWString(), limit), 0);
+    const std::string text(100, 'r');
+    std::int64_t largest = 0;
+    for (int i = 0; i < 100; ++i) {
+        log_printf("%03d %s", i, text.c_str());
+        largest = std::max<std::int64_t>(largest, QFileInfo(path).size());
+    }
+    log_close();
+    const std::int64_t line = 20 + 4 + 100 + 1;  // prefix, number, text, line end
+    EXPECT_LE(largest, limit + line);
+    QStringList both = log_lines(path + ".bak") + log_lines(path);
+    ASSERT_FALSE(both.isEmpty());
+    EXPECT_TRUE(both.last().endsWith("099 " + QString::fromStdString(text)));
+    // The backup ends where the current file starts.
+    const QStringList current = log_lines(path);
+    ASSERT_FALSE(current.isEmpty());
+    const int first = current.first().mid(20, 3).toInt();
+    EXPECT_TRUE(log_lines(path + ".bak").last().mid(20, 3).toInt() == first - 1);
+}
+
+TEST(log, repeated_lines_of_one_kind_are_counted_after_sixteen)
+{
+    struct repeat_case { int lines; int logged; const char* last; };
+    const repeat_case cases[] = {
+        {0, 0, nullptr},
+        {16, 16, "element 15 skipped"},
+        {17, 17, "element skipped: 1 more lines like these not logged"},
+        {1000000, 17, "element skipped: 999984 more lines like these not logged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        test_home home;
+        const QString path = home.path() + "/TAqsViewer.txt";
+        ASSERT_EQ(log_open(path.toStdWString(), k_log_size_limit), 0);
+        {
+            log_repeats skipped("element skipped");
+            for (int i = 0; i < c.lines; ++i)
+                skipped.printf("element %d skipped", i);
+            EXPECT_EQ(skipped.count(), static_cast<unsigned long long>(c.lines));
+        }
+        log_close();
+        const QStringList lines = log_lines(path);
+        ASSERT_EQ(lines.size(), c.logged);
+        if (c.last) {
+            EXPECT_TRUE(lines.last().endsWith(c.last)) << lines.last().toStdString();
+        }
+    }
 }

@@ -114,3 +114,42 @@ TEST(tree_removal, a_tree_with_a_folder_that_cannot_be_written_stays_whole)
         expect_outside_whole(home.path());
     }
 }
+
+TEST(tree_removal, a_folder_goes_alone_only_when_nothing_is_in_it)
+{
+    test_home home;
+    write_fixture(home.path());
+    ASSERT_TRUE(QDir().mkpath(home.path() + "/base/empty"));
+    ASSERT_TRUE(QDir().mkpath(home.path() + "/base/hidden"));
+    ASSERT_TRUE(write_test_file(home.path() + "/base/hidden/.cache", "c"));
+    struct folder_case {
+        const char* relative;
+        int count_rc;
+        int entries;
+        int remove_rc;
+        bool gone;
+    };
+    const folder_case cases[] = {
+        {"empty", 0, 0, 0, true},
+        {"hidden", 0, 1, ENOTEMPTY, false},  // a hidden file counts
+        {"tree", 0, 3, ENOTEMPTY, false},
+        {"link_dir", ELOOP, 0, ENOTDIR, false},  // a link is no folder of its own
+        {"link_dir/inner", ELOOP, 0, ELOOP, false},  // nothing is reached through one
+        {"file.txt", ENOTDIR, 0, ENOTDIR, false},
+        {"missing", ENOENT, 0, ENOENT, false},
+    };
+    const std::wstring base = home.wpath() + L"/base";
+    for (const folder_case& c : cases) {
+        SCOPED_TRACE(c.relative);
+        const std::wstring relative = QString::fromLatin1(c.relative).toStdWString();
+        int entries = -1;
+        EXPECT_EQ(count_entries_below(base, relative, entries), c.count_rc);
+        EXPECT_EQ(entries, c.entries);
+        EXPECT_EQ(remove_empty_folder_below(base, relative), c.remove_rc);
+        const QString where = home.path() + "/base/" + c.relative;
+        EXPECT_EQ(!exists_here(where), c.gone || std::string(c.relative) == "missing");
+    }
+    EXPECT_EQ(read_test_file(home.path() + "/base/hidden/.cache"), "c");
+    EXPECT_EQ(read_test_file(home.path() + "/base/tree/a.txt"), "a");
+    expect_outside_whole(home.path());
+}

@@ -117,3 +117,31 @@ TEST_F(web_worker_test, cancelling_stops_before_the_next_folder)
     EXPECT_FALSE(note_requested("rec_b"));
     EXPECT_TRUE(log_.has("get_device_data_name finish 1"));
 }
+
+// The automatic has-data check against a camera listing a million numbers,
+// then a listing of 40 folders whose notes cannot be read: each kind of
+// line is told 16 times and counted, so the log stays small.
+TEST_F(web_worker_test, a_flooding_camera_writes_a_small_log)
+{
+    std::string missing;
+    for (int i = 0; i < 40; ++i)
+        missing += std::string(i ? "," : "") + "\"gone_" + std::to_string(i) + "\"";
+    start_camera(plan_by_request({R"({})"}, R"("data_list_numbers":1000000,"data_list_append":[)" + missing + "],"));
+    run("check_device_has_data");
+    {
+        QMutexLocker lock(&mutex_);
+        ASSERT_EQ(has_data_.size(), 1u);
+        EXPECT_EQ(has_data_[0].second.size(), 43u);
+    }
+    EXPECT_EQ(log_.count_matching(R"(aqs_read_data_list element \d+ skipped: not a string)"), 16);
+    EXPECT_TRUE(log_.has("aqs_read_data_list element skipped: not a string: 999984 more lines like these not logged"));
+
+    run("get_device_data_name");
+    EXPECT_EQ(names().size(), 3u);
+    EXPECT_EQ(log_.count_matching(R"(get_device_data_name rtn:0 status_code:404 gone_\d+)"), 16);
+    EXPECT_TRUE(log_.has("get_device_data_name note not read: 24 more lines like these not logged"));
+    std::size_t bytes = 0;
+    for (const std::string& l : log_.lines())
+        bytes += l.size() + 21;
+    EXPECT_LT(bytes, 16u * 1024) << "the log grew to " << bytes << " bytes";
+}

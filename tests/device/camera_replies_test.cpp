@@ -88,10 +88,34 @@ TEST(camera_replies, data_list_in_reverse_order_without_unusable_elements)
     EXPECT_TRUE(log.has("aqs_read_data_list body not array"));
     EXPECT_TRUE(log.has("aqs_read_data_list status_code:200 not an array"));
     EXPECT_TRUE(log.has("aqs_read_data_list element 5 skipped: not a string"));
-    EXPECT_TRUE(log.has("aqs_read_data_list element 1 skipped: folder name is a dot name"));
+    EXPECT_TRUE(log.has("aqs_read_data_list element 1 skipped: folder name is a dot name: .."));
+    EXPECT_TRUE(log.has("aqs_read_data_list element 5 skipped: folder name is a control character: \\x00"));
     EXPECT_TRUE(log.has("aqs_read_data_list element 1 skipped: folder b listed twice"));
-    EXPECT_TRUE(log.has("aqs_read_data_list element 1 skipped: folder name is not valid UTF-8"));
+    EXPECT_TRUE(log.has("aqs_read_data_list element 1 skipped: folder name is not valid UTF-8: \\xff"));
     EXPECT_TRUE(log.has_prefix("aqs_read_data_list status_code:200 * Line 1, Column"));
+    for (const std::string& line : log.lines())
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+}
+
+// A list of a million numbers and one name: each kind of skipped element is
+// told 16 times, then counted in one line.
+TEST(camera_replies, a_flood_of_unusable_elements_is_told_sixteen_times_and_counted)
+{
+    log_capture log;
+    std::string body = "[\"rec_a\"";
+    for (int i = 0; i < 1000000; ++i)
+        body += ",0";
+    for (int i = 0; i < 20; ++i)
+        body += ",\"a b\"";
+    body += "]";
+    int rtn = -1;
+    EXPECT_EQ(data_list_of(body, &rtn), std::vector<std::wstring>{L"rec_a"});
+    EXPECT_EQ(rtn, 0);
+    EXPECT_EQ(log.count_matching(R"(aqs_read_data_list element \d+ skipped: not a string)"), 16);
+    EXPECT_EQ(log.count_matching(R"(aqs_read_data_list element \d+ skipped: folder name is a blank: a b)"), 16);
+    EXPECT_TRUE(log.has("aqs_read_data_list element skipped: not a string: 999984 more lines like these not logged"));
+    EXPECT_TRUE(log.has("aqs_read_data_list element skipped: folder name refused: 4 more lines like these not logged"));
+    EXPECT_EQ(log.lines().size(), 34u);
 }
 
 TEST(camera_replies, status_members_taken_by_type_and_range)

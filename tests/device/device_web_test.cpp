@@ -24,14 +24,18 @@ TEST_F(device_web_test, data_list_over_the_fault_modes)
     };
     const list_case cases[] = {
         {"plain, with unusable names skipped", "{}", 0, {L"x?#%&+", L"rec_b", L"rec_a"},
-         "aqs_read_data_list element 3 skipped: folder name is a dot name"},
+         "aqs_read_data_list element 3 skipped: folder name is a dot name: .."},
         {"empty", R"({"body":"[]"})", 0, {}, nullptr},
         {"not found", R"({"status":404})", 1, {}, "aqs_read_data_list status_code:404"},
         {"an object", R"({"body_json":{"a":["rec_a"]}})", 2, {}, "aqs_read_data_list body not array"},
         {"not JSON", R"({"body":"rec_a rec_b"})", 2, {}, nullptr},
         {"200 without a body", R"({"status":200})", 2, {}, nullptr},
-        {"closed without a reply", R"({"close":true})", ETIMEDOUT, {}, nullptr},
-        {"cut short", R"({"short_body":4})", ETIMEDOUT, {}, nullptr},
+        // Each failure that is no HTTP status keeps its own cause.
+        {"closed without a reply", R"({"close":true})", ECONNRESET, {}, nullptr},
+        {"cut short", R"({"short_body":4})", ECONNRESET, {}, nullptr},
+        {"reset before the reply", R"({"reset":"before_reply"})", ECONNRESET, {}, nullptr},
+        {"too long", R"({"content_length":16777217})", EFBIG, {}, nullptr},
+        {"head too long", R"({"long_head":true})", EMSGSIZE, {}, nullptr},
         {"silent past the time-out", R"({"silent":true})", ETIMEDOUT, {}, nullptr},
     };
     std::vector<std::string> faults;
@@ -50,13 +54,28 @@ TEST_F(device_web_test, data_list_over_the_fault_modes)
         }
     }
     // A reply that never came is logged with the client's code and no status.
-    EXPECT_EQ(log_.count_matching(R"(aqs_read_data_list \S+ err:[1-9]\d* status_code:\d+)"), 3);
+    EXPECT_EQ(log_.count_matching(R"(aqs_read_data_list \S+ err:[1-9]\d* status_code:\d+)"), 6);
     EXPECT_TRUE(log_.has("aqs_read_data_list element 5 skipped: not a string"));
-    EXPECT_TRUE(log_.has("aqs_read_data_list element 4 skipped: folder name is a path separator"));
+    EXPECT_TRUE(log_.has("aqs_read_data_list element 4 skipped: folder name is a path separator: a/b"));
 
     camera_.stop();
     std::vector<std::wstring> names;
-    EXPECT_EQ(aqs_read_data_list(ip_, names), ETIMEDOUT);
+    EXPECT_EQ(aqs_read_data_list(ip_, names), ECONNREFUSED);
+}
+
+TEST(camera_failure_cause, plain_words_for_each_code)
+{
+    struct cause_case { int code; const char* words; };
+    const cause_case cases[] = {
+        {ETIMEDOUT, "timed out"}, {ECONNREFUSED, "connection refused"}, {ECONNRESET, "connection reset"},
+        {EFBIG, "reply too long"}, {EMSGSIZE, "reply head too long"}, {EPROTO, "reply not understood"},
+        {EHOSTUNREACH, "unreachable"}, {ENOSPC, "no space left on the disk"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(camera_failure_cause(c.code), c.words);
+    }
+    EXPECT_FALSE(camera_failure_cause(EACCES).empty());
 }
 
 TEST_F(device_web_test, lock_unlock_and_clock_over_the_fault_modes)
@@ -184,4 +203,31 @@ TEST_F(device_web_test, folder_requests_carry_the_name_as_it_is_and_refuse_unsaf
     for (std::size_t i = 0; i < targets.size(); ++i)
         EXPECT_EQ(events[i].value("target").toString().toStdString(), targets[i]);
     EXPECT_EQ(events[4].value("body").toString(), "{\"data_dir\":\"rec_b\"}\n");
+}
+
+// A clock reply with line feeds and terminal escapes, and one of 2,000
+// bytes: each stays one log line, escaped, the long one cut at 512 bytes.
+TEST_F(device_web_test, a_clock_reply_that_forges_log_lines_stays_one_escaped_line)
+{
+    start_camera(R"({"http":{"requests":{"1":{"forge":true},"2":{"body":")" + std::string(2000, 'z') + R"("}}}})");
+    const camera_reply forged = set_device_time(ip_);
+    EXPECT_EQ(forged.status_code, 200);
+    EXPECT_NE(forged.body.find("\n[270105 000000.000] import_device_data finish 1"), std::string::npos);
+    const camera_reply long_reply = set_device_time(ip_);
+    EXPECT_EQ(long_reply.body.size(), 2000u);
+
+    int replies = 0;
+    for (const std::string& l : log_.lines()) {
+        SCOPED_TRACE(l);
+        EXPECT_EQ(l.rfind("import_device_data", 0), std::string::npos) << "a forged line";
+        EXPECT_EQ(l.find_first_of("\r\x1b\x07"), std::string::npos);
+        if (l.rfind("set_device_time return 200 ", 0) == 0)
+            ++replies;
+    }
+    EXPECT_EQ(replies, 2);
+    EXPECT_TRUE(log_.has_prefix("set_device_time return 200 {\"time\": \""));
+    EXPECT_EQ(log_.count_matching(R"(set_device_time return 200 \{.*\\n\[270105 000000\.000\] import_device_data )"
+                                  R"(finish 1 forged\\r\\n\\x1b\[2J\\x1b\[31mforged\\x1b\[0m\\x07)"),
+              1);
+    EXPECT_TRUE(log_.has("set_device_time return 200 " + std::string(512, 'z') + "\xe2\x80\xa6 (2000 bytes)"));
 }

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 
+#include <chrono>
 #include <string>
 #include <unistd.h>
 
@@ -108,4 +109,49 @@ TEST(fake_camera, replies_shaped_by_the_plan)
     EXPECT_EQ(camera.events("http").size(), 5u);
     EXPECT_EQ(camera.port("http"), 45600);
     EXPECT_EQ(camera.port("ssh"), -1);
+}
+
+// The hostile camera's options: folders listed under names no disk holds
+// (a blank, 300 bytes), a list padded with numbers, a reply forging a log
+// line, a body trickled after a head sent at once.
+TEST(fake_camera, hostile_options_of_the_plan)
+{
+    test_home home;
+    const QString root = home.path() + "/camera";
+    ASSERT_TRUE(write_test_file(root + "/rec_a/note.json", "{}"));
+    ASSERT_TRUE(write_test_file(root + "/rec_b/note.json", "{\"name\":\"b\"}"));
+    const std::string long_name(300, 'x');
+    fake_camera camera;
+    const std::string plan = R"({"http":{"folder_aliases":{"20240303 with blank":"rec_a",")" + long_name
+                             + R"(":"rec_b"},"data_list_numbers":3,)"
+                               R"("routes":{"/set_time":{"forge":true}},)"
+                               R"("files":{"rec_a/note.json":{"trickle":0.3,"trickle_from":"body"}}}})";
+    ASSERT_TRUE(camera.start({root.toStdString(), plan, {}})) << camera.error();
+
+    const QJsonArray list = QJsonDocument::fromJson(QByteArray::fromStdString(get(camera, "/data_list").body)).array();
+    EXPECT_EQ(list, (QJsonArray{"20240303 with blank", "rec_a", "rec_b", QString::fromStdString(long_name), 0, 0, 0}));
+    EXPECT_EQ(get(camera, "/file?path=" + long_name + "/note.json").body, "{\"name\":\"b\"}");
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(get(camera, "/file?path=rec_a/note.json").body, "{}");
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));  // one pause between the two bytes
+
+    http_result r;
+    const std::string body = "{\"time\":\"2026-01-05 10:00:00.000\"}\n";
+    ASSERT_EQ(http_client_request(camera.url("/set_time").c_str(), 1, body.data(), static_cast<int>(body.size()),
+                                  nullptr, r, 2000),
+              0);
+    const std::string reply_text(r.body ? r.body : "");
+    http_result_release(r);
+    EXPECT_EQ(reply_text.rfind("{\"time\": \"2026-01-05 10:00:00.000\"}\n[270105 000000.000] ", 0), 0u) << reply_text;
+    EXPECT_NE(reply_text.find("\x1b[2J"), std::string::npos);
+
+    // A removed alias leaves the list.
+    const std::string remove = "{\"data_dir\":\"" + long_name + "\"}\n";
+    ASSERT_EQ(http_client_request(camera.url("/rd").c_str(), 1, remove.data(), static_cast<int>(remove.size()),
+                                  nullptr, r, 2000),
+              0);
+    EXPECT_EQ(r.status_code, 200);
+    http_result_release(r);
+    EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(get(camera, "/data_list").body)).array().size(), 6);
 }

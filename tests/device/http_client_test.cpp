@@ -3,6 +3,7 @@
 #include "core/log.h"
 
 #include "tests/device/camera_fixture.h"
+#include "tests/support/device_timing_scope.h"
 #include "tests/support/fake_camera.h"
 #include "tests/support/test_home.h"
 #include "tools/sample_writer.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 
 #include <atomic>
@@ -23,6 +25,7 @@
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/statvfs.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -299,14 +302,17 @@ TEST_F(http_client_test, a_connect_never_answered_times_out)
 TEST_F(http_client_test, a_trickle_cannot_hold_a_request_into_memory)
 {
     // Each byte comes well inside the receive time-out; only the overall
-    // deadline ends the request.
-    start_camera(R"({"http":{"routes":{"/status":{"trickle":0.5}}}})");
+    // deadline (shortened here) ends the request.
+    device_timing timing;
+    timing.memory_reply_ms = 1500;
+    const device_timing_scope scope(timing);
+    start_camera(R"({"http":{"routes":{"/status":{"trickle":0.2}}}})");
     http_result r;
     const auto start = clock_type::now();
     EXPECT_EQ(http_client_request(camera_.url("/status").c_str(), 0, nullptr, 0, nullptr, r, 2000), ETIMEDOUT);
     const double took = seconds_since(start);
-    EXPECT_GT(took, k_http_memory_deadline_ms / 1000.0 - 1);
-    EXPECT_LT(took, k_http_memory_deadline_ms / 1000.0 + 4);
+    EXPECT_GT(took, 1.0);
+    EXPECT_LT(took, 4.0);
     http_result_release(r);
 }
 
@@ -349,7 +355,6 @@ TEST_F(http_client_test, a_download_is_whole_or_leaves_the_old_file)
         {"reset in the body", "blob.bin", R"({"reset":"mid_body"})", ECONNRESET, 200},
         {"no Content-Length", "blob.bin", R"({"no_content_length":true})", EPROTO, 200},
         {"chunked", "blob.bin", R"({"chunked":true})", EPROTO, 200},
-        {"claims a terabyte", "blob.bin", R"({"content_length":1000000000000})", ECONNRESET, 200},
         {"close without a reply", "blob.bin", R"({"close":true})", ECONNRESET, 0},
         {"stall past the time-out", "blob.bin", R"({"stall":3})", ETIMEDOUT, 0},
     };
@@ -404,16 +409,97 @@ TEST_F(http_client_test, a_download_that_cannot_be_written_fails_and_is_removed)
     http_result_release(r);
 }
 
-TEST_F(http_client_test, a_download_to_a_file_has_no_overall_deadline)
+// A download has no deadline for its body, only a pace: a slow one that
+// keeps it arrives whole over several windows, one that falls below it
+// ends a window after its head, and a trickled head ends at its deadline.
+// The window is shortened to 1 s and its least to 4 bytes.
+TEST_F(http_client_test, a_download_is_held_to_a_pace_not_to_a_deadline)
 {
-    // The last 60 bytes come one per 0.2 s: twelve seconds in all.
-    start_camera(R"({"http":{"routes":{"/file":{"trickle":0.2,"trickle_from":-60}}}})");
-    http_result r;
-    EXPECT_EQ(http_client_request(camera_.url("/file?path=rec_a/blob.bin").c_str(), 0, nullptr, 0,
-                                  out_path("blob.bin").c_str(), r, 2000),
-              0);
-    EXPECT_TRUE(read_test_file(out_file("blob.bin")) == blob_bytes(k_blob_size));
-    http_result_release(r);
+    struct pace_case {
+        const char* name;
+        const char* file;
+        const char* fault;
+        int rc;
+        double at_least;  // seconds the request took
+        double at_most;
+    };
+    const pace_case cases[] = {
+        {"the last 40 bytes at 20 a second", "blob.bin", R"({"trickle":0.05,"trickle_from":-40})", 0, 1.5, 5},
+        {"the last 40 bytes at 2 a second", "blob.bin", R"({"trickle":0.5,"trickle_from":-40})", ETIMEDOUT, 0.9, 3},
+        {"the head at 10 bytes a second", "x#?%&+.bin", R"({"trickle":0.1})", ETIMEDOUT, 0.9, 3},
+    };
+    device_timing timing;
+    timing.download_head_ms = 1000;
+    timing.download_window_ms = 1000;
+    timing.download_window_bytes = 4;
+    const device_timing_scope scope(timing);
+    start_camera(plan_of(cases));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = out_file("blob.bin");
+        ASSERT_TRUE(write_test_file(target, "the file from before"));
+        http_result r;
+        const std::size_t logged = log_text().size();
+        const auto start = clock_type::now();
+        EXPECT_EQ(http_client_request(camera_.url(std::string("/file?path=rec_a/") + c.file).c_str(), 0, nullptr,
+                                      0, out_path("blob.bin").c_str(), r, 2000),
+                  c.rc);
+        const double took = seconds_since(start);
+        EXPECT_GE(took, c.at_least);
+        EXPECT_LE(took, c.at_most);
+        EXPECT_FALSE(QFile::exists(target + ".part"));
+        if (c.rc == 0) {
+            EXPECT_TRUE(read_test_file(target) == blob_bytes(k_blob_size));
+        } else {
+            EXPECT_EQ(read_test_file(target), QByteArray("the file from before"));
+        }
+        if (c.rc != 0 && std::strstr(c.name, "bytes at")) {
+            EXPECT_NE(log_text().substr(logged).find("http_client_request download too slow: "), std::string::npos);
+        }
+        http_result_release(r);
+    }
+}
+
+// A Content-Length the target's file system cannot hold, or over 4 GiB, is
+// refused before the part file is created: a folder in the part file's
+// place would otherwise turn the request into EISDIR.
+TEST_F(http_client_test, a_download_too_large_for_the_disk_or_over_4_gib_is_refused_before_writing)
+{
+    struct statvfs fs {};
+    ASSERT_EQ(statvfs(out_dir_.c_str(), &fs), 0);
+    const long long free_bytes = static_cast<long long>(fs.f_bavail) * static_cast<long long>(fs.f_frsize);
+    const long long over_limit = k_http_download_limit + 1;
+    struct size_case {
+        std::string name;
+        long long claim;
+        int rc;
+    };
+    // Free space goes first, so the first case tells it from the limit on
+    // any disk; the second is ENOSPC only on a disk with less free.
+    const size_case cases[] = {
+        {"256 MiB more than is free", free_bytes + 256LL * 1024 * 1024, ENOSPC},
+        {"4 GiB and one byte", over_limit, free_bytes >= over_limit ? EFBIG : ENOSPC},
+        {"a terabyte", 1000000000000LL, free_bytes >= 1000000000000LL ? EFBIG : ENOSPC},
+    };
+    std::vector<std::string> faults;
+    for (const auto& c : cases)
+        faults.push_back("{\"content_length\":" + std::to_string(c.claim) + "}");
+    start_camera(plan_by_request(faults));
+    const QString target = out_file("target.bin");
+    ASSERT_TRUE(write_test_file(target, "the file from before"));
+    ASSERT_TRUE(QDir().mkpath(target + ".part"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        http_result r;
+        EXPECT_EQ(http_client_request(camera_.url("/file?path=rec_a/blob.bin").c_str(), 0, nullptr, 0,
+                                      out_path("target.bin").c_str(), r, 2000),
+                  c.rc);
+        EXPECT_EQ(r.status_code, 200);
+        EXPECT_EQ(r.content_length, c.claim);
+        http_result_release(r);
+        EXPECT_EQ(read_test_file(target), QByteArray("the file from before"));
+        EXPECT_TRUE(QFileInfo(target + ".part").isDir());
+    }
 }
 
 TEST_F(http_client_test, a_reset_during_a_post_is_an_error_not_the_end_of_the_process)

@@ -1,6 +1,7 @@
 // The SSH channel against the fake camera's SSH side: host keys checked
 // against known_hosts (and read back by OpenSSH's own tool), the login, the
-// bounded waits of a camera that stops answering, and commands.
+// bounded waits of a camera that stops answering, commands (one whose
+// output never ends among them) and the ownership of a link's handles.
 #include "device/ssh_link.h"
 
 #include "tests/support/ssh_camera.h"
@@ -12,10 +13,15 @@
 #include <libssh2.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -141,7 +147,7 @@ TEST_F(ssh_link_test, wrong_password_fails_the_login)
 }
 
 // A camera that accepts and then says nothing, or never lets SFTP start,
-// ends at the deadline (shortened here) or at the abort flag.
+// ends at the deadline (shortened to 1 s) or at the abort flag.
 TEST_F(ssh_link_test, silent_or_refusing_camera_ends_at_the_deadline)
 {
     struct silence_case {
@@ -165,7 +171,7 @@ TEST_F(ssh_link_test, silent_or_refusing_camera_ends_at_the_deadline)
         std::atomic<bool> abort{c.abort};
         ssh_link link = link_to(camera, c.password);
         link.accept_new_key = k_ssh_accept_any_new_key;
-        link.deadline_ms = 2000;
+        link.deadline_ms = 1000;
         link.abort = &abort;
         EXPECT_EQ(connect_once(link), c.expected);
         EXPECT_EQ(link.session, nullptr);
@@ -181,13 +187,13 @@ TEST_F(ssh_link_test, closed_port_fails_the_connection)
     ssh_link unbound = link_to(camera);
     camera.stop();
     EXPECT_EQ(connect_once(link), -1);
-    link = unbound;
+    link = std::move(unbound);
     link.local_addr = "192.0.2.1"; // not this computer's: the bind fails, nothing is sent
     EXPECT_EQ(connect_once(link), -2);
 }
 
 // A camera whose accept queue is full never answers the connection: the
-// connect gives up at its 5 s time-out.
+// connect gives up at its time-out (shortened to 1 s).
 TEST_F(ssh_link_test, unanswered_connection_ends_at_the_connect_time_out)
 {
     ssh_camera camera; // holds an address of its own for the test
@@ -208,7 +214,10 @@ TEST_F(ssh_link_test, unanswered_connection_ends_at_the_connect_time_out)
     }
     ssh_link link = link_to(camera);
     link.port = ntohs(address.sin_port);
+    link.connect_timeout_ms = 1000;
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(connect_once(link), k_ssh_timed_out);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
     for (int fd : waiting)
         ::close(fd);
     ::close(listener);
@@ -239,6 +248,58 @@ TEST_F(ssh_link_test, command_accepted_even_when_the_camera_drops_after_it)
         ASSERT_EQ(camera.events("exec").size(), 1u);
         EXPECT_EQ(camera.events("exec")[0].value("command").toString(), c.command);
     }
+}
+
+// A camera answering a command with output that never ends: the command
+// counts as accepted at the deadline (2 s here), 4,095 bytes are kept, the
+// rest dropped, and the process stays small.
+TEST_F(ssh_link_test, endless_command_output_ends_at_the_deadline_in_little_memory)
+{
+    ssh_camera camera;
+    ASSERT_TRUE(camera.start(camera_faults({{"exec", "endless"}}))) << camera.error().toStdString();
+    ssh_link link = link_to(camera);
+    link.accept_new_key = k_ssh_accept_any_new_key;
+    link.deadline_ms = 2000;
+    ASSERT_EQ(ssh_connect(link), 0);
+    char output[4096];
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ssh_exec(link, "reboot", output, sizeof output), 0);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(1900));
+    EXPECT_LT(took, std::chrono::milliseconds(4000));
+    EXPECT_EQ(std::strlen(output), sizeof output - 1);
+    EXPECT_EQ(std::string(output, 22), "reboot: still talking ");
+    ssh_disconnect(link);
+    rusage usage{};
+    ASSERT_EQ(getrusage(RUSAGE_SELF, &usage), 0);
+    EXPECT_LT(usage.ru_maxrss, 300L * 1024) << "peak of " << usage.ru_maxrss << " KiB";
+}
+
+// A link owns its handles: it is moved, never copied; the source of a move
+// is left empty, and the handles a link held end with it.
+TEST_F(ssh_link_test, a_link_moves_and_ends_what_it_holds)
+{
+    static_assert(!std::is_copy_constructible_v<ssh_link> && !std::is_copy_assignable_v<ssh_link>);
+    static_assert(std::is_nothrow_move_constructible_v<ssh_link>);
+    ssh_camera camera;
+    ASSERT_TRUE(camera.start()) << camera.error().toStdString();
+    ssh_link first = link_to(camera);
+    first.accept_new_key = k_ssh_accept_any_new_key;
+    ASSERT_EQ(ssh_connect(first), 0);
+    const int socket = first.socket;
+
+    ssh_link moved = std::move(first);
+    EXPECT_EQ(first.session, nullptr);
+    EXPECT_EQ(first.sftp, nullptr);
+    EXPECT_EQ(first.socket, -1);
+    char output[64];
+    EXPECT_EQ(ssh_exec(moved, "true", output, sizeof output), 0);
+
+    // Assigned over, the old connection ends with the link it went to.
+    moved = link_to(camera);
+    EXPECT_EQ(moved.session, nullptr);
+    EXPECT_EQ(fcntl(socket, F_GETFD), -1) << "the socket of the connection is still open";
+    EXPECT_EQ(camera.events("exec").size(), 1u);
 }
 
 } // namespace

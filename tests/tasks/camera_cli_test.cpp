@@ -2,7 +2,8 @@
 // against the fake camera: host-key refusal and acceptance, the password
 // from standard input, the keyring path with no keyring and with a real
 // Secret Service (gnome-keyring-daemon on a private session bus; skipped
-// where it cannot start), and bad arguments.
+// where it cannot start), a minimal camera that never stops talking, and
+// bad arguments.
 #include "tests/tasks/task_fixture.h"
 
 #include "core/app_context.h"
@@ -90,7 +91,8 @@ TEST_F(camera_cli_test, wrong_password_and_no_keyring_fail_with_status_1)
     ASSERT_TRUE(camera.start()) << camera.error().toStdString();
     cli_run r = taqs(upgrade(camera, {"--password-stdin", "--accept-new-host-key"}), "wrong\n");
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.json.value("text"), "Failed to connect to the device. Please try again.");
+    EXPECT_EQ(r.json.value("text"), "The camera refused the password.");
+    EXPECT_EQ(r.error, "taqs: The camera refused the password.");
     EXPECT_EQ(r.json.value("bytes_sent"), 0);
 
     // No keyring answers: nothing to read, and a password to remember is
@@ -102,6 +104,26 @@ TEST_F(camera_cli_test, wrong_password_and_no_keyring_fail_with_status_1)
     EXPECT_EQ(r.exit_code, 0) << r.error.toStdString();
     EXPECT_TRUE(r.error.contains("could not be kept in the keyring")) << r.error.toStdString();
     EXPECT_EQ(taqs({"camera", "forget-password", QString::fromStdString(camera.address())}).exit_code, 1);
+}
+
+// A camera with a minimal SFTP server whose "reboot" never stops talking:
+// the upgrade passes on the acknowledged writes and the clean close, and
+// the reboot counts as sent at the SSH deadline (shortened through the
+// command line's hook).
+TEST_F(camera_cli_test, upgrade_of_a_minimal_camera_whose_reboot_never_stops_talking)
+{
+    ssh_camera camera;
+    ASSERT_TRUE(camera.start(camera_faults({{"sftp", "minimal"}, {"exec", "endless"}})))
+        << camera.error().toStdString();
+    environment.insert("TAQS_TEST_DEVICE_TIMING", "ssh_deadline_ms=2000");
+    const cli_run r = taqs(upgrade(camera, {"--password-stdin", "--accept-new-host-key"}), "camera-root\n");
+    EXPECT_EQ(r.exit_code, 0) << r.error.toStdString();
+    EXPECT_EQ(r.json.value("success"), true);
+    EXPECT_EQ(r.json.value("bytes_sent"), 40000);
+    EXPECT_EQ(r.json.value("rebooted"), true);
+    const std::string log = log_text();
+    EXPECT_NE(log.find("upload confirmed by 40000 acknowledged bytes and a clean close"), std::string::npos) << log;
+    EXPECT_NE(log.find("ssh_exec reboot still sending at its deadline of 2000 ms"), std::string::npos);
 }
 
 TEST_F(camera_cli_test, keyring_keeps_a_password_only_after_its_login_succeeded)

@@ -1,6 +1,6 @@
 // The task worker's clock synchronisation and `taqs camera status / list /
-// set-time`, against fake cameras and against an address where nothing
-// listens.
+// set-time`, against fake cameras, dead ones (the same cause from each
+// command) and a forging one, and against an address where nothing listens.
 #include "core/worker_thread.h"
 #include "tasks/aqs_func_obj.h"
 #include "tasks/meta_types.h"
@@ -154,4 +154,75 @@ TEST_F(camera_test, cli_where_nothing_listens_and_bad_arguments)
         EXPECT_TRUE(r.document.isNull());
     }
     EXPECT_TRUE(quiet.events("http").empty());
+}
+
+// One dead camera, one cause: `camera status` and `camera list` word the
+// failure the same way, in plain words instead of an error number. The
+// silent camera's deadline is shortened through the command line's hook.
+TEST_F(camera_test, cli_status_and_list_give_the_same_cause_for_the_same_dead_camera)
+{
+    struct dead_case {
+        const char* name;
+        std::string plan;
+        std::vector<std::string> extra;
+        const char* cause;
+    };
+    const auto both = [](const char* fault) {
+        return std::string(R"({"http":{"routes":{"/status":)") + fault + R"(,"/data_list":)" + fault + "}}}";
+    };
+    const dead_case cases[] = {
+        {"nothing listens", "", {"--no-http"}, "connection refused"},
+        {"reset before the reply", both(R"({"reset":"before_reply"})"), {}, "connection reset"},
+        {"closed without a reply", both(R"({"close":true})"), {}, "connection reset"},
+        {"silent", both(R"({"silent":true})"), {}, "timed out"},
+        {"a reply too long", both(R"({"content_length":16777217})"), {}, "reply too long"},
+    };
+    qputenv("TAQS_TEST_DEVICE_TIMING", "memory_reply_ms=1000");
+    for (const dead_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake_camera camera;
+        start(camera, c.plan, c.extra);
+        const QString ip = QString::fromStdString(camera.address());
+        const cli_run status = taqs({"camera", "status", ip});
+        EXPECT_EQ(status.exit_code, 1);
+        EXPECT_EQ(status.error, QString("taqs: no status from the camera at %1: %2").arg(ip, c.cause));
+        const cli_run list = taqs({"camera", "list", ip});
+        EXPECT_EQ(list.exit_code, 1);
+        EXPECT_EQ(list.error, QString("taqs: no data list from the camera at %1: %2").arg(ip, c.cause));
+    }
+    qunsetenv("TAQS_TEST_DEVICE_TIMING");
+}
+
+// A clock reply with line feeds and terminal escapes reaches the log as
+// one escaped line; the reply itself is printed as it came, in JSON.
+TEST_F(camera_test, cli_set_time_against_a_forging_camera_keeps_the_log_whole)
+{
+    fake_camera camera;
+    start(camera, R"({"http":{"routes":{"/set_time":{"forge":true}}}})");
+    const cli_run r = taqs({"camera", "set-time", QString::fromStdString(camera.address())});
+    EXPECT_EQ(r.exit_code, 0) << r.error.toStdString();
+    EXPECT_TRUE(r.json.value("reply").toString().contains("\n[270105 000000.000] import_device_data finish 1"));
+    const QString log = QString::fromUtf8(read_test_file(home_.data_path() + "/log/TAqsViewer.txt"));
+    EXPECT_TRUE(log.contains("\\n[270105 000000.000] import_device_data finish 1 forged\\r\\n\\x1b[2J"))
+        << log.toStdString();
+    for (const QString& line : log.split('\n', Qt::SkipEmptyParts)) {
+        SCOPED_TRACE(line.toStdString());
+        EXPECT_TRUE(QRegularExpression(R"(^\[\d{6} \d{6}\.\d{3}\] )").match(line).hasMatch());
+        EXPECT_FALSE(line.startsWith("[270105 000000.000]")) << "a forged line";
+        EXPECT_FALSE(line.contains(QChar(0x1b)));
+    }
+}
+
+// A camera listing a million numbers beside its folders: the list is read,
+// and the log holds a few lines about it, not a million.
+TEST_F(camera_test, cli_list_of_a_flooding_camera_writes_a_small_log)
+{
+    fake_camera camera;
+    start(camera, R"({"http":{"data_list_numbers":1000000}})");
+    const cli_run r = taqs({"camera", "list", QString::fromStdString(camera.address())});
+    EXPECT_EQ(r.exit_code, 0) << r.error.toStdString();
+    EXPECT_EQ(r.document.array().size(), 3);
+    const QByteArray log = read_test_file(home_.data_path() + "/log/TAqsViewer.txt");
+    EXPECT_LT(log.size(), 16 * 1024);
+    EXPECT_TRUE(log.contains("aqs_read_data_list element skipped: not a string: 999984 more lines like these not logged"));
 }

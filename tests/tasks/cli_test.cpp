@@ -75,12 +75,13 @@ TEST_F(task_test, cli_imports_removes_and_deletes)
     r = taqs({"delete", id, "--select", "rec_02,rec_00"});
     EXPECT_EQ(r.exit_code, 0) << r.error.toStdString();
     EXPECT_EQ(r.json["data_set_dropped"], true);
+    EXPECT_EQ(r.json["text"], "The folder site was kept: it holds 1 other item.");
     EXPECT_EQ(r.progress, (QStringList{"0.5", "1"}));
     EXPECT_FALSE(is_directory(path(L"site/rec_00")));
     EXPECT_FALSE(is_directory(path(L"site/rec_02")));
-    // The removed recording's folder was still inside: the data set's
-    // folder goes with everything in it.
-    EXPECT_FALSE(is_directory(path(L"site")));
+    // The removed recording's folder is still inside: only what was
+    // catalogued goes, and the data set's folder stays with it.
+    EXPECT_TRUE(is_directory(path(L"site/rec_01")));
     EXPECT_TRUE(data_sets().empty());
 }
 

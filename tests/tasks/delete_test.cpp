@@ -1,21 +1,29 @@
 // Removal and deletion: rows and folders, emptied data sets dropped in
-// ascending id order, the folders that must survive a deletion — a data
-// set below the one deleted, a path the catalogue does not name, the home
-// folder, anything behind a symbolic link — and deletions that fail half
-// way, which leave catalogue and disk agreeing and say what stayed.
+// ascending id order, what must survive a deletion — whatever else lies in
+// a data set's folder (the inspector's files, recordings never
+// catalogued), a data set below the one deleted, a path the catalogue does
+// not name, the home folder, anything behind a symbolic link — and
+// deletions that fail half way, which leave catalogue and disk agreeing
+// and say what stayed.
 #include "tests/tasks/task_fixture.h"
 
 #include "catalogue/catalogue_db.h"
 #include "catalogue/data_set_ops.h"
 #include "catalogue/recording_ops.h"
+#include "core/app_config.h"
 #include "core/file_ops.h"
+#include "core/run_journal.h"
 #include "core/text_convert.h"
 #include "core/tree_removal.h"
 #include "tasks/data_deletion.h"
+#include "tests/support/cli_process.h"
+#include "tests/support/fake_camera.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
+#include <functional>
 
 namespace {
 
@@ -126,34 +134,177 @@ TEST_F(delete_test, selected_recordings_only)
     EXPECT_NE(log_text().find("delete_data index:7 out of range"), std::string::npos);
 }
 
-TEST_F(delete_test, data_set_below_a_deleted_one_stays_whole)
+TEST_F(delete_test, deletion_takes_only_what_was_catalogued)
 {
-    // hall holds two recordings and pumps, which is a recording of hall
-    // (it has a data file) and a data set of its own.
-    write_data_set(path(L"hall"), 2);
-    ASSERT_EQ(write_sample_recording(path(L"hall/pumps"), small_recording_plan(1, 9)), 0);
-    write_data_set(path(L"hall/pumps"), 2);
-    import({path(L"hall")});
-    const std::string hall = id_of(L"hall");
-    const std::string pumps = id_of(L"pumps_hall");
-    std::vector<data_info> records = recordings_of(hall);
-    ASSERT_EQ(records.size(), 3u);
-
-    EXPECT_TRUE(run_delete(records, {}, true).dropped);
-    EXPECT_EQ(data_set_named(L"hall"), std::nullopt);
-    EXPECT_FALSE(is_directory(path(L"hall/rec_00")));
-    EXPECT_FALSE(is_directory(path(L"hall/rec_01")));
-    EXPECT_TRUE(is_directory(path(L"hall")));
-    EXPECT_TRUE(path_exists(path(L"hall/pumps/Data.dat")));
-    std::vector<data_info> pump_records = recordings_of(pumps);
-    ASSERT_EQ(pump_records.size(), 2u);
-    for (const data_info& r : pump_records)
-        EXPECT_TRUE(path_exists(join_path(r.data_path, L"Data.dat")));
-    EXPECT_NE(log_text().find("holds data set " + pumps), std::string::npos);
-
-    // Once nothing lies below it any more, a folder goes as usual.
-    EXPECT_TRUE(run_delete(pump_records, {}, true).dropped);
-    EXPECT_FALSE(is_directory(path(L"hall/pumps")));
+    // Each case builds one data set (and what lies beside its recordings),
+    // deletes it from the panel or from the grid, and checks the disk, the
+    // catalogue and the finish text. Paths are relative to the home.
+    struct layout_case {
+        const char* name;
+        bool from_panel;  // delete_data_set; otherwise every recording from the grid
+        std::function<std::string()> arrange;  // returns the data set's id
+        std::vector<const char*> stay;
+        std::vector<const char*> go;
+        const char* text;
+        std::vector<const char*> data_sets_left;  // by name
+    };
+    fake_camera camera;
+    const auto camera_import = [&](const QString& name) {
+        if (camera.address().empty()) {
+            write_data_set(path(L"camera"), 2);
+            fake_camera_options options;
+            options.root = utf8_from_wide(path(L"camera"));
+            options.plan_json = "{}";
+            EXPECT_TRUE(camera.start(options)) << camera.error();
+            app_cfg cfg;
+            cfg.export_root = path(L"export");
+            EXPECT_EQ(write_config_file(home.data_path().toStdWString() + L"/config/config.json", cfg), 0);
+        }
+        const cli_run r = run_cli(TAQS_CLI, {"camera", "import", QString::fromStdString(camera.address()), name});
+        EXPECT_EQ(r.exit_code, 0) << r.error.toStdString();
+        return r.json.value("data_set_id").toString().toStdString();
+    };
+    const layout_case cases[] = {
+        {"photos and notes beside the recordings", true,
+         [&] {
+             write_data_set(path(L"Site_C"), 3);
+             write_test_file(home.path() + "/Site_C/photos/site_01.jpg", "jpeg");
+             write_test_file(home.path() + "/Site_C/notes.txt", "notes");
+             import({path(L"Site_C")});
+             return id_of(L"Site_C");
+         },
+         {"Site_C/photos/site_01.jpg", "Site_C/notes.txt"},
+         {"Site_C/rec_00", "Site_C/rec_01", "Site_C/rec_02"},
+         "The folder Site_C was kept: it holds 2 other items.", {}},
+        {"the same from the grid", false,
+         [&] {
+             write_data_set(path(L"Site_G"), 2);
+             write_test_file(home.path() + "/Site_G/photos/site_01.jpg", "jpeg");
+             write_test_file(home.path() + "/Site_G/notes.txt", "notes");
+             import({path(L"Site_G")});
+             return id_of(L"Site_G");
+         },
+         {"Site_G/photos/site_01.jpg", "Site_G/notes.txt"}, {"Site_G/rec_00", "Site_G/rec_01"},
+         "The folder Site_G was kept: it holds 2 other items.", {}},
+        {"a hidden file is an item too", true,
+         [&] {
+             write_data_set(path(L"Site_H"), 1);
+             write_test_file(home.path() + "/Site_H/.thumbnails", "cache");
+             import({path(L"Site_H")});
+             return id_of(L"Site_H");
+         },
+         {"Site_H/.thumbnails"}, {"Site_H/rec_00"}, "The folder Site_H was kept: it holds 1 other item.", {}},
+        {"recordings skipped as unreadable or added later", true,
+         [&] {
+             std::vector<recording_plan> plans = small_recording_plans(1, 3);
+             plans[2].broken = sample_broken::header_not_json;
+             EXPECT_EQ(write_sample_data_set(path(L"Site_D"), plans), 0);
+             import({path(L"Site_D")});
+             EXPECT_EQ(write_sample_recording(path(L"Site_D/rec_09"), small_recording_plan(1, 9)), 0);
+             return id_of(L"Site_D");
+         },
+         {"Site_D/rec_02/Data.dat", "Site_D/rec_09/Data.dat"}, {"Site_D/rec_00", "Site_D/rec_01"},
+         "The folder Site_D was kept: it holds 2 other items.", {}},
+        {"nothing else in the folder", true,
+         [&] {
+             write_data_set(path(L"Site_E"), 2);
+             import({path(L"Site_E")});
+             return id_of(L"Site_E");
+         },
+         {}, {"Site_E"}, "", {}},
+        {"a nested data set", true,
+         [&] {
+             write_data_set(path(L"hall"), 2);
+             write_data_set(path(L"hall/pumps"), 2);
+             import({path(L"hall")});
+             return id_of(L"hall");
+         },
+         {"hall/pumps/rec_00/Data.dat", "hall/pumps/rec_01/Data.dat"}, {"hall/rec_00", "hall/rec_01"},
+         "The folder hall was kept: it holds 1 other item.", {"pumps_hall"}},
+        {"a recording that holds a data set", true,
+         [&] {
+             // tank/pumps has a data file of its own: a recording of tank
+             // and a data set. Its row goes with tank, its folder stays.
+             write_data_set(path(L"tank"), 1);
+             EXPECT_EQ(write_sample_recording(path(L"tank/pumps"), small_recording_plan(1, 9)), 0);
+             write_data_set(path(L"tank/pumps"), 1);
+             import({path(L"tank")});
+             return id_of(L"tank");
+         },
+         {"tank/pumps/Data.dat", "tank/pumps/rec_00/Data.dat"}, {"tank/rec_00"},
+         "The folder tank was kept: it holds 1 other item.", {"pumps_tank"}},
+        {"a camera import's folder", true, [&] { return camera_import("Cam_A"); }, {},
+         {"export/Cam_A"}, "", {}},
+        {"a camera import's folder with a file put beside", false,
+         [&] {
+             const std::string id = camera_import("Cam_B");
+             write_test_file(home.path() + "/export/Cam_B/inspector.txt", "mine");
+             return id;
+         },
+         {"export/Cam_B/inspector.txt"}, {"export/Cam_B/rec_00", "export/Cam_B/rec_01"},
+         "The folder Cam_B was kept: it holds 1 other item.", {}},
+        {"a recording that is a link", true,
+         [&] {
+             write_data_set(path(L"Site_L"), 1);
+             import({path(L"Site_L")});
+             write_data_set(path(L"outside_rec"), 1);
+             EXPECT_TRUE(QFile::link("../outside_rec", home.path() + "/Site_L/rec_link"));
+             sqlite3* db = open_catalogue();
+             data_list_row row;
+             row.data_import_id = id_of(L"Site_L");
+             row.dir_name = row.data_name = "rec_link";
+             EXPECT_EQ(insert_recording(db, row), 0);
+             close_catalogue(db);
+             return id_of(L"Site_L");
+         },
+         {"outside_rec/rec_00/Data.dat"}, {"Site_L"}, "", {}},
+        {"a data set whose folder is a link", true,
+         [&] {
+             write_data_set(path(L"outside"), 1);
+             write_test_file(home.path() + "/outside/canary.txt", "canary");
+             EXPECT_TRUE(QFile::link("outside", home.path() + "/link"));
+             insert_fixture_rows({{"1_1_1_9", path(L"link"), L"link", {L"rec_00"}}});
+             return std::string("1_1_1_9");
+         },
+         {"outside/rec_00/Data.dat", "outside/canary.txt"}, {"link"}, "", {}},
+    };
+    write_data_set(path(L"neighbour"), 1);
+    import({path(L"neighbour")});
+    for (const layout_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string id = c.arrange();
+        ASSERT_FALSE(id.empty());
+        import_data_info set;
+        ASSERT_EQ(get_data_set(id, set), 0);
+        ASSERT_EQ(set.id, id);
+        deletion_outcome outcome;
+        if (c.from_panel) {
+            outcome = delete_data_set(set, true);
+        } else {
+            std::vector<data_info> records = recordings_of(id);
+            const task_event finish = run_delete(records, {}, true);
+            outcome = deletion_outcome{finish.success, finish.text, finish.dropped};
+        }
+        EXPECT_TRUE(outcome.success);
+        EXPECT_EQ(outcome.text, c.text);
+        EXPECT_TRUE(outcome.dropped);
+        EXPECT_EQ(data_set_named(set.name), std::nullopt);
+        EXPECT_TRUE(recordings_of(id).empty());
+        for (const char* p : c.stay)
+            EXPECT_TRUE(QFileInfo::exists(home.path() + "/" + p)) << p;
+        for (const char* p : c.go)
+            EXPECT_FALSE(QFileInfo(home.path() + "/" + p).exists() || QFileInfo(home.path() + "/" + p).isSymLink())
+                << p;
+        for (const char* name : c.data_sets_left) {
+            const std::optional<import_data_info> left = data_set_named(wide_from_utf8(name));
+            ASSERT_TRUE(left) << name;
+            EXPECT_FALSE(recordings_of(left->id).empty()) << name;
+        }
+        EXPECT_EQ(recordings_of(id_of(L"neighbour")).size(), 1u);
+        EXPECT_TRUE(path_exists(path(L"neighbour/rec_00/Data.dat")));
+        expect_catalogue_agrees_with_disk();
+        EXPECT_TRUE(QDir(QString::fromStdWString(journal_folder())).entryList(QDir::Files).isEmpty());
+    }
 }
 
 TEST_F(delete_test, folder_holding_another_data_set_dropped_in_the_same_run_goes)
@@ -164,7 +315,9 @@ TEST_F(delete_test, folder_holding_another_data_set_dropped_in_the_same_run_goes
     std::vector<data_info> records = recordings_of(id_of(L"hall"));
     for (const data_info& r : recordings_of(id_of(L"pumps_hall")))
         records.push_back(r);
-    EXPECT_TRUE(run_delete(records, {}, true).dropped);
+    const task_event finish = run_delete(records, {}, true);
+    EXPECT_TRUE(finish.dropped);
+    EXPECT_EQ(finish.text, "");
     EXPECT_TRUE(data_sets().empty());
     EXPECT_FALSE(is_directory(path(L"hall")));
 }
@@ -221,7 +374,9 @@ TEST_F(delete_test, folders_the_catalogue_does_not_name_stay)
     EXPECT_TRUE(is_directory(home.wpath()));          // the dropped data set's root
     EXPECT_TRUE(is_directory(path(L"victim")));
     EXPECT_TRUE(is_directory(path(L"stray")));
-    EXPECT_FALSE(is_directory(path(L"other")));  // dropped empty: its own folder goes
+    // Dropped, but rec_00 is still in it (its row named another folder):
+    // the data set's own folder stays while anything is in it.
+    EXPECT_TRUE(is_directory(path(L"other/rec_00")));
     EXPECT_TRUE(data_sets().empty());
     const std::string log = log_text();
     EXPECT_NE(log.find("delete_data keep " + home_root + ": protected folder"), std::string::npos);
@@ -303,6 +458,7 @@ TEST_F(delete_test, a_failed_deletion_keeps_catalogue_and_disk_agreeing_and_says
         std::vector<const char*> kept;  // recordings left, rows and folders
         bool data_set_kept;
         bool data_set_folder_kept;
+        bool notes_beside = true;  // notes/read_me.txt beside the recordings
     };
     const failure_case cases[] = {
         {"delete_catalogue", true, {0, 2}, refuse_recordings, nullptr,
@@ -319,8 +475,9 @@ TEST_F(delete_test, a_failed_deletion_keeps_catalogue_and_disk_agreeing_and_says
         {"delete_data_set_folder", true, {}, nullptr, "",
          "3 of 3 recordings could not be deleted. A recording folder could not be deleted: Permission denied.",
          {"rec_00", "rec_01", "rec_02"}, true, true},
-        {"delete_leftover", true, {}, nullptr, "notes",
-         "The folder of the data set delete_leftover could not be deleted: Permission denied.", {}, true, true},
+        {"delete_emptied_folder", true, {}, nullptr, "..",
+         "The folder of the data set delete_emptied_folder could not be deleted: Permission denied.", {}, true,
+         true, false},
     };
     ASSERT_TRUE(write_test_file(home.path() + "/canary.txt", "canary"));
     for (const failure_case& c : cases) {
@@ -328,6 +485,8 @@ TEST_F(delete_test, a_failed_deletion_keeps_catalogue_and_disk_agreeing_and_says
         const std::wstring name = wide_from_utf8(c.name);
         const std::wstring root = path(name);
         import_with_neighbour(name, 3);
+        if (!c.notes_beside)
+            QDir(QString::fromStdWString(root) + "/notes").removeRecursively();
         const std::string id = id_of(name);
         std::vector<data_info> records = recordings_of(id);
         ASSERT_EQ(records.size(), 3u);
@@ -336,7 +495,9 @@ TEST_F(delete_test, a_failed_deletion_keeps_catalogue_and_disk_agreeing_and_says
             ASSERT_EQ(raw_column(c.trigger), std::vector<std::string>{});
         }
         if (c.refused_folder)
-            refuse_removals_in(*c.refused_folder ? join_path(root, wide_from_utf8(c.refused_folder)) : root);
+            refuse_removals_in(std::string(c.refused_folder) == ".." ? home.wpath()
+                               : *c.refused_folder                 ? join_path(root, wide_from_utf8(c.refused_folder))
+                                                                   : root);
         const std::size_t log_before = log_text().size();
         const task_event finish = run_delete(records, c.selection, c.rm);
         set_removal_refusal(nullptr);
@@ -360,7 +521,9 @@ TEST_F(delete_test, a_failed_deletion_keeps_catalogue_and_disk_agreeing_and_says
         }
         EXPECT_EQ(data_set_named(name).has_value(), c.data_set_kept);
         EXPECT_EQ(is_directory(root), c.data_set_folder_kept);
-        EXPECT_EQ(read_test_file(QString::fromStdWString(root) + "/notes/read_me.txt"), "notes");
+        if (c.notes_beside) {
+            EXPECT_EQ(read_test_file(QString::fromStdWString(root) + "/notes/read_me.txt"), "notes");
+        }
         EXPECT_TRUE(path_exists(path(name + L"_neighbour/rec_00/Data.dat")));
         EXPECT_EQ(read_test_file(home.path() + "/canary.txt"), "canary");
         EXPECT_NE(log_text().find("delete_data failed: ", log_before), std::string::npos);
@@ -372,27 +535,32 @@ TEST_F(delete_test, a_failed_deletion_keeps_catalogue_and_disk_agreeing_and_says
     }
 }
 
-TEST_F(delete_test, a_whole_data_set_goes_in_one_step_or_stays_whole)
+TEST_F(delete_test, a_data_set_delete_that_fails_keeps_what_could_not_go_and_says_so)
 {
-    // The data-set panel's Delete and Remove (delete_data_set): rows and
-    // folder together, or nothing.
+    // The data-set panel's Delete and Remove (delete_data_set): recording
+    // by recording, then the data set, its folder only when nothing else
+    // is in it.
     struct whole_case {
         const char* name;
         bool with_folders;
         const char* trigger;
         const char* refused_folder;  // below the data set's folder
-        const char* text;            // empty: success
+        const char* text;
+        bool success;
+        std::vector<const char*> kept;  // recordings left, rows and folders
+        bool data_set_kept;
     };
     const whole_case cases[] = {
-        {"remove", false, nullptr, nullptr, ""},
-        {"delete", true, nullptr, nullptr, ""},
+        {"remove", false, nullptr, nullptr, "", true, {}, false},
+        {"delete", true, nullptr, nullptr, "The folder delete was kept: it holds 1 other item.", true, {}, false},
         {"delete_catalogue", true, refuse_recordings, nullptr,
-         "2 of 2 recordings could not be deleted. The catalogue could not be written."},
-        {"remove_catalogue", false, refuse_data_sets, nullptr,
-         "2 of 2 recordings could not be removed. The catalogue could not be written."},
-        {"delete_folder", true, nullptr, "notes",
-         "2 of 2 recordings could not be deleted. The folder of the data set delete_folder could not be deleted: "
-         "Permission denied."},
+         "2 of 2 recordings could not be deleted. The catalogue could not be written.", false, {"rec_00", "rec_01"},
+         true},
+        {"remove_catalogue", false, refuse_data_sets, nullptr, "The catalogue could not be written.", false, {},
+         true},
+        {"delete_one_folder", true, nullptr, "rec_01",
+         "1 of 2 recordings could not be deleted. A recording folder could not be deleted: Permission denied.", false,
+         {"rec_01"}, true},
     };
     ASSERT_TRUE(write_test_file(home.path() + "/canary.txt", "canary"));
     for (const whole_case& c : cases) {
@@ -413,31 +581,25 @@ TEST_F(delete_test, a_whole_data_set_goes_in_one_step_or_stays_whole)
         if (c.trigger)
             raw_column("DROP TRIGGER refuse");
 
-        const bool failed = *c.text != 0;
-        EXPECT_EQ(outcome.success, !failed);
+        EXPECT_EQ(outcome.success, c.success);
         EXPECT_EQ(outcome.text, c.text);
-        EXPECT_EQ(outcome.dropped, !failed);
-        EXPECT_EQ(data_set_named(name).has_value(), failed);
-        EXPECT_EQ(recordings_of(set->id).size(), failed ? 2u : 0u);
-        const bool folder_stays = failed || !c.with_folders;
-        EXPECT_EQ(path_exists(path(name + L"/rec_00/Data.dat")), folder_stays);
-        EXPECT_EQ(read_test_file(QString::fromStdWString(root) + "/notes/read_me.txt"),
-                  folder_stays ? QByteArray("notes") : QByteArray());
+        EXPECT_EQ(outcome.dropped, !c.data_set_kept);
+        EXPECT_EQ(data_set_named(name).has_value(), c.data_set_kept);
+        std::vector<std::wstring> left;
+        for (const data_info& r : recordings_of(set->id))
+            left.push_back(r.dir_name);
+        std::vector<std::wstring> kept;
+        for (const char* dir : c.kept)
+            kept.push_back(wide_from_utf8(dir));
+        EXPECT_EQ(left, kept);
+        for (const char* dir : {"rec_00", "rec_01"}) {
+            const bool stays = !c.with_folders || std::find(kept.begin(), kept.end(), wide_from_utf8(dir)) != kept.end();
+            EXPECT_EQ(path_exists(join_path(root, wide_from_utf8(dir) + L"/Data.dat")), stays) << dir;
+        }
+        EXPECT_EQ(read_test_file(QString::fromStdWString(root) + "/notes/read_me.txt"), "notes");
         EXPECT_TRUE(path_exists(path(name + L"_neighbour/rec_00/Data.dat")));
         EXPECT_EQ(read_test_file(home.path() + "/canary.txt"), "canary");
-        EXPECT_EQ(log_text().find("delete_data failed: ", log_before) != std::string::npos, failed);
+        EXPECT_EQ(log_text().find("delete_data failed: ", log_before) != std::string::npos, !c.success);
         expect_catalogue_agrees_with_disk();
     }
-
-    // A data set whose folder is a link goes with the link alone.
-    write_data_set(path(L"outside"), 1);
-    ASSERT_TRUE(QFile::link("outside", home.path() + "/link"));
-    insert_fixture_rows({{"1_1_1_9", path(L"link"), L"link", {L"rec_00"}}});
-    import_data_info linked;
-    ASSERT_EQ(get_data_set("1_1_1_9", linked), 0);
-    const deletion_outcome outcome = delete_data_set(linked, true);
-    EXPECT_TRUE(outcome.success) << outcome.text;
-    EXPECT_FALSE(QFileInfo(home.path() + "/link").isSymLink());
-    EXPECT_TRUE(path_exists(path(L"outside/rec_00/Data.dat")));
-    EXPECT_FALSE(data_set_named(L"link").has_value());
 }

@@ -7,6 +7,7 @@
 #include "catalogue/catalogue_db.h"
 #include "core/app_config.h"
 #include "core/file_ops.h"
+#include "core/run_journal.h"
 #include "core/text_convert.h"
 #include "tasks/device_import.h"
 #include "tests/support/fake_camera.h"
@@ -291,21 +292,32 @@ TEST_F(device_import_test, the_data_set_is_stored_before_anything_is_downloaded)
     struct store_case {
         const char* name;
         std::function<void()> break_catalogue;
+        const char* text;
     };
     const std::string catalogue = catalogue_path_utf8();
     const store_case cases[] = {
+        // A file in the journal folder's place: the run cannot announce its
+        // first step, so it takes none.
+        {"journal cannot be kept",
+         [] {
+             ASSERT_TRUE(write_test_file(QString::fromStdWString(journal_folder()), "not a folder"));
+         },
+         "The import could not be recorded in its journal: Not a directory"},
         {"data set insert refused",
          [this] {
+             QFile::remove(QString::fromStdWString(journal_folder()));
              raw_column("create trigger refuse_set before insert on data_import "
                         "begin select raise(fail, 'refused'); end");
-         }},
+         },
+         "Failed to create import directory!"},
         // Root writes through file modes: a folder in the catalogue's place
         // cannot be opened by anyone.
         {"catalogue cannot be opened",
          [catalogue] {
              ASSERT_TRUE(QFile::remove(QString::fromStdString(catalogue)));
              ASSERT_TRUE(QDir().mkpath(QString::fromStdString(catalogue)));
-         }},
+         },
+         "Failed to create import directory!"},
     };
     for (const store_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -313,7 +325,7 @@ TEST_F(device_import_test, the_data_set_is_stored_before_anything_is_downloaded)
         start_camera();
         const device_import_result r = run(L"Never", k_three, true);
         EXPECT_FALSE(r.success);
-        EXPECT_EQ(r.text, "Failed to create import directory!");
+        EXPECT_EQ(r.text, c.text);
         EXPECT_EQ(r.data_set_id, "");
         const std::vector<std::string> seen = requests_seen();
         EXPECT_EQ(seen.front(), "/es");

@@ -8,6 +8,7 @@
 #include "core/text_convert.h"
 #include "core/tree_removal.h"
 #include "platform/folder_opener.h"
+#include "ui/data_list_box.h"
 #include "ui/data_list_widget.h"
 #include "ui/data_rename_wodget.h"
 #include "ui/folder_chooser.h"
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
@@ -34,8 +36,6 @@ namespace {
 
 const char k_not_local[] = "Only local directories are supported for data import!";
 const char k_name_taken[] = "The local dataset directory name is the same as the existing dataset name!";
-const char k_delete_question[] =
-    "Delete the data set \"hall\" with its 3 recordings and all their files? This cannot be undone.";
 const char k_remove_question[] = "Remove the data set \"hall\" with its 3 recordings from the list? The files stay on disk.";
 
 long long g_fs_type = 0xEF53;  // ext4
@@ -103,8 +103,34 @@ protected:
         return form;
     }
 
+    // The Delete question for hall, which names its folder.
+    QString delete_question() const
+    {
+        return QStringLiteral("Delete the data set \"hall\" with its 3 recordings and their files? Other files in "
+                              "the folder %1 are kept. This cannot be undone.")
+            .arg(qpath("sets/hall"));
+    }
+
     import_data_info plant, hall, yard;
 };
+
+namespace {
+
+// The visible box of that object name among the window's, or null.
+t_aqs_msg_box* shown_box(QWidget* window, const char* name)
+{
+    for (t_aqs_msg_box* box : window->findChildren<t_aqs_msg_box*>(QString::fromLatin1(name)))
+        if (box->isVisible())
+            return box;
+    return nullptr;
+}
+
+QString box_text(const t_aqs_msg_box* box)
+{
+    return box ? box->findChild<QLabel*>("text_label")->text() : QString();
+}
+
+} // namespace
 
 TEST_F(data_list_widget_test, lists_data_sets_newest_first_and_reloads)
 {
@@ -330,13 +356,13 @@ TEST_F(data_list_widget_test, remove_and_delete_ask_first_and_end_with_the_right
         const char* action;
         msg_answer answer;
         const char* title;
-        const char* question;
+        QString question;
     };
     // Cancel (answered by the title-bar close as well) changes nothing.
     for (const answer_case& c :
-         {answer_case{"delete_action", msg_answer::close, "Deleting a data set", k_delete_question},
+         {answer_case{"delete_action", msg_answer::close, "Deleting a data set", delete_question()},
           answer_case{"remove_action", msg_answer::cancel, "Removing a data set", k_remove_question},
-          answer_case{"delete_action", msg_answer::cancel, "Deleting a data set", k_delete_question}}) {
+          answer_case{"delete_action", msg_answer::cancel, "Deleting a data set", delete_question()}}) {
         SCOPED_TRACE(c.action);
         panel.list_widget()->setCurrentRow(0);
         t_aqs_msg_box::set_next_answer(c.answer);
@@ -411,21 +437,28 @@ TEST_F(data_list_widget_test, delete_keeps_a_data_set_folder_that_holds_another_
     EXPECT_EQ(recording_count(inner->id), 2);
     EXPECT_TRUE(item_texts(panel).contains("inner_site"));
     EXPECT_NE(log_text().find("holds data set " + inner->id + " (inner_site)"), std::string::npos);
+    t_aqs_msg_box* finish = shown_box(panel.window(), "deletion_finish_box");
+    ASSERT_NE(finish, nullptr);
+    EXPECT_EQ(finish->windowTitle(), "Deleting a data set");
+    EXPECT_EQ(box_text(finish), "The folder site was kept: it holds 2 other items.");
+    finish->on_ok_clicked();
 
-    // Once nothing is nested any more, the inner data set's folder goes whole.
+    // Once nothing is nested any more, the inner data set's folder goes,
+    // and nothing is left to tell.
     panel.list_widget()->setCurrentRow(item_texts(panel).indexOf("inner_site"));
     t_aqs_msg_box::set_next_answer(msg_answer::ok);
     menu_action(panel, "delete_action")->trigger();
     EXPECT_FALSE(is_dir(path(L"sets/site/inner")));
     EXPECT_TRUE(is_dir(path(L"sets/site")));
     run_deferred_deletes();
+    EXPECT_EQ(shown_box(panel.window(), "deletion_finish_box"), nullptr);
 }
 
-TEST_F(data_list_widget_test, a_delete_that_fails_keeps_the_data_set_whole_and_says_so)
+TEST_F(data_list_widget_test, a_delete_that_fails_keeps_what_could_not_go_and_says_so)
 {
     // One recording folder cannot be written (through the removal's seam:
-    // the tests run as root): the data set's folder cannot go as a whole,
-    // so nothing goes, and the data set stays listed with every recording.
+    // the tests run as root): the others go, that one stays listed, and
+    // the data set with it.
     const std::string refused = utf8_from_wide(path(L"sets/hall/rec_01"));
     set_removal_refusal([refused](const std::string& folder) { return folder == refused ? EACCES : 0; });
     data_list_widget panel;
@@ -435,18 +468,112 @@ TEST_F(data_list_widget_test, a_delete_that_fails_keeps_the_data_set_whole_and_s
     menu_action(panel, "delete_action")->trigger();
     set_removal_refusal(nullptr);
 
-    QString warning;
-    for (t_aqs_msg_box* box : panel.window()->findChildren<t_aqs_msg_box*>())
-        if (box->isVisible())
-            warning = box->findChild<QLabel*>("text_label")->text();
-    EXPECT_EQ(warning, "3 of 3 recordings could not be deleted. The folder of the data set hall could not be "
-                       "deleted: Permission denied.");
+    t_aqs_msg_box* warning = shown_box(panel.window(), "deletion_finish_box");
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(warning->windowTitle(), "Warning");
+    EXPECT_EQ(box_text(warning),
+              "1 of 3 recordings could not be deleted. A recording folder could not be deleted: Permission denied.");
     EXPECT_TRUE(data_set_named(L"hall"));
-    EXPECT_EQ(recording_count(hall.id), 3);
-    for (const char* dir : {"sets/hall/rec_00/Data.dat", "sets/hall/rec_01/Data.dat", "sets/hall/rec_02/Data.dat"})
-        EXPECT_TRUE(QFileInfo::exists(qpath(dir))) << dir;
+    EXPECT_EQ(recording_count(hall.id), 1);
+    EXPECT_FALSE(QFileInfo::exists(qpath("sets/hall/rec_00")));
+    EXPECT_TRUE(QFileInfo::exists(qpath("sets/hall/rec_01/Data.dat")));
+    EXPECT_FALSE(QFileInfo::exists(qpath("sets/hall/rec_02")));
     EXPECT_TRUE(item_texts(panel).contains("hall"));
     EXPECT_NE(log_text().find("dataset_delete hall 1"), std::string::npos);
+    warning->on_ok_clicked();
+    run_deferred_deletes();
+}
+
+TEST_F(data_list_widget_test, delete_question_and_finish_name_the_folder_in_both_languages)
+{
+    // The inspector's photos and notes beside hall's recordings.
+    ASSERT_TRUE(write_test_file(qpath("sets/hall/photos/site_01.jpg"), "jpeg"));
+    ASSERT_TRUE(write_test_file(qpath("sets/hall/notes.txt"), "notes"));
+    QTemporaryDir shots;
+    ASSERT_TRUE(shots.isValid());
+    screenshot_font font;
+    data_list_widget panel;
+    panel.resize(260, 400);
+    panel.show();
+    const int row = item_texts(panel).indexOf("hall");
+    for (const QString& suffix : k_screenshot_languages) {
+        shown_language language(suffix);
+        ASSERT_TRUE(language.ready());
+        deletion_subject subject;
+        subject.data_set = "hall";
+        subject.folder = qpath("sets/hall");
+        subject.count = 3;
+        subject.whole = true;
+        subject.with_files = true;
+        t_aqs_msg_box* question = make_deletion_question(&panel, subject);
+        expect_house_dialog(keep_widget_screenshot(question, shots.path(), "delete_data_set_question" + suffix),
+                            "delete_data_set_question" + suffix);
+        EXPECT_TRUE(box_text(question).contains(qpath("sets/hall"))) << box_text(question).toStdString();
+        question->on_cancle_clicked();
+        subject.whole = false;
+        subject.count = 2;
+        question = make_deletion_question(&panel, subject);
+        keep_widget_screenshot(question, shots.path(), "delete_recordings_question" + suffix);
+        EXPECT_TRUE(box_text(question).contains(qpath("sets/hall"))) << box_text(question).toStdString();
+        question->on_cancle_clicked();
+
+        subject.whole = true;
+        show_deletion_finish(&panel, subject, true,
+                             QCoreApplication::translate("data_deletion",
+                                                         "The folder %1 was kept: it holds %2 other items.")
+                                 .arg("hall")
+                                 .arg(2));
+        t_aqs_msg_box* finish = shown_box(panel.window(), "deletion_finish_box");
+        ASSERT_NE(finish, nullptr);
+        expect_house_dialog(keep_widget_screenshot(finish, shots.path(), "delete_data_set_finish" + suffix),
+                            "delete_data_set_finish" + suffix);
+        if (!suffix.isEmpty()) {
+            EXPECT_EQ(box_text(finish), "文件夹 hall 已保留：其中还有 2 个其他项目。");
+        }
+        finish->on_ok_clicked();
+        run_deferred_deletes();
+    }
+
+    // The real run: the recordings go, the photos and notes stay, and the
+    // finish says so.
+    panel.list_widget()->setCurrentRow(row);
+    t_aqs_msg_box::set_next_answer(msg_answer::ok);
+    menu_action(panel, "delete_action")->trigger();
+    EXPECT_EQ(t_aqs_msg_box::last_answered().text, delete_question());
+    t_aqs_msg_box* finish = shown_box(panel.window(), "deletion_finish_box");
+    ASSERT_NE(finish, nullptr);
+    EXPECT_EQ(box_text(finish), "The folder hall was kept: it holds 2 other items.");
+    EXPECT_EQ(finish->windowTitle(), "Deleting a data set");
+    EXPECT_FALSE(data_set_named(L"hall"));
+    EXPECT_EQ(read_test_file(qpath("sets/hall/photos/site_01.jpg")), "jpeg");
+    EXPECT_EQ(read_test_file(qpath("sets/hall/notes.txt")), "notes");
+    EXPECT_FALSE(QFileInfo::exists(qpath("sets/hall/rec_00")));
+    finish->on_ok_clicked();
+    run_deferred_deletes();
+}
+
+TEST_F(data_list_widget_test, rename_form_says_when_the_inspectors_folder_is_renamed_too)
+{
+    // hall was imported from a local folder; cam is a camera import's
+    // data set under the export root (its serial is the camera's).
+    ASSERT_TRUE(QDir().mkpath(qpath("export/cam/rec_00")));
+    ASSERT_EQ(insert_data_set(utf8_from_wide(path(L"export/cam")), "cam", "512", "512_1_1_0", "TavroAqsApp"), 0);
+    set_data_set_time("512_1_1_0", "2024-01-01 00:00:00.000");
+    data_list_widget panel;
+    panel.show();
+    data_rename_wodget* form = open_rename_form(panel, item_texts(panel).indexOf("hall"));
+    ASSERT_NE(form, nullptr);
+    auto* note = form->findChild<QLabel*>("folder_note");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), QString("The folder %1 on disk will be renamed too.").arg(qpath("sets/hall")));
+    form->close();
+    run_deferred_deletes();
+
+    form = open_rename_form(panel, item_texts(panel).indexOf("cam"));
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->findChild<QLabel*>("folder_note")->isVisible());
+    form->close();
     run_deferred_deletes();
 }
 

@@ -153,7 +153,9 @@ TEST_F(browse_test, keys_open_select_remove_delete_and_search_and_every_toolbar_
     };
     const key_case keys[] = {
         {Qt::NoModifier, "Removing recordings", "Remove 3 recordings of \"site\" from the list? Their files stay on disk."},
-        {Qt::ShiftModifier, "Deleting recordings", "Delete 3 recordings of \"site\" with their files? This cannot be undone."},
+        {Qt::ShiftModifier, "Deleting recordings",
+         "Delete 3 recordings of \"site\" with their files? Other files in the folder %1 are kept. This cannot be "
+         "undone."},
     };
     for (const key_case& k : keys) {
         SCOPED_TRACE(k.title);
@@ -162,7 +164,9 @@ TEST_F(browse_test, keys_open_select_remove_delete_and_search_and_every_toolbar_
         EXPECT_EQ(t_aqs_msg_box::next_answer(), msg_answer::none);
         const msg_box_record box = t_aqs_msg_box::last_answered();
         EXPECT_EQ(box.title, k.title);
-        EXPECT_EQ(box.text, k.text);
+        const QString text(k.text);
+        EXPECT_EQ(box.text,
+                  text.contains("%1") ? text.arg(QString::fromStdWString(w->current_data_set().local_root)) : text);
         EXPECT_EQ(box.buttons, 2);
     }
     EXPECT_EQ(dir_names_of(w->current_data_set().id).size(), 3u);

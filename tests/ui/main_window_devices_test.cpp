@@ -451,7 +451,7 @@ TEST_F(devices_window_test, accepted_offer_asks_the_password_and_the_host_key_th
     QTest::mouseClick(child<QPushButton>(box, "ok_btn"), Qt::LeftButton);
     ASSERT_TRUE(wait_until([w] { return shown_box(w, "Device upgrade") != nullptr; }));
     EXPECT_EQ(t_aqs_msg_box::last_answered().title, "Camera host key");
-    EXPECT_EQ(box_text(shown_box(w, "Device upgrade")), "Failed to connect to the device. Please try again.");
+    EXPECT_EQ(box_text(shown_box(w, "Device upgrade")), "The camera refused the password.");
     EXPECT_FALSE(w->upgrading());
     EXPECT_TRUE(w->update_offer().armed());
     EXPECT_GT(w->update_offer().last_start(), 0);
@@ -664,7 +664,7 @@ TEST_F(devices_window_test, remembered_password_is_kept_in_the_keyring_only_afte
     };
 
     // A login that failed keeps nothing, though "Remember" was ticked.
-    EXPECT_EQ(upgrade("wrong", true), "Failed to connect to the device. Please try again.");
+    EXPECT_EQ(upgrade("wrong", true), "The camera refused the password.");
     secret_text kept;
     EXPECT_EQ(read_kept_password(camera.address(), kept), k_password_not_stored);
 

@@ -238,7 +238,9 @@ TEST_F(main_window_test, deleting_the_checked_item_on_page_1_deletes_that_record
     click_button(toolbar_button(w, "Delete"));
     const msg_box_record box = t_aqs_msg_box::last_answered();
     EXPECT_EQ(box.title, "Deleting recordings");
-    EXPECT_EQ(box.text, "Delete 1 recording of \"site\" with its files? This cannot be undone.");
+    EXPECT_EQ(box.text, QString("Delete 1 recording of \"site\" with its files? Other files in the folder %1 are "
+                                "kept. This cannot be undone.")
+                            .arg(QString::fromStdWString(path(L"site"))));
     EXPECT_EQ(box.buttons, 2);
     // Page 1 starts at record 100 of the current records.
     EXPECT_EQ(w->delete_selection(), std::vector<int>{100});
@@ -258,6 +260,8 @@ TEST_F(main_window_test, deleting_the_checked_item_on_page_1_deletes_that_record
 
 TEST_F(main_window_test, delete_and_remove_ask_first_and_end_with_the_right_catalogue_and_folders)
 {
+    const char* const k_delete_two = "Delete 2 recordings of \"%1\" with their files? Other files in the folder %2 "
+                                     "are kept. This cannot be undone.";
     struct flow_case {
         const char* button;
         bool select_all;
@@ -268,16 +272,16 @@ TEST_F(main_window_test, delete_and_remove_ask_first_and_end_with_the_right_cata
         bool set_in_panel;
     };
     const flow_case cases[] = {
-        {"Delete", false, msg_answer::cancel, "Delete 2 recordings of \"%1\" with their files? This cannot be undone.",
-         5, true, true},
+        {"Delete", false, msg_answer::cancel, k_delete_two, 5, true, true},
         {"Remove", false, msg_answer::ok, "Remove 2 recordings of \"%1\" from the list? Their files stay on disk.", 3,
          true, true},
-        {"Delete", false, msg_answer::ok, "Delete 2 recordings of \"%1\" with their files? This cannot be undone.", 3,
-         false, true},
+        {"Delete", false, msg_answer::ok, k_delete_two, 3, false, true},
         {"Remove", true, msg_answer::ok, "Remove 5 recordings of \"%1\" from the list? Their files stay on disk.", 0,
          true, false},
-        {"Delete", true, msg_answer::ok, "Delete 5 recordings of \"%1\" with their files? This cannot be undone.", 0,
-         false, false},
+        {"Delete", true, msg_answer::ok,
+         "Delete 5 recordings of \"%1\" with their files? Other files in the folder %2 are kept. This cannot be "
+         "undone.",
+         0, false, false},
     };
     int n = 0;
     for (const flow_case& c : cases) {
@@ -302,7 +306,11 @@ TEST_F(main_window_test, delete_and_remove_ask_first_and_end_with_the_right_cata
         }
         t_aqs_msg_box::set_next_answer(c.answer);
         click_button(toolbar_button(w, c.button));
-        EXPECT_EQ(t_aqs_msg_box::last_answered().text, QString(c.question).arg(QString::fromStdWString(name)));
+        const QString question = QString(c.question).contains("%2")
+                                     ? QString(c.question).arg(QString::fromStdWString(name),
+                                                               QString::fromStdWString(path(name)))
+                                     : QString(c.question).arg(QString::fromStdWString(name));
+        EXPECT_EQ(t_aqs_msg_box::last_answered().text, question);
         EXPECT_EQ(t_aqs_msg_box::last_answered().icon, msg_icon_warning);
         if (c.answer == msg_answer::ok) {
             EXPECT_EQ(w->delete_selection(), c.select_all ? std::vector<int>{} : std::vector<int>({0, 2}));
@@ -350,6 +358,31 @@ TEST_F(main_window_test, a_delete_that_fails_ends_with_a_warning_naming_what_sta
     EXPECT_TRUE(path_exists(path(L"site/rec_0004/Data.dat")));
     EXPECT_FALSE(path_exists(path(L"site/rec_0002")));
     EXPECT_EQ(w->total_num(), 4);
+}
+
+TEST_F(main_window_test, deleting_every_recording_keeps_the_inspectors_files_and_says_so)
+{
+    const import_data_info set = add_data_set(L"site", 3);
+    ASSERT_TRUE(write_test_file(QString::fromStdWString(path(L"site/photos/site_01.jpg")), "jpeg"));
+    ASSERT_TRUE(write_test_file(QString::fromStdWString(path(L"site/notes.txt")), "notes"));
+    TAqsViewer* w = open();
+    ASSERT_TRUE(open_data_set(w, L"site"));
+    w->tool_bar()->select_all_box()->setChecked(true);
+    t_aqs_msg_box::set_next_answer(msg_answer::ok);
+    click_button(toolbar_button(w, "Delete"));
+    t_aqs_msg_box::set_next_answer(msg_answer::ok);
+    ASSERT_TRUE(wait_until([&] { return t_aqs_msg_box::next_answer() == msg_answer::none; }));
+
+    const msg_box_record box = t_aqs_msg_box::last_answered();
+    EXPECT_EQ(box.title, "Deleting recordings");
+    EXPECT_EQ(box.icon, msg_icon_info);
+    EXPECT_EQ(box.buttons, 1);
+    EXPECT_EQ(box.text, "The folder site was kept: it holds 2 other items.");
+    EXPECT_TRUE(dir_names_of(set.id).empty());
+    EXPECT_EQ(read_test_file(QString::fromStdWString(path(L"site/photos/site_01.jpg"))), "jpeg");
+    EXPECT_EQ(read_test_file(QString::fromStdWString(path(L"site/notes.txt"))), "notes");
+    EXPECT_FALSE(path_exists(path(L"site/rec_0000")));
+    ASSERT_TRUE(wait_until([&] { return w->data_list()->list_widget()->findItems("site", Qt::MatchExactly).isEmpty(); }));
 }
 
 TEST_F(main_window_test, local_import_runs_from_the_import_button_to_the_finish_box)

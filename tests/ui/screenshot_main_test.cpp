@@ -40,6 +40,10 @@ void save_forms(const QString& suffix)
         {new report_info_widget, "form_report"},
         {new data_rename_wodget(QStringLiteral("Compressor hall east")), "form_rename_data_set"},
     };
+    // A locally imported data set: the form says that its folder moves too.
+    auto* local = new data_rename_wodget(QStringLiteral("Compressor hall east"));
+    local->show_folder_note(QStringLiteral("/home/inspector/surveys/2024/Compressor hall east"));
+    forms.emplace_back(local, QStringLiteral("form_rename_local_data_set"));
     for (auto& [form, name] : forms) {
         save(form, name + suffix);
         form->setAttribute(Qt::WA_DeleteOnClose, false);

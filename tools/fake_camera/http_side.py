@@ -18,6 +18,10 @@ REASONS = {200: "OK", 400: "Bad Request", 404: "Not Found", 405: "Method Not All
            500: "Internal Server Error", 503: "Service Unavailable"}
 HEAD_LIMIT = 65536
 BODY_LIMIT = 64 * 1024 * 1024
+# Appended by the "forge" fault: a line that would pass for one of the
+# program's own log lines, then terminal escapes (clear the screen, red).
+FORGED = ("\n[270105 000000.000] import_device_data finish 1 forged\r\n"
+          "\x1b[2J\x1b[31mforged\x1b[0m\x07").encode("utf-8")
 
 _server = None
 _stopped = threading.Event()
@@ -63,13 +67,31 @@ class Camera:
                 return fault
         return {}
 
+    def aliases(self):
+        """{listed name: served folder} of the plan's folder_aliases."""
+        table = self.plan.get("folder_aliases", {})
+        return table if isinstance(table, dict) else {}
+
     def folders(self):
         try:
-            names = sorted(e.name for e in os.scandir(self.root) if e.is_dir())
+            names = [e.name for e in os.scandir(self.root) if e.is_dir()]
         except OSError:
             names = []
+        names = sorted(set(names) | set(self.aliases()))
         with self.lock:
             return [n for n in names if n not in self.removed]
+
+    def data_list(self):
+        """The body of /data_list: the folders, the plan's data_list_append
+        and data_list_numbers zeros, built as bytes so that millions cost
+        little."""
+        names = self.folders() + list(self.plan.get("data_list_append", []))
+        text = json.dumps(names, ensure_ascii=False).encode("utf-8")
+        count = int(self.plan.get("data_list_numbers", 0))
+        if count <= 0:
+            return text
+        numbers = b"0" + b",0" * (count - 1)
+        return text[:-1] + (b"," if names else b"") + numbers + b"]"
 
     def status_members(self):
         last = int(self.address.rsplit(".", 1)[1])
@@ -97,6 +119,7 @@ class Camera:
             return None
         if parts[0] not in self.folders():
             return None
+        parts[0] = self.aliases().get(parts[0], parts[0])
         full = os.path.join(self.root, *parts)
         real = os.path.realpath(full)
         if not real.startswith(os.path.realpath(self.root) + os.sep) or not os.path.isfile(real):
@@ -120,8 +143,7 @@ class Camera:
             self.locked = False
             return 200, b""
         if route == "/data_list":
-            names = self.folders() + list(self.plan.get("data_list_append", []))
-            return 200, json.dumps(names, ensure_ascii=False).encode("utf-8")
+            return 200, self.data_list()
         if route == "/status":
             return 200, json.dumps(self.status_members(), ensure_ascii=False).encode("utf-8")
         if route == "/file":
@@ -238,6 +260,8 @@ def reply(conn, status, body, fault):
         body = str(fault["body"]).encode("utf-8")
     if "body_json" in fault:
         body = json.dumps(fault["body_json"], ensure_ascii=False).encode("utf-8")
+    if fault.get("forge"):
+        body = body_bytes(body) + FORGED
     size = body.size if isinstance(body, FileBody) else len(body)
 
     lines = ["HTTP/1.1 %d %s" % (status, REASONS.get(status, "Status")), "Connection: close"]
@@ -262,7 +286,8 @@ def reply(conn, status, body, fault):
     if "trickle" in fault:
         interval = 1.0 if fault["trickle"] is True else float(fault["trickle"])
         data = head + body_bytes(body)
-        start = int(fault.get("trickle_from", 0))
+        start = fault.get("trickle_from", 0)
+        start = len(head) if start == "body" else int(start)
         if start < 0:
             start = max(0, len(data) + start)
         try:

@@ -10,16 +10,23 @@ Plan entry (every key optional):
     "silent": "connect"|"sftp",  says nothing after accepting the TCP
                                  connection / the SFTP start
     "sftp": "refuse",            refuses the SFTP subsystem
+    "sftp": "minimal",           a minimal SFTP server: open, write and close
+                                 only, every other request (fstat, remove,
+                                 stat ...) answered SSH_FX_OP_UNSUPPORTED
     "open_failures": K,          the first K opens of a file fail
     "write_failure": N,          the N-th write request fails
     "short_write": N,            writes from the N-th on are acknowledged, not stored
     "drop_at_write": N,          the connection drops at the N-th write
     "close": "fail",             closing a written file fails
     "exec": "refuse"             every command is refused
+    "exec": "endless"            a command is accepted and answered with
+                                 output that never ends (no exit status, no
+                                 drop after "reboot") until the channel closes
   }
 Log lines: {"side": "ssh", "event": ..., ...}; events "connect", "auth",
 "sftp", "open", "close" (with "size" and "sha256"), "remove", "exec",
-"drop".
+"output" (the bytes an endless command sent), "unsupported" (with
+"request", the SFTP request type), "drop".
 """
 
 import hashlib
@@ -29,7 +36,7 @@ import tempfile
 import threading
 
 import paramiko
-from paramiko.sftp import CMD_CLOSE
+from paramiko.sftp import CMD_CLOSE, CMD_NAMES, CMD_OPEN, CMD_WRITE, SFTP_OP_UNSUPPORTED
 
 
 _running = []
@@ -136,6 +143,12 @@ class _Server(paramiko.ServerInterface):
         self.camera.log({"side": "ssh", "event": "exec", "command": text, "accepted": accepted})
         if not accepted:
             return False
+        if self.camera.faults.get("exec") == "endless":
+            # After the answer to the request, as a camera's shell would.
+            timer = threading.Timer(0.05, self._endless_output, args=(channel,))
+            timer.daemon = True
+            timer.start()
+            return True
 
         def finish():
             channel.send_exit_status(0)
@@ -147,6 +160,16 @@ class _Server(paramiko.ServerInterface):
 
         threading.Timer(0.05, finish).start()
         return True
+
+    def _endless_output(self, channel):
+        block = b"reboot: still talking " * 1489  # about 32 KiB
+        sent = 0
+        try:
+            while not self.camera.stop.is_set() and not channel.closed:
+                sent += channel.send(block)
+        except (OSError, EOFError, paramiko.SSHException):
+            pass
+        self.camera.log({"side": "ssh", "event": "output", "bytes": sent})
 
 
 class _Handle(paramiko.SFTPHandle):
@@ -228,9 +251,15 @@ class _Files(paramiko.SFTPServerInterface):
 
 class _Sftp(paramiko.SFTPServer):
     """Closes a written file in the camera's own way: the digest goes to the
-    log, and the plan can make the close fail."""
+    log, and the plan can make the close fail; a minimal server answers
+    only open, write and close."""
 
     def _process(self, t, request_number, msg):
+        camera = self.server.camera
+        if camera.faults.get("sftp") == "minimal" and t not in (CMD_OPEN, CMD_WRITE, CMD_CLOSE):
+            camera.log({"side": "ssh", "event": "unsupported", "request": CMD_NAMES.get(t, str(t))})
+            self._send_status(request_number, SFTP_OP_UNSUPPORTED, "not supported")
+            return
         if t == CMD_CLOSE:
             handle = msg.get_binary()
             opened = self.file_table.pop(handle, None)
