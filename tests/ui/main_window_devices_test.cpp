@@ -484,8 +484,12 @@ TEST_F(devices_window_test, manual_upgrade_from_the_device_search_dialog)
     EXPECT_TRUE(confirm.text.contains("version 1.0.0.0"));
     EXPECT_TRUE(confirm.text.contains("version 1.2.0.0"));
 
-    // No keyring: the password is asked for, and kept only after the
-    // login; the first contact shows the host key's fingerprint.
+    // The keyring is asked without waiting for it: its answer comes after
+    // the click has returned. No keyring: the password is asked for, and
+    // kept only after the login; the first contact shows the host key's
+    // fingerprint.
+    EXPECT_TRUE(w->upgrading());
+    EXPECT_EQ(shown_form<camera_password_box>(w), nullptr);
     ASSERT_TRUE(wait_until([w] { return shown_form<camera_password_box>(w) != nullptr; }));
     camera_password_box* box = shown_form<camera_password_box>(w);
     ASSERT_NE(box, nullptr);
