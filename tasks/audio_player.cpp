@@ -3,10 +3,9 @@
 #include "analysis/recording_signal.h"
 #include "core/log.h"
 #include "core/text_convert.h"
+#include "core/worker_thread.h"
 #include "platform/audio_output.h"
 #include "recording/data_info.h"
-
-#include "core/worker_thread.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -6,10 +6,10 @@
 #include "ui/frame_parts.h"
 #include "ui/t_aqs_msg_box.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QCoreApplication>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
