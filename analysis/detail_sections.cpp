@@ -11,6 +11,7 @@
 #include "recording/data_frame.h"
 #include "recording/data_info.h"
 #include "recording/data_reader.h"
+#include "recording/device_family.h"
 #include "recording/recording_files.h"
 
 #include <algorithm>
@@ -37,70 +38,67 @@ struct section_timer {
 
 void free_spectrum_area(detail_work& w)
 {
-    delete[] w.spectrum_frame;
-    delete[] w.spectrum_average;
-    fft_buffers_free(w.spectrum_table, w.spectrum_fft);
-    w.spectrum_frame = w.spectrum_average = nullptr;
-    w.spectrum_table = nullptr;
-    w.spectrum_fft = nullptr;
+    std::vector<float>().swap(w.spectrum_frame);
+    std::vector<float>().swap(w.spectrum_average);
+    w.spectrum_fft = fft_buffers();
     w.spectrum_n = 0;
 }
 
 // The video picture as an image that frees the decoder's buffer when the
 // last copy of the image goes. Rows are 3 * width bytes, which QImage
 // accepts only when told: its default stride pads rows to 4 bytes.
-QImage wrap_picture(std::uint8_t* rgb, int width, int height)
+QImage wrap_picture(video_picture rgb, int width, int height)
 {
-    QImage image(rgb, width, height, 3 * width, QImage::Format_RGB888,
-                 [](void* p) { std::free(p); }, rgb);
-    if (image.isNull())
-        std::free(rgb);
+    QImage image(rgb.get(), width, height, 3 * width, QImage::Format_RGB888,
+                 [](void* p) { video_picture_free()(static_cast<std::uint8_t*>(p)); }, rgb.get());
+    if (!image.isNull())
+        rgb.release();  // the image frees it now
     return image;
 }
 
-bool is_camera_family(int family)
+// Reads the next decoded buffer into `out` (null for a packet that gave
+// none); the read's result.
+int read_picture(detail_work& w, int& stream, video_picture& out, double& time)
 {
-    return family >= 3;
+    int length = 0;
+    std::uint8_t* data = nullptr;
+    const int ret = videoDemuxFrame(w.video.get(), &stream, &data, &length, &time);
+    out.reset(data);
+    return ret;
 }
 
 // Reads until the next video picture; null when a read fails (logged with
 // the picture index).
-std::uint8_t* next_picture(detail_work& w, int picture_index)
+video_picture next_picture(detail_work& w, int picture_index)
 {
     for (;;) {
-        int stream = -1, length = 0;
-        std::uint8_t* data = nullptr;
+        int stream = -1;
         double time = 0;
-        const int ret = videoDemuxFrame(w.video, &stream, &data, &length, &time);
+        video_picture data;
+        const int ret = read_picture(w, stream, data, time);
         if (ret < 0) {
             log_printf("videoDemuxFrame:%d,idx:%d", ret, picture_index);
             return nullptr;
         }
-        if (!data)
-            continue;
-        if (stream == w.video_info.video_stream_index)
+        if (data && stream == w.video_info.video_stream_index)
             return data;
-        std::free(data);
     }
 }
 
 // Positions the video at time t and returns the first picture at t (half a
 // picture period early counts, for time stamps rounded by the container),
 // or null when the file ends first.
-std::uint8_t* seek_picture(detail_work& w, double t)
+video_picture seek_picture(detail_work& w, double t)
 {
-    videoDemuxSeek(w.video, t);
+    videoDemuxSeek(w.video.get(), t);
     for (;;) {
-        int stream = -1, length = 0;
-        std::uint8_t* data = nullptr;
+        int stream = -1;
         double time = 0;
-        if (videoDemuxFrame(w.video, &stream, &data, &length, &time) < 0)
+        video_picture data;
+        if (read_picture(w, stream, data, time) < 0)
             return nullptr;
-        if (!data)
-            continue;
-        if (stream == w.video_info.video_stream_index && time >= t - 0.02)
+        if (data && stream == w.video_info.video_stream_index && time >= t - 0.02)
             return data;
-        std::free(data);
     }
 }
 
@@ -154,27 +152,20 @@ double detail_clock()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-detail_work::~detail_work()
-{
-    free_spectrum_area(*this);
-    close_detail_video(*this);
-}
-
 void close_detail_video(detail_work& w)
 {
-    videoDemuxClose(w.video);
-    w.video = nullptr;
+    w.video.reset();
     w.video_path.clear();
 }
 
 bool detail_wave_in_pascals(int family)
 {
-    return family != 0;
+    return !is_aqs_family(family);
 }
 
 float detail_pressure_scale(int family, const data_info& header, double distance)
 {
-    if (family == 0) {
+    if (is_aqs_family(family)) {
         // The gain step enters as a factor of 1.0: the samples are taken
         // after the device's gain stage.
         double scale = (1000.0 / header.micSensitivity) * 1.407374883553 * std::ldexp(1.0, -14);
@@ -185,7 +176,7 @@ float detail_pressure_scale(int family, const data_info& header, double distance
             scale *= distance;
         return float(scale);
     }
-    if (family == 1 || family == 2)
+    if (has_quorel_frames(family))
         return 41.666666666666664f;
     return float(header.micSensitivity);
 }
@@ -309,11 +300,15 @@ void run_spectrum_section(detail_work& w, const detail_context& c)
     if (n != w.spectrum_n) {
         free_spectrum_area(w);
         if (n > 0) {
-            w.spectrum_frame = new (std::nothrow) float[std::size_t(n)];
-            w.spectrum_average = new (std::nothrow) float[std::size_t(n)];
-            if (w.spectrum_frame && w.spectrum_average)
-                fft_buffers_alloc(n, &w.spectrum_table, &w.spectrum_fft);
-            if (!w.spectrum_frame || !w.spectrum_average || !w.spectrum_fft) {
+            bool allocated = true;
+            try {
+                w.spectrum_frame.resize(std::size_t(n));
+                w.spectrum_average.resize(std::size_t(n));
+                w.spectrum_fft = fft_buffers(n);
+            } catch (const std::bad_alloc&) {
+                allocated = false;
+            }
+            if (!allocated || w.spectrum_fft.empty()) {
                 log_printf("frame_signal_copy fft_point fft_mem alloc %d", n);
                 free_spectrum_area(w);
             } else {
@@ -327,9 +322,9 @@ void run_spectrum_section(detail_work& w, const detail_context& c)
     w.spectrum_first = w.spectrum_last = 0;
     if (w.spectrum_n == 0)
         return;
-    recording_level_spectrum(frames, int(frames.size()), c.scale, n, w.spectrum_frame,
-                             &w.spectrum_max, &w.spectrum_min, w.spectrum, w.spectrum_average,
-                             w.spectrum_table, w.spectrum_fft, c.fs, c.range_start_hz,
+    recording_level_spectrum(frames, int(frames.size()), c.scale, n, w.spectrum_frame.data(),
+                             &w.spectrum_max, &w.spectrum_min, w.spectrum, w.spectrum_average.data(),
+                             w.spectrum_fft.table(), w.spectrum_fft.work(), c.fs, c.range_start_hz,
                              c.range_end_hz, &w.spectrum_first, &w.spectrum_last);
 }
 
@@ -427,7 +422,7 @@ void run_picture_section(detail_work& w, const detail_context& c)
     w.pictures_emitted = true;
     w.pictures.assign(std::size_t(std::max(0, c.picture_count)), QImage());
     const bool video = is_camera_family(c.family);
-    std::uint8_t* first = nullptr;
+    video_picture first;
     if (video) {
         // The file stays open across requests for the same recording; a
         // file that failed to open is not tried again until the path
@@ -437,7 +432,9 @@ void run_picture_section(detail_work& w, const detail_context& c)
             w.video_info = video_stream_info();
             w.video_info.want_video = 1;
             const std::string path = local_from_utf8(utf8_from_wide(c.video_path));
-            w.video_open_result = videoDemuxOpen(&w.video, path.c_str(), &w.video_info);
+            video_demux* opened = nullptr;
+            w.video_open_result = videoDemuxOpen(&opened, path.c_str(), &w.video_info);
+            w.video.reset(opened);
             w.video_path = c.video_path;
             if (!w.video)
                 log_printf("videoDemuxOpen:%llu err:%d,%s", 0ULL, w.video_open_result,
@@ -461,10 +458,8 @@ void run_picture_section(detail_work& w, const detail_context& c)
         }
         if (!w.video)
             continue;
-        std::uint8_t* rgb = first ? first : next_picture(w, j);
-        first = nullptr;
+        video_picture rgb = first ? std::move(first) : next_picture(w, j);
         if (rgb)
-            w.pictures[std::size_t(j)] = wrap_picture(rgb, w.video_info.width, w.video_info.height);
+            w.pictures[std::size_t(j)] = wrap_picture(std::move(rgb), w.video_info.width, w.video_info.height);
     }
-    std::free(first);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "analysis/criticality.h"
+#include "analysis/fft.h"
 #include "analysis/prpd.h"
 #include "analysis/spectrogram.h"
 #include "analysis/video_demux.h"
@@ -44,10 +45,9 @@ struct detail_context {
 };
 
 // Work areas and results. The buffers live as long as the processor and
-// are reallocated only when a size changes.
+// are reallocated only when a size changes; each is owned by its member.
 struct detail_work {
     detail_work() = default;
-    ~detail_work();
     detail_work(const detail_work&) = delete;
     detail_work& operator=(const detail_work&) = delete;
 
@@ -58,10 +58,9 @@ struct detail_work {
 
     // Spectrum.
     int spectrum_n = 0;
-    float* spectrum_frame = nullptr;
-    float* spectrum_average = nullptr;
-    int* spectrum_table = nullptr;
-    float* spectrum_fft = nullptr;
+    std::vector<float> spectrum_frame;
+    std::vector<float> spectrum_average;
+    fft_buffers spectrum_fft;
     QVector<QPointF> spectrum;
     float spectrum_min = 0, spectrum_max = 0;
     double spectrum_first = 0, spectrum_last = 0;
@@ -89,7 +88,7 @@ struct detail_work {
     std::vector<QImage> pictures;
     bool pictures_emitted = false;
     std::wstring video_path;
-    video_demux* video = nullptr;
+    video_demux_handle video;
     video_stream_info video_info;
     int video_open_result = 0;
 

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <utility>
@@ -110,18 +111,17 @@ float scaled_bin_power(const float* c, int n, int lo, int hi, float* dst)
     return sum;
 }
 
+// An aligned array of n floats, kept while n stays the same.
 struct aligned_area {
-    float* data = nullptr;
+    std::unique_ptr<float[], fft_buffers::aligned_free> data;
     int size = 0;
-    ~aligned_area() { fftwf_free(data); }
     float* get(int n)
     {
         if (n != size) {
-            fftwf_free(data);
-            data = fftwf_alloc_real(std::size_t(n));
+            data.reset(fftwf_alloc_real(std::size_t(n)));
             size = n;
         }
-        return data;
+        return data.get();
     }
 };
 
@@ -161,31 +161,27 @@ void fft_r2c(int n, const float* in, float* out)
     fftwf_execute_dft_r2c(plan, const_cast<float*>(in), reinterpret_cast<fftwf_complex*>(out));
 }
 
-void fft_buffers_alloc(int n, int** table, float** work)
+void fft_buffers::aligned_free::operator()(float* p) const
 {
-    if (n < 1) {
-        *table = nullptr;
-        *work = nullptr;
-        return;
-    }
-    *table = new (std::nothrow) int[std::size_t(n) + 15]();
-    *work = fftwf_alloc_real(2 * std::size_t(n) + 15);
-    if (!*table || !*work) {
-        // Both or neither: the callers check the pair and log.
-        delete[] *table;
-        fftwf_free(*work);
-        *table = nullptr;
-        *work = nullptr;
-        return;
-    }
-    (*table)[0] = n;
-    std::memset(*work, 0, (2 * std::size_t(n) + 15) * sizeof(float));
+    fftwf_free(p);
 }
 
-void fft_buffers_free(int* table, float* work)
+fft_buffers::fft_buffers(int n)
 {
-    delete[] table;
-    fftwf_free(work);
+    if (n < 1)
+        return;
+    work_.reset(fftwf_alloc_real(2 * std::size_t(n) + 15));
+    if (!work_)
+        return;
+    try {
+        table_.assign(std::size_t(n) + 15, 0);
+    } catch (const std::bad_alloc&) {
+        // Both or neither: the callers check the area and log.
+        work_.reset();
+        return;
+    }
+    table_[0] = n;
+    std::memset(work_.get(), 0, (2 * std::size_t(n) + 15) * sizeof(float));
 }
 
 void real_fft_forward(int n, float* frame, int* /*table*/, float* work)

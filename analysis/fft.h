@@ -10,16 +10,33 @@
 
 #include <QPointF>
 #include <QVector>
+#include <memory>
 #include <vector>
 
 struct data_frame;
 
 // Work area of a transform of length n: a factor table of n + 15 ints and a
-// work array of 2n + 15 floats (aligned for SIMD). Both are null for n < 1
-// or when the memory is not there.
-void fft_buffers_alloc(int n, int** table, float** work);
-// Either may be null.
-void fft_buffers_free(int* table, float* work);
+// work array of 2n + 15 floats (aligned for SIMD), freed with the area.
+// Move-only.
+class fft_buffers {
+public:
+    // Frees what FFTW's aligned allocation gave.
+    struct aligned_free {
+        void operator()(float* p) const;
+    };
+
+    fft_buffers() = default;
+    // Empty for n < 1 or when the memory is not there.
+    explicit fft_buffers(int n);
+    bool empty() const { return !work_; }
+    // Null while empty.
+    int* table() { return table_.empty() ? nullptr : table_.data(); }
+    float* work() { return work_.get(); }
+
+private:
+    std::vector<int> table_;
+    std::unique_ptr<float[], aligned_free> work_;
+};
 
 // Unnormalised real forward transform of frame[0 … n-1], in place, packed
 // as FFTPACK packs it: [r0, r1, i1, r2, i2, …] with the real Nyquist term

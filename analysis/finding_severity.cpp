@@ -1,6 +1,7 @@
 #include "analysis/finding_severity.h"
 
 #include "recording/data_info.h"
+#include "recording/device_family.h"
 
 #include <QCoreApplication>
 
@@ -79,9 +80,9 @@ QString stored_class_text(const data_info& record)
         QT_TRANSLATE_NOOP("finding", "Severe Defect"),
         QT_TRANSLATE_NOOP("finding", "Critical Defects"),
     };
-    if (record.device_family == 0 && record.valid_type >= 0 && record.valid_type <= 1)
+    if (is_aqs_family(record.device_family) && record.valid_type >= 0 && record.valid_type <= 1)
         return QCoreApplication::translate("finding", valid_types[record.valid_type]);
-    if (record.device_family == 2 && record.discharge >= 0 && record.discharge <= 4)
+    if (is_discharge_family(record.device_family) && record.discharge >= 0 && record.discharge <= 4)
         return QCoreApplication::translate("finding", discharge_classes[record.discharge]);
     return QString();
 }

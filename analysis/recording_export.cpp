@@ -13,6 +13,7 @@
 #include "core/text_convert.h"
 #include "recording/data_frame.h"
 #include "recording/data_info.h"
+#include "recording/device_family.h"
 
 #include <algorithm>
 #include <array>

@@ -6,6 +6,7 @@
 #include "recording/data_frame.h"
 #include "recording/data_info.h"
 #include "recording/data_reader.h"
+#include "recording/device_family.h"
 #include "recording/recording_files.h"
 
 #include <cerrno>
@@ -44,7 +45,7 @@ int read_recording_signal(const data_info& record, recording_signal& out)
             }
             if (start == 0) {
                 out.fs = header.fs > 0 ? header.fs : record.fs;
-                second = header.device_family >= 3;
+                second = is_camera_family(header.device_family);
             }
             // Pascals by the record's family's pressure scale, family 0's
             // included (the detail window alone plots family 0 as stored);
@@ -54,7 +55,7 @@ int read_recording_signal(const data_info& record, recording_signal& out)
                 const std::size_t base = out.samples.size();
                 for (float v : f.samples)
                     out.samples.push_back(v * scale);
-                if (header.device_family == 0 || header.device_family >= 3) {
+                if (has_second_channel(header.device_family)) {
                     out.channel2.resize(out.samples.size(), 0.0f);
                     for (std::size_t k = 0; k < f.channel2.size() && k < f.samples.size(); ++k) {
                         out.channel2[base + k] = f.channel2[k];

@@ -53,17 +53,10 @@ struct colormap_table {
 
 void free_segment_buffers(stft_work& w)
 {
-    fft_buffers_free(w.table, w.fft_work);
-    delete[] w.segment;
-    delete[] w.smoothed;
-    delete[] w.accum;
-    delete[] w.window;
-    delete[] w.scratch;
-    delete[] w.exponents;
-    w.exponents = nullptr;
-    w.table = nullptr;
-    w.fft_work = nullptr;
-    w.segment = w.smoothed = w.accum = w.window = w.scratch = nullptr;
+    for (std::vector<float>* v : {&w.segment, &w.smoothed, &w.accum, &w.window, &w.scratch})
+        std::vector<float>().swap(*v);
+    std::vector<int>().swap(w.exponents);
+    w.fft = fft_buffers();
     w.nf = 0;
 }
 
@@ -71,22 +64,21 @@ bool alloc_segment_buffers(stft_work& w, int nf)
 {
     free_segment_buffers(w);
     const std::size_t n = std::size_t(nf);
-    w.segment = new (std::nothrow) float[n];
-    w.smoothed = new (std::nothrow) float[n]();
-    w.accum = new (std::nothrow) float[n]();
-    w.window = new (std::nothrow) float[n];
-    w.scratch = new (std::nothrow) float[n];
-    w.exponents = new (std::nothrow) int[n]();
-    if (!w.segment || !w.smoothed || !w.accum || !w.window || !w.scratch || !w.exponents) {
+    try {
+        // Zeros for the ones read before they are first written.
+        for (std::vector<float>* v : {&w.segment, &w.smoothed, &w.accum, &w.window, &w.scratch})
+            v->assign(n, 0.0f);
+        w.exponents.assign(n, 0);
+    } catch (const std::bad_alloc&) {
         free_segment_buffers(w);
         return false;
     }
-    fft_buffers_alloc(nf, &w.table, &w.fft_work);
-    if (!w.fft_work) {
+    w.fft = fft_buffers(nf);
+    if (w.fft.empty()) {
         free_segment_buffers(w);
         return false;
     }
-    analysis_window(w.window, nf);
+    analysis_window(w.window.data(), nf);
     w.nf = nf;
     return true;
 }
@@ -278,11 +270,6 @@ void group_column(const float* mantissa, const int* exponent, int lo, int hi, in
 
 } // namespace
 
-stft_work::~stft_work()
-{
-    free_segment_buffers(*this);
-}
-
 const unsigned char* stft_colormap()
 {
     static const colormap_table table;
@@ -452,7 +439,7 @@ int stft_compute(const std::vector<data_frame>& frames, int frame_count, int fs,
     if (!size_output_buffers(work, cells))
         return ENOMEM;
 
-    float* const seg = work.segment;
+    float* const seg = work.segment.data();
     const float inv_nn = float(1.0 / (double(nf) * double(nf)));
     float vmin = std::numeric_limits<float>::max();
     float vmax = -std::numeric_limits<float>::max();
@@ -463,21 +450,22 @@ int stft_compute(const std::vector<data_frame>& frames, int frame_count, int fs,
     // normal powers may take the fast path (see segment_bins_normal).
     bool smoothed_ok = false;
     auto process = [&](const float* a, int na, const float* b) {
-        float energy = window_segment(a, work.window, na, seg);
-        energy += window_segment(b, work.window + na, nf - na, seg + na);
-        fft_r2c(nf, seg, work.fft_work);
+        float energy = window_segment(a, work.window.data(), na, seg);
+        energy += window_segment(b, work.window.data() + na, nf - na, seg + na);
+        fft_r2c(nf, seg, work.fft.work());
         const int in_group = int(seg_index % group);
         const bool first = seg_index == 0;
         const float floor = fft_power_floor(energy, nf) * inv_nn;
         // |X|^2 <= nf * energy: the largest power stays finite.
         const bool normal = floor >= k_normal_power && double(energy) * 2.0 * nf * inv_nn <= 1e37
             && (first || smoothed_ok);
-        segment_update(work.fft_work, k_start, k_end, inv_nn, floor, first, in_group == 0, normal,
-                       work.smoothed, work.accum, work.exponents);
-        smoothed_ok = normal || smoothed_normal(work.smoothed, k_start, k_end);
+        segment_update(work.fft.work(), k_start, k_end, inv_nn, floor, first, in_group == 0, normal,
+                       work.smoothed.data(), work.accum.data(), work.exponents.data());
+        smoothed_ok = normal || smoothed_normal(work.smoothed.data(), k_start, k_end);
         if (in_group == group - 1 && col < columns) {
-            group_column(work.accum, work.exponents, k_start, k_end, group, work.scratch, &vmin, &vmax);
-            std::reverse_copy(work.scratch + k_start, work.scratch + k_end,
+            group_column(work.accum.data(), work.exponents.data(), k_start, k_end, group, work.scratch.data(),
+                         &vmin, &vmax);
+            std::reverse_copy(work.scratch.data() + k_start, work.scratch.data() + k_end,
                               work.columns.data() + std::size_t(col) * rows);
             ++col;
         }

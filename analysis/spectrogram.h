@@ -7,6 +7,8 @@
 // failures are logged and leave an empty image.
 #pragma once
 
+#include "analysis/fft.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -17,19 +19,17 @@ constexpr int k_stft_fft_length = 1920;  // Nf, samples per segment
 constexpr int k_stft_hop = 960;          // samples between segment starts
 constexpr int k_stft_group = 4;          // segments averaged into one column
 
+// Move-only: every buffer is its own.
 struct stft_work {
-    ~stft_work();
-
     // Segment buffers for `nf` (the window is filled when nf changes).
     int nf = 0;
-    float* segment = nullptr;
-    float* smoothed = nullptr;   // P
-    float* accum = nullptr;      // A, as the product of its P's mantissas …
-    int* exponents = nullptr;    // … and the sum of their exponents
-    float* window = nullptr;
-    float* scratch = nullptr;    // one column in bin order
-    int* table = nullptr;
-    float* fft_work = nullptr;
+    std::vector<float> segment;
+    std::vector<float> smoothed;   // P
+    std::vector<float> accum;      // A, as the product of its P's mantissas …
+    std::vector<int> exponents;    // … and the sum of their exponents
+    std::vector<float> window;
+    std::vector<float> scratch;    // one column in bin order
+    fft_buffers fft;
 
     // Value matrix (rows x columns, row 0 = the highest bin) and the
     // column-major matrix the columns are first written into.

@@ -17,9 +17,16 @@ extern "C" {
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 
+// Owns every FFmpeg object it points to; made and freed only here.
 struct video_demux {
+    video_demux() = default;
+    ~video_demux();
+    video_demux(const video_demux&) = delete;
+    video_demux& operator=(const video_demux&) = delete;
+
     AVFormatContext* format = nullptr;
     AVCodecContext* video_codec = nullptr;
     AVCodecContext* audio_codec = nullptr;
@@ -41,6 +48,17 @@ struct video_demux {
     bool draining = false;
     double picture_time = 0;
 };
+
+video_demux::~video_demux()
+{
+    avcodec_free_context(&video_codec);
+    avcodec_free_context(&audio_codec);
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    sws_freeContext(converter);
+    av_bsf_free(&filter);
+    avformat_close_input(&format);
+}
 
 namespace {
 
@@ -79,20 +97,6 @@ int open_codec_context(video_demux* d, AVMediaType type, int* index, AVCodecCont
     *index = stream_index;
     *context = ctx;
     return 0;
-}
-
-void free_state(video_demux* d)
-{
-    if (!d)
-        return;
-    avcodec_free_context(&d->video_codec);
-    avcodec_free_context(&d->audio_codec);
-    av_packet_free(&d->packet);
-    av_frame_free(&d->frame);
-    sws_freeContext(d->converter);
-    av_bsf_free(&d->filter);
-    avformat_close_input(&d->format);
-    delete d;
 }
 
 double stream_seconds(const AVStream* stream, std::int64_t ts)
@@ -189,7 +193,9 @@ int decode_packet(AVCodecContext* codec, const AVPacket* packet, video_demux* d,
 int videoDemuxOpen(video_demux** handle, const char* path, video_stream_info* info)
 {
     *handle = nullptr;
-    auto* d = new (std::nothrow) video_demux();
+    // Freed on every failure below; handed over only when it opened.
+    std::unique_ptr<video_demux> owner(new (std::nothrow) video_demux());
+    video_demux* d = owner.get();
     if (!d)
         return AVERROR(ENOMEM);
     av_log_set_level(AV_LOG_QUIET);
@@ -198,16 +204,13 @@ int videoDemuxOpen(video_demux** handle, const char* path, video_stream_info* in
     // checked the way every outside file is opened first; other failures,
     // a missing file among them, are FFmpeg's to report.
     const int checked = check_regular_file(path, "videoDemuxOpen");
-    if (checked == EISDIR || checked == EINVAL) {
-        free_state(d);
+    if (checked == EISDIR || checked == EINVAL)
         return AVERROR(checked);
-    }
     int ret = avformat_open_input(&d->format, path, nullptr, nullptr);
     if (ret >= 0)
         ret = avformat_find_stream_info(d->format, nullptr);
     if (ret < 0) {
         log_printf("avformat_open_input err:%d", ret);
-        free_state(d);
         return ret;
     }
 
@@ -264,11 +267,9 @@ int videoDemuxOpen(video_demux** handle, const char* path, video_stream_info* in
             info->audio_stream_index = d->audio_index;
         }
     }
-    if (ret < 0) {
-        free_state(d);
+    if (ret < 0)
         return ret;
-    }
-    *handle = d;
+    *handle = owner.release();
     return 0;
 }
 
@@ -365,5 +366,15 @@ int videoDemuxFrame(video_demux* d, int* stream_index, std::uint8_t** data, int*
 
 void videoDemuxClose(video_demux* d)
 {
-    free_state(d);
+    delete d;
+}
+
+void video_demux_closer::operator()(video_demux* handle) const
+{
+    videoDemuxClose(handle);
+}
+
+void video_picture_free::operator()(std::uint8_t* data) const
+{
+    std::free(data);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 struct video_demux;  // the demuxer state behind a handle
 
@@ -43,3 +44,15 @@ int videoDemuxFrame(video_demux* handle, int* stream_index, std::uint8_t** data,
 
 // Frees everything; a null handle is ignored.
 void videoDemuxClose(video_demux* handle);
+
+// An open handle that closes with its owner.
+struct video_demux_closer {
+    void operator()(video_demux* handle) const;
+};
+using video_demux_handle = std::unique_ptr<video_demux, video_demux_closer>;
+
+// A picture buffer of videoDemuxFrame, freed with its owner.
+struct video_picture_free {
+    void operator()(std::uint8_t* data) const;
+};
+using video_picture = std::unique_ptr<std::uint8_t[], video_picture_free>;

@@ -7,13 +7,9 @@
 
 #include <map>
 
-namespace {
-constexpr int k_discharge_family = 2;
-}
-
 bool lists_by_discharge(int family)
 {
-    return family == k_discharge_family;
+    return is_discharge_family(family);
 }
 
 int list_recordings_for_family(const import_data_info& data_set, int family,

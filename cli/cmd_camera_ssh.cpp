@@ -10,6 +10,7 @@
 #include "device/ssh_link.h"
 #include "platform/camera_password_store.h"
 
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,6 +31,16 @@ secret_text password_from_stdin()
     secret_text password(line.data(), line.size());
     wipe_string(line);
     return password;
+}
+
+// Waits in an event loop of its own for the keyring's answer to a request
+// that `start` makes with the loop as its context.
+template <class Start>
+void wait_for_keyring(Start start)
+{
+    QEventLoop loop;
+    start(&loop);
+    loop.exec();
 }
 
 // The one argument of forget-host and forget-password.
@@ -65,7 +76,14 @@ int run_camera_upgrade(const QStringList& args)
     if (from_stdin) {
         password = password_from_stdin();
     } else {
-        const int rc = read_camera_password(address, password);
+        int rc = k_no_keyring;
+        wait_for_keyring([&](QEventLoop* loop) {
+            read_camera_password(address, loop, [&rc, &password, loop](int result, secret_text stored) {
+                rc = result;
+                password = std::move(stored);
+                loop->quit();
+            });
+        });
         if (rc == k_password_not_stored)
             return fail(QString("the keyring holds no password for %1; give it with --password-stdin")
                             .arg(address_arg));
@@ -80,6 +98,10 @@ int run_camera_upgrade(const QStringList& args)
     task.worker()->ssh_port = static_cast<std::uint16_t>(port);
     qint64 bytes_sent = 0;
     bool rebooted = false;
+    // The keyring's answer to a store may come after the task's finish; the
+    // command ends once it has both.
+    bool storing = false;
+    int finished_status = -1;
     QObject::connect(task.worker(), &aqs_func_obj::update_device_progress, task.receiver(), print_progress);
     QObject::connect(task.worker(), &aqs_func_obj::update_device_host_key, task.receiver(),
                      [](const std::string& ip, const std::string& fingerprint, const std::string& known) {
@@ -94,9 +116,17 @@ int run_camera_upgrade(const QStringList& args)
                                            QString::fromStdString(known)));
                      });
     QObject::connect(task.worker(), &aqs_func_obj::update_device_logged_in, task.receiver(),
-                     [&kept](const std::string& ip) {
-                         if (!kept.empty() && store_camera_password(ip, kept) != 0)
-                             fail("the password could not be kept in the keyring");
+                     [&](const std::string& ip) {
+                         if (kept.empty())
+                             return;
+                         storing = true;
+                         store_camera_password(ip, kept, task.receiver(), [&](int rc) {
+                             if (rc != 0)
+                                 fail("the password could not be kept in the keyring");
+                             storing = false;
+                             if (finished_status >= 0)
+                                 task.finish(finished_status);
+                         });
                          kept.wipe();
                      });
     QObject::connect(task.worker(), &aqs_func_obj::update_device_sent, task.receiver(),
@@ -112,7 +142,9 @@ int run_camera_upgrade(const QStringList& args)
                                                               {"rebooted", rebooted}}));
                          if (!success)
                              fail(QString::fromStdString(text));
-                         task.finish(success ? 0 : 1);
+                         finished_status = success ? 0 : 1;
+                         if (!storing)
+                             task.finish(finished_status);
                      });
     search_device_info camera;
     camera.ip = address;
@@ -145,7 +177,14 @@ int run_camera_forget_password(const QStringList& args)
     cli_args reader;
     if (!read_address(args, reader, address))
         return reader.refuse();
-    if (forget_camera_password(address.toStdString()) != 0)
+    int rc = k_no_keyring;
+    wait_for_keyring([&](QEventLoop* loop) {
+        forget_camera_password(address.toStdString(), loop, [&rc, loop](int result) {
+            rc = result;
+            loop->quit();
+        });
+    });
+    if (rc != 0)
         return fail("no keyring answered");
     print_json(QJsonDocument(QJsonObject{{"address", address}, {"forgotten", true}}));
     return 0;

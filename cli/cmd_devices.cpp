@@ -60,9 +60,7 @@ int run_devices(const QStringList& args)
         device_search search(targets);
         search.start();
         std::this_thread::sleep_for(std::chrono::seconds(seconds));
-        search.running = false;
-        search.quit();
-        search.wait();
+        search.stop();
         for (const search_device_info& d : search.devices()) {
             out.append(QJsonObject{{"ip", QString::fromStdString(d.ip)},
                                    {"host_addr", QString::fromStdString(d.host_addr)},

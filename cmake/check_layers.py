@@ -7,6 +7,8 @@
   except in the report chart renderer's files; the class headers are read
   from the installed Qt folders at check time.
 - No production file includes from tools/, tests/, bench/ or fuzz/.
+- No QEventLoop below app/ and cli/: a library continues on a signal (a
+  job's finish, a form's close) instead of nesting an event loop.
 - The table names exactly the folders that hold a CMakeLists.txt, apart
   from the ones that are not a layer (OUTSIDE).
 
@@ -45,6 +47,10 @@ WIDGET_FILES = {
 # The command line hosts the chart renderer under an offscreen application:
 # that one class, nothing else of Qt Widgets.
 WIDGET_HEADERS_ALLOWED = {"cli": {"QApplication", "qapplication.h", "QtWidgets/QApplication"}}
+
+# The only layers that may wait in an event loop of their own.
+EVENT_LOOP_LAYERS = {"app", "cli"}
+EVENT_LOOP = re.compile(r"\bQEventLoop\b|\bqeventloop\.h\b")
 
 WIDGET_MODULES = ("QtWidgets", "QtCharts")
 QT_INCLUDE_ROOT = "/usr/include/x86_64-linux-gnu/qt5"
@@ -108,6 +114,9 @@ def main(root, qt_root=QT_INCLUDE_ROOT):
                 continue
             relative = path.relative_to(root).as_posix()
             for number, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
+                if layer not in EVENT_LOOP_LAYERS and EVENT_LOOP.search(line.split("//", 1)[0]):
+                    faults.append(f"{relative}:{number}: {layer} may not use QEventLoop; continue on a signal")
+                    continue
                 m = INCLUDE.match(line)
                 if not m:
                     continue

@@ -27,11 +27,14 @@ const char* kind_of(mode_t mode)
 
 struct fd_closer {
     int fd = -1;
+    fd_closer() = default;
     ~fd_closer()
     {
         if (fd >= 0)
             ::close(fd);
     }
+    fd_closer(const fd_closer&) = delete;
+    fd_closer& operator=(const fd_closer&) = delete;
 };
 
 // open_regular_file, with the descriptor's status handed out as well, so

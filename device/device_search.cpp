@@ -139,6 +139,11 @@ device_search::device_search(device_search_targets targets, QObject* parent)
 
 device_search::~device_search()
 {
+    stop();
+}
+
+void device_search::stop()
+{
     running = false;
     quit();
     wait();
@@ -207,7 +212,7 @@ int device_search::search_on_interface(const std::string& host_addr, std::vector
         const double now = steady_seconds();
         if (now - last_valid >= quiet_seconds)
             break;
-        if (now - start >= k_search_max_seconds) {
+        if (now - start >= targets_.max_search_seconds) {
             log_printf("search time limit %s found:%zu", host_addr.c_str(), found.size());
             break;
         }
@@ -321,7 +326,7 @@ void device_search::run_cycle()
     for (const std::string& addr : addrs) {
         if (!running)
             return;
-        search_on_interface(addr, found, k_search_quiet_seconds);
+        search_on_interface(addr, found, targets_.quiet_seconds);
         if (merge_found(found))
             publish();
     }
@@ -335,10 +340,10 @@ void device_search::run()
 {
     // The first cycle starts at once; each later one 5 s after the end of
     // the one before, on the monotonic clock.
-    double last_end = steady_seconds() - k_search_cycle_seconds;
+    double last_end = steady_seconds() - targets_.cycle_seconds;
     while (running) {
         msleep(100);
-        if (steady_seconds() - last_end < k_search_cycle_seconds)
+        if (steady_seconds() - last_end < targets_.cycle_seconds)
             continue;
         if (!running)
             break;

@@ -38,6 +38,11 @@ struct device_search_targets {
     std::string bind_addr = "0.0.0.0";
     // Seconds since 1970: find_time and ageing.
     std::function<double()> clock;
+    // The cadence in seconds: the quiet period that ends a search, the
+    // longest search and the time between cycles (the tests shorten them).
+    double quiet_seconds = k_search_quiet_seconds;
+    double max_search_seconds = k_search_max_seconds;
+    double cycle_seconds = k_search_cycle_seconds;
 };
 
 // Targets that keep discovery on loopback, for the tests and the program's
@@ -58,21 +63,23 @@ class device_search : public QThread {
     Q_OBJECT
 public:
     explicit device_search(device_search_targets targets = {}, QObject* parent = nullptr);
-    // Clears the running flag and waits for the thread.
+    // Stops the thread.
     ~device_search() override;
 
-    // Cleared by the owner to stop; a search notices within 100 ms.
-    std::atomic<bool> running{true};
+    // Ends the loop and waits for the thread: a search notices within
+    // 100 ms. A second call does nothing.
+    void stop();
 
     // One search on one local address: probes, then collects the cameras
     // that answered (each once, at most 64) until no valid reply came for
-    // `quiet_seconds`, and for 5 s at most. Returns 0 or the errno of the
-    // socket step that failed (logged).
+    // `quiet_seconds`, and for the targets' longest search (5 s) at most.
+    // Returns 0 or the errno of the socket step that failed (logged).
     int search_on_interface(const std::string& host_addr, std::vector<search_device_info>& found,
                             double quiet_seconds);
     // One cycle of the thread's loop: every address searched, new cameras
     // appended, answering ones refreshed, old ones dropped, the list
-    // published after each change. The thread calls it every 5 s.
+    // published after each change, each search ended by the targets' quiet
+    // period. The thread calls it every cycle (5 s).
     void run_cycle();
     // Folds one search's cameras into the list: a new one is appended (while
     // fewer than 64 are listed), a listed one gets its find_time refreshed in
@@ -91,6 +98,8 @@ private:
     bool drop_old(double now);
     void publish();
 
+    // Cleared by stop(); the loop and a search in progress end on it.
+    std::atomic<bool> running{true};
     device_search_targets targets_;
     std::vector<search_device_info> devices_;
     int host_addr_count_ = -1;

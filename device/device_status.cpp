@@ -12,7 +12,6 @@
 
 namespace {
 constexpr int k_ok = 200;
-constexpr int k_loop_pause_ms = 100;
 }
 
 int read_device_status(const std::string& ip, device_status_info& status, const std::atomic<bool>* abort)
@@ -44,12 +43,22 @@ int read_device_status(const std::string& ip, device_status_info& status, const 
     return result;
 }
 
-device_status_sync::device_status_sync(QObject* parent) : QThread(parent) {}
+device_status_sync::device_status_sync(QObject* parent, const device_status_timing& timing)
+    : QThread(parent), timing_(timing)
+{
+}
+
+device_status_sync::~device_status_sync()
+{
+    stop();
+}
 
 void device_status_sync::stop()
 {
     running_ = false;
     abort_ = true;
+    quit();
+    wait();
 }
 
 void device_status_sync::sync_time_start()
@@ -79,7 +88,7 @@ void device_status_sync::run()
     unsigned long long poll_count = 0;
     std::vector<device_status_info> results;
     while (running_) {
-        const int interval = fast_ ? k_status_fast_interval_ms : k_status_interval_ms;
+        const int interval = fast_ ? timing_.fast_interval_ms : timing_.interval_ms;
         if (!polled || clock.elapsed() - last_end_ms >= interval) {
             std::vector<search_device_info> devices;
             {
@@ -102,7 +111,7 @@ void device_status_sync::run()
             if (running_)
                 emit update_device_status(results);
         }
-        msleep(k_loop_pause_ms);
+        msleep(static_cast<unsigned long>(timing_.pause_ms));
     }
     log_printf("device_status_sync::run exit");
 }

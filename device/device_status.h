@@ -24,13 +24,23 @@ int read_device_status(const std::string& ip, device_status_info& status,
 constexpr int k_status_interval_ms = 3000;
 constexpr int k_status_fast_interval_ms = 500;
 
+// The monitor's cadence in milliseconds: the product's by default, shorter
+// in the tests.
+struct device_status_timing {
+    int interval_ms = k_status_interval_ms;            // end of a cycle to the next start
+    int fast_interval_ms = k_status_fast_interval_ms;  // the same in fast mode
+    int pause_ms = 100;                                // between looks at the clock and flags
+};
+
 class device_status_sync : public QThread {
     Q_OBJECT
 public:
-    explicit device_status_sync(QObject* parent = nullptr);
+    explicit device_status_sync(QObject* parent = nullptr, const device_status_timing& timing = {});
+    // Stops the thread.
+    ~device_status_sync() override;
 
-    // Ends the polling loop: clears the running flag and ends a status
-    // query in flight. The owner then calls quit() and wait().
+    // Ends the polling loop and waits for the thread: clears the running
+    // flag and ends a status query in flight. A second call does nothing.
     void stop();
 
 signals:
@@ -47,6 +57,7 @@ protected:
     void run() override;
 
 private:
+    const device_status_timing timing_;
     std::atomic<bool> running_{true};
     std::atomic<bool> fast_{false};
     std::atomic<bool> abort_{false};

@@ -2,8 +2,12 @@
 
 #include "core/log.h"
 
-#include <QEventLoop>
+#include <QMetaObject>
+#include <QObject>
 #include <qt5keychain/keychain.h>
+
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -14,16 +18,9 @@ QString entry_key(const std::string& camera)
     return QStringLiteral("camera root password ") + QString::fromStdString(camera);
 }
 
-// Runs the job to its end in a local loop and maps its error.
-int run(QKeychain::Job& job, const char* caller, const std::string& camera)
+// The job's error as one of the results, logged unless it is one of them.
+int result_of(const QKeychain::Job& job, const char* caller, const std::string& camera)
 {
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);
-    job.setKey(entry_key(camera));
-    QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-    job.start();
-    loop.exec();
     switch (job.error()) {
     case QKeychain::NoError:
         return 0;
@@ -36,35 +33,61 @@ int run(QKeychain::Job& job, const char* caller, const std::string& camera)
     }
 }
 
+// Starts `job` (which deletes itself once finished). `answer` reads the
+// job when it has finished; what it returns goes to `context` queued, so
+// `done` never runs inside the call that started the job.
+template <class Answer>
+void start(QKeychain::Job* job, const std::string& camera, QObject* context, Answer answer)
+{
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);
+    job->setKey(entry_key(camera));
+    QObject::connect(job, &QKeychain::Job::finished, context,
+                     [context, answer = std::move(answer)](QKeychain::Job* finished) mutable {
+                         QMetaObject::invokeMethod(context, answer(*finished), Qt::QueuedConnection);
+                     });
+    job->start();
+}
+
 } // namespace
 
-int read_camera_password(const std::string& camera, secret_text& password)
+void read_camera_password(const std::string& camera, QObject* context, std::function<void(int, secret_text)> done)
 {
-    QKeychain::ReadPasswordJob job(k_service);
-    const int rc = run(job, "read_camera_password", camera);
-    if (rc == 0) {
-        QByteArray bytes = job.binaryData();
-        password = secret_text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-        bytes.fill('\0');
-    }
-    return rc;
+    auto* job = new QKeychain::ReadPasswordJob(k_service);
+    start(job, camera, context, [camera, done = std::move(done)](QKeychain::Job& finished) {
+        const int rc = result_of(finished, "read_camera_password", camera);
+        auto password = std::make_shared<secret_text>();
+        if (rc == 0) {
+            QByteArray bytes = static_cast<QKeychain::ReadPasswordJob&>(finished).binaryData();
+            *password = secret_text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+            bytes.fill('\0');
+        }
+        return [done, rc, password] { done(rc, std::move(*password)); };
+    });
 }
 
-int store_camera_password(const std::string& camera, const secret_text& password)
+void store_camera_password(const std::string& camera, const secret_text& password, QObject* context,
+                           std::function<void(int)> done)
 {
-    QKeychain::WritePasswordJob job(k_service);
+    auto* job = new QKeychain::WritePasswordJob(k_service);
     QByteArray bytes(password.data(), static_cast<int>(password.size()));
-    job.setBinaryData(bytes);
+    job->setBinaryData(bytes);
     bytes.fill('\0');
-    const int rc = run(job, "store_camera_password", camera);
-    if (rc == 0)
-        log_printf("store_camera_password %s stored", camera.c_str());
-    return rc == k_password_not_stored ? k_no_keyring : rc;
+    start(job, camera, context, [camera, done = std::move(done)](QKeychain::Job& finished) {
+        int rc = result_of(finished, "store_camera_password", camera);
+        if (rc == 0)
+            log_printf("store_camera_password %s stored", camera.c_str());
+        else if (rc == k_password_not_stored)
+            rc = k_no_keyring;
+        return [done, rc] { done(rc); };
+    });
 }
 
-int forget_camera_password(const std::string& camera)
+void forget_camera_password(const std::string& camera, QObject* context, std::function<void(int)> done)
 {
-    QKeychain::DeletePasswordJob job(k_service);
-    const int rc = run(job, "forget_camera_password", camera);
-    return rc == k_password_not_stored ? 0 : rc;
+    auto* job = new QKeychain::DeletePasswordJob(k_service);
+    start(job, camera, context, [camera, done = std::move(done)](QKeychain::Job& finished) {
+        const int rc = result_of(finished, "forget_camera_password", camera);
+        return [done, rc] { done(rc == k_password_not_stored ? 0 : rc); };
+    });
 }

@@ -171,9 +171,9 @@ int parse_data_header(const char* text, std::size_t size, data_info& info, std::
     take_or(root, "app_version", info.app_version, std::string("0.0.0.0"));
     info.app_version_packed = pack_app_version(info.app_version);
     info.device_family = device_family_of(info.app_name);
-    info.has_index_tail = info.device_family == 0 ? version_has_index_tail(info.app_version) : 0;
+    info.has_index_tail = is_aqs_family(info.device_family) ? version_has_index_tail(info.app_version) : 0;
     take_or(root, "freqRangeEnd", info.freqRangeEnd, info.fs / 2);
-    take_or(root, "freqRangeStart", info.freqRangeStart, info.device_family == 2 ? 2000 : 5000);
+    take_or(root, "freqRangeStart", info.freqRangeStart, is_discharge_family(info.device_family) ? 2000 : 5000);
     take(root, "device_type", info.device_type);
     take(root, "product_model_name", info.product_model_name);
     take_or(root, "fft_range_mode", info.fft_range_mode, -1);

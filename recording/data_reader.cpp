@@ -3,6 +3,7 @@
 #include "recording/data_frame.h"
 #include "recording/data_header.h"
 #include "recording/data_info.h"
+#include "recording/device_family.h"
 #include "recording/frame_decoder.h"
 #include "recording/index_json.h"
 #include "recording/json_reading.h"
@@ -28,11 +29,14 @@ struct frame_area {
 
 struct file_closer {
     FILE* file = nullptr;
+    file_closer() = default;
     ~file_closer()
     {
         if (file)
             std::fclose(file);
     }
+    file_closer(const file_closer&) = delete;
+    file_closer& operator=(const file_closer&) = delete;
 };
 
 int error_or_eio(int err) { return err ? err : EIO; }
@@ -252,9 +256,9 @@ int read_layout(const std::string& name, data_info& info, FILE* file, frame_area
     area.end = file_size;
     info.index_table.clear();
     const std::int64_t body = file_size - area.start;
-    if (info.device_family >= 3)
+    if (is_camera_family(info.device_family))
         return read_name_and_index_tails(name, file, file_size, body, info, area);
-    if (info.device_family == 2 || (info.device_family == 0 && info.has_index_tail))
+    if (is_discharge_family(info.device_family) || (is_aqs_family(info.device_family) && info.has_index_tail))
         return read_index_tail(name, file, file_size, body, info, area);
     return 0;
 }
@@ -301,7 +305,7 @@ int read_data_frames(const std::wstring& path, int start_frame, int& frame_count
         return err;
     }
 
-    const bool big_endian = info.device_family <= 2;
+    const bool big_endian = has_big_endian_frames(info.device_family);
     auto length_of = [big_endian](const unsigned char* b) { return big_endian ? be32(b) : le32(b); };
     unsigned char field[4];
     std::int64_t pos = area.start;
@@ -364,7 +368,7 @@ int count_data_frames(const std::wstring& path, int& count)
     const int err = read_layout(name, info, closer.file, area);
     if (err)
         return err;
-    const bool big_endian = info.device_family <= 2;
+    const bool big_endian = has_big_endian_frames(info.device_family);
     unsigned char field[4];
     for (std::int64_t pos = area.start; area.end - pos >= 4; ++count) {
         if (read_at(closer.file, pos, field, 4) != 4)

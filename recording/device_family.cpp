@@ -3,13 +3,13 @@
 int device_family_of(const std::string& app_name)
 {
     if (app_name == "TavroAqsApp")
-        return 0;
+        return k_aqs_family;
     if (app_name == "TavroQuorelApp")
-        return 1;
+        return k_quorel_family;
     if (app_name == "audiomap")
-        return 2;
+        return k_discharge_family;
     if (app_name == "R705")
-        return 9;
+        return k_r705_family;
     // R701, R702, R703, R704, R701X and names not known here share one layout.
-    return 3;
+    return k_camera_family;
 }

@@ -1,6 +1,7 @@
 #include "recording/frame_decoder.h"
 
 #include "recording/data_frame.h"
+#include "recording/device_family.h"
 
 #include <cmath>
 #include <cstdint>
@@ -272,9 +273,9 @@ int decode_frame_family3_9(const unsigned char* payload, std::size_t length, dat
 int decode_data_frame(int family, const unsigned char* payload, std::size_t length, data_frame& frame,
                       double gain, bool gain_applied)
 {
-    if (family == 0)
+    if (is_aqs_family(family))
         return decode_frame_family0(payload, length, frame, gain, gain_applied);
-    if (family == 1 || family == 2)
+    if (has_quorel_frames(family))
         return decode_frame_family1_2(payload, length, frame, gain, gain_applied);
     return decode_frame_family3_9(payload, length, frame, gain, gain_applied);
 }

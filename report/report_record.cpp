@@ -5,6 +5,7 @@
 #include "recording/data_info.h"
 #include "recording/data_note.h"
 #include "recording/data_reader.h"
+#include "recording/device_family.h"
 #include "recording/recording_files.h"
 
 namespace {
@@ -31,7 +32,7 @@ int reload_report_record(const data_info& catalogue_record, data_info& record)
     // The user's edits come last: the report shows what the detail window
     // shows, not what the camera wrote.
     read_data_edit(record);
-    if (record.device_family == 0)
+    if (is_aqs_family(record.device_family))
         record.product_model_name = L"AQS-S501";
     record.discharge_grade_text.clear();
     record.discharge_type_text.clear();
@@ -56,8 +57,8 @@ std::wstring report_file_path(const std::wstring& folder, const std::wstring& di
 void report_row_pictures(const data_info& record, std::wstring& left, std::wstring& right)
 {
     static const std::uint32_t first_split_version = pack_app_version("0.1.1.13");
-    const bool one_photo = record.device_family <= 2 ||
-                           (record.app_version_packed < first_split_version && record.device_family < 9);
+    const bool one_photo = !is_camera_family(record.device_family) ||
+                           (record.app_version_packed < first_split_version && record.device_family < k_r705_family);
     if (one_photo) {
         left = right = join_path(record.data_path, k_grab_file_name);
         return;

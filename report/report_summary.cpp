@@ -7,6 +7,7 @@
 #include "core/log.h"
 #include "core/text_convert.h"
 #include "recording/data_info.h"
+#include "recording/device_family.h"
 #include "report/report_values.h"
 
 #include <QCoreApplication>

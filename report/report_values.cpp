@@ -5,6 +5,7 @@
 #include "core/app_config.h"
 #include "core/text_convert.h"
 #include "recording/data_info.h"
+#include "recording/device_family.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -200,7 +201,7 @@ std::wstring report_test_time(const std::string& time)
 
 std::wstring report_instrument(const data_info& record)
 {
-    return record.device_family == 0 ? std::wstring(L"AQS-S501") : record.product_model_name;
+    return is_aqs_family(record.device_family) ? std::wstring(L"AQS-S501") : record.product_model_name;
 }
 
 discharge_report_values discharge_values(const data_info& record, const report_settings& settings)

@@ -3,10 +3,12 @@
 #include "analysis/recording_signal.h"
 #include "core/log.h"
 #include "core/text_convert.h"
+#include "core/worker_thread.h"
 #include "platform/audio_output.h"
 #include "recording/data_info.h"
 
-#include <QtConcurrent>
+#include <QCoreApplication>
+#include <QPointer>
 
 #include <algorithm>
 #include <cstring>
@@ -32,7 +34,6 @@ audio_player::audio_player(QObject* parent) : QObject(parent)
     qRegisterMetaType<audio_player::state>();
     timer_.setInterval(k_position_interval_ms);
     connect(&timer_, &QTimer::timeout, this, &audio_player::update_position);
-    connect(&watcher_, &QFutureWatcher<rendered>::finished, this, &audio_player::rendering_ready);
 }
 
 audio_player::~audio_player()
@@ -74,18 +75,25 @@ int audio_player::play(const data_info& record, const audible_settings& settings
     rendered_folder_ = record.data_path;
     rendered_settings_ = settings;
     set_state(state::preparing);
-    // The record and settings are copies: the pool thread shares nothing
-    // with the player, which may be gone when it finishes.
-    watcher_.setFuture(QtConcurrent::run([record, settings]() { return render(record, settings); }));
+    // The record and settings are copies: the rendering shares nothing with
+    // the player, which may be gone when it is done (a closed window does
+    // not wait for it; the program's end does).
+    const int preparation = ++preparations_;
+    QPointer<audio_player> player(this);
+    detached_job::start(
+        QCoreApplication::instance(), "audio_rendering", [record, settings] { return render(record, settings); },
+        [player, preparation](rendered r) {
+            if (player)
+                player->rendering_ready(preparation, std::move(r));
+        });
     return 0;
 }
 
-void audio_player::rendering_ready()
+void audio_player::rendering_ready(int preparation, rendered r)
 {
     // A stop or another play() since: this rendering is not wanted.
-    if (state_ != state::preparing)
+    if (state_ != state::preparing || preparation != preparations_)
         return;
-    rendered r = watcher_.result();
     if (r.code != 0) {
         stop();
         emit play_failed(r.code);

@@ -1,5 +1,5 @@
 // Plays a recording's audible rendering: renders it once per recording and
-// settings (libsoxr, analysis/audible.h) in a pool thread, feeds it to an
+// settings (libsoxr, analysis/audible.h) in a thread of its own, feeds it to an
 // audio sink from a chosen point of the recording, and tells where in the
 // recording the sound now heard lies, so a cursor can follow it. Play,
 // pause, resume and stop; the end of the sound stops by itself. Used from
@@ -10,7 +10,6 @@
 
 #include "analysis/audible.h"
 
-#include <QFutureWatcher>
 #include <QObject>
 #include <QTimer>
 #include <memory>
@@ -78,7 +77,8 @@ private:
         std::vector<float> samples;
     };
     static rendered render(const data_info& record, const audible_settings& settings);
-    void rendering_ready();
+    // The result of the `preparation`th rendering asked for.
+    void rendering_ready(int preparation, rendered r);
     // Starts the sink on the kept rendering; 0 or k_no_output.
     int start_output();
     void set_state(state s);
@@ -98,7 +98,7 @@ private:
     audible_settings settings_;
     double start_seconds_ = 0;
     double wanted_seconds_ = 0;  // where play() was asked to start
-    QFutureWatcher<rendered> watcher_;
+    int preparations_ = 0;       // renderings asked for so far
 };
 
 Q_DECLARE_METATYPE(audio_player::state)

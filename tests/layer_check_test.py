@@ -49,6 +49,20 @@ class LayerCheck(unittest.TestCase):
             for folder in reversed(made):
                 folder.rmdir()
 
+    def assert_refused(self, cases):
+        """Each (file, text, fault) probe fails the check on its last line."""
+        for relative, text, fault in cases:
+            with self.subTest(relative=relative, text=text):
+                code, out = self.with_probe(relative, text)
+                self.assertEqual(code, 1, out)
+                self.assertEqual(out, f"{relative}:{text.count(chr(10))}: {fault}\n")
+
+    def assert_allowed(self, cases):
+        for relative, text in cases:
+            with self.subTest(relative=relative, text=text):
+                code, out = self.with_probe(relative, text)
+                self.assertEqual((code, out), (0, ""))
+
     def test_tree_passes(self):
         # The report chart renderer is the one file below ui that uses charts.
         self.assertIn("#include <QtCharts/", (self.root / "report/report_plot_obj.cpp").read_text())
@@ -71,11 +85,7 @@ class LayerCheck(unittest.TestCase):
             ("app/sub/probe.cpp", "#include \"bench/bench_util.h\"\n", "production code may not include from bench/"),
             ("recording/probe.cpp", "#include \"catalogue/catalogue.h\"\n", "recording may not include catalogue/"),
         ]
-        for relative, text, fault in cases:
-            with self.subTest(relative=relative, text=text):
-                code, out = self.with_probe(relative, text)
-                self.assertEqual(code, 1, out)
-                self.assertEqual(out, f"{relative}:{text.count(chr(10))}: {fault}\n")
+        self.assert_refused(cases)
 
     def test_allowed_includes(self):
         cases = [
@@ -84,10 +94,22 @@ class LayerCheck(unittest.TestCase):
             ("cli/probe.cpp", "#include <QApplication>\n#include <QtWidgets/QApplication>\n"),
             ("tasks/probe.cpp", "#include <QtCore/QString>\n#include <QImage>\n#include <QPainter>\n"),
         ]
-        for relative, text in cases:
-            with self.subTest(relative=relative):
-                code, out = self.with_probe(relative, text)
-                self.assertEqual((code, out), (0, ""))
+        self.assert_allowed(cases)
+
+    def test_event_loops_only_in_app_and_cli(self):
+        fault = "{} may not use QEventLoop; continue on a signal"
+        self.assert_refused([
+            ("platform/probe.cpp", "#include <QEventLoop>\n", fault.format("platform")),
+            ("ui/probe.cpp", "void wait()\n{\n    QEventLoop loop;\n", fault.format("ui")),
+            ("core/probe.h", "#pragma once\n#include <QtCore/qeventloop.h>\n", fault.format("core")),
+            ("tasks/probe.cpp", "QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);\n", fault.format("tasks")),
+            ("device/probe.cpp", "#include <QtCore/QEventLoop> // for the keyring\n", fault.format("device")),
+        ])
+        self.assert_allowed([
+            ("cli/probe.cpp", "#include <QEventLoop>\nQEventLoop loop;\n"),
+            ("app/probe.cpp", "#include <QEventLoop>\n"),
+            ("ui/probe.cpp", "// Continues on the job's finish, without a QEventLoop.\n"),
+        ])
 
     def test_table_matches_folders(self):
         code, out = self.with_probe("viewer/CMakeLists.txt", "add_library(viewer STATIC)\n")

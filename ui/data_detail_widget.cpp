@@ -7,6 +7,7 @@
 #include "catalogue/recording_filter.h"
 #include "core/log.h"
 #include "core/text_convert.h"
+#include "recording/device_family.h"
 #include "recording/recording_files.h"
 #include "ui/colormap_label.h"
 #include "ui/criticality_bar.h"
@@ -435,7 +436,7 @@ void data_detail_widget::show_record()
 
     show_classification();
 
-    const bool discharge = box_family_ == 2;
+    const bool discharge = is_discharge_family(box_family_);
     for (QWidget* row : discharge_rows_)
         row->setVisible(discharge);
     analysis_heading_->setVisible(discharge);
@@ -457,7 +458,7 @@ void data_detail_widget::show_classification()
     favorite_box_->setChecked(false);
     class_group_->setExclusive(true);
 
-    const bool boxes = box_family_ == 0;
+    const bool boxes = is_aqs_family(box_family_);
     for (int i = 0; i < 5; ++i)
         class_boxes_[i]->setVisible(boxes && i < 2);
     favorite_box_->setVisible(boxes);
@@ -480,10 +481,10 @@ void data_detail_widget::show_classification()
                                                                      : QString::number(record_.valid_type);
     stored_class_edit_->setText(stored);
 
-    if (box_family_ == 2) {
+    if (is_discharge_family(box_family_)) {
         if (record_.discharge >= 0 && record_.discharge < 5)
             class_boxes_[record_.discharge]->setChecked(true);
-    } else if (box_family_ == 0) {
+    } else if (is_aqs_family(box_family_)) {
         if (record_.valid_type == 0)
             class_boxes_[0]->setChecked(true);
         else if (record_.valid_type == 1)

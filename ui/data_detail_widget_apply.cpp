@@ -7,6 +7,7 @@
 #include "core/log.h"
 #include "recording/data_frame.h"
 #include "recording/data_reader.h"
+#include "recording/device_family.h"
 #include "tasks/data_set_rename.h"
 #include "tasks/record_save.h"
 #include "ui/data_detail_widget_record.h"
@@ -71,7 +72,7 @@ data_detail_widget::edit_state data_detail_widget::compare_editors(const data_in
 
     e.new_valid_type = stored.valid_type;
     e.new_discharge = stored.discharge;
-    if (box_family_ == 0) {
+    if (is_aqs_family(box_family_)) {
         // With neither box checked (a stored type other than 0 and 1) the
         // stored type stands.
         if (class_boxes_[0]->isChecked())
@@ -79,7 +80,7 @@ data_detail_widget::edit_state data_detail_widget::compare_editors(const data_in
         else if (class_boxes_[1]->isChecked())
             e.new_valid_type = 1;
         e.klass = e.new_valid_type != stored.valid_type;
-    } else if (box_family_ == 2) {
+    } else if (is_discharge_family(box_family_)) {
         for (int i = 0; i < 5; ++i)
             if (class_boxes_[i]->isChecked())
                 e.new_discharge = i;

@@ -4,6 +4,7 @@
 #include "catalogue/recording_filter.h"
 #include "core/log.h"
 #include "core/text_convert.h"
+#include "recording/device_family.h"
 #include "ui/data_detail_widget.h"
 #include "ui/flow_row_layout.h"
 #include "ui/frame_parts.h"
@@ -19,8 +20,8 @@
 
 namespace {
 
-constexpr int k_discharge_family = 2;
-constexpr int k_unfiltered_family = 1;
+// The family that shows no filter box, not even Favorite.
+constexpr int k_unfiltered_family = k_quorel_family;
 
 } // namespace
 
@@ -114,13 +115,13 @@ data_tool_bar::data_tool_bar(QWidget* parent, data_detail_func_obj* detail)
 
 void data_tool_bar::set_device_family(int family)
 {
-    if (family < 0 || family > 9)
+    if (family < k_aqs_family || family > k_r705_family)
         return;
     if (family != family_)
         uncheck_filters();
     family_ = family;
-    const bool discharge = family == k_discharge_family;
-    const bool classified = family == 0 || discharge;
+    const bool discharge = is_discharge_family(family);
+    const bool classified = is_aqs_family(family) || discharge;
     normal_->setVisible(classified);
     check_->setVisible(classified);
     check_->setText(discharge ? tr("Attention") : tr("Check"));

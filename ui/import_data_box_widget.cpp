@@ -1,15 +1,17 @@
 #include "ui/import_data_box_widget.h"
 
 #include "core/log.h"
+#include "core/worker_thread.h"
 #include "device/device_web.h"
 #include "ui/frame_parts.h"
 #include "ui/t_aqs_msg_box.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
-#include <QThread>
 #include <QVBoxLayout>
 
 namespace {
@@ -118,25 +120,30 @@ void import_data_box_widget::on_connect_btn_clicked()
     connecting_ = true;
     emit connect_running(row_, true);
 
-    // The request owns what it writes; the row reads it only when the
-    // thread has finished, through a connection that ends with the row.
-    struct request_state {
+    // The request runs in a thread the application owns: closing the
+    // wizard does not wait for a silent camera's time-out (the abort flag
+    // ends the request at its next receive), the program's end does. Its
+    // result is dropped when the row has gone by then.
+    struct data_list {
         int rc = 0;
         std::vector<std::wstring> names;
     };
-    auto state = std::make_shared<request_state>();
     const std::string ip = address_.toStdString();
     std::shared_ptr<std::atomic<bool>> abort = abort_;
+    QPointer<import_data_box_widget> row(this);
     ++g_requests_running;
-    QThread* thread = QThread::create(
-        [state, ip, abort] { state->rc = aqs_read_data_list(ip, state->names, abort.get()); });
-    connect(thread, &QThread::finished, this, [this, state] { connect_finished(state->rc, state->names); });
-    // Counted down in this thread after the row has had the result.
-    connect(thread, &QThread::finished, thread, [thread] {
-        --g_requests_running;
-        thread->deleteLater();
-    });
-    thread->start();
+    detached_job::start(
+        QCoreApplication::instance(), "camera_connect",
+        [ip, abort] {
+            data_list r;
+            r.rc = aqs_read_data_list(ip, r.names, abort.get());
+            return r;
+        },
+        [row](data_list r) {
+            if (row)
+                row->connect_finished(r.rc, r.names);
+            --g_requests_running;
+        });
 }
 
 void import_data_box_widget::connect_finished(int rc, const std::vector<std::wstring>& names)

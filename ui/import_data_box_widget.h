@@ -2,10 +2,11 @@
 // (serial number and firmware version once its status is known) over its
 // address, a marker line, and its "Connect" button, always shown; the row
 // is shaded while the pointer is over it.
-// "connect" reads the camera's data list in a thread of its own, so the
-// window stays responsive while a silent camera times out; the row never
-// outlives its request's result (a result for a deleted row is dropped, and
-// deleting the row ends the request). GUI thread only.
+// "connect" reads the camera's data list in a thread of its own, owned by
+// the application, so the window stays responsive while a silent camera
+// times out; the row never outlives its request's result (a result for a
+// deleted row is dropped, and deleting the row ends the request). GUI
+// thread only.
 #pragma once
 
 #include <QString>

@@ -44,7 +44,6 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -384,8 +383,8 @@ void TAqsViewer::connect_preview_scroll_bar()
 
 void TAqsViewer::create_workers()
 {
-    task_worker_ = new aqs_func_obj(k_page_size, detail_);
-    task_thread_ = new_worker_thread(task_worker_, this);
+    task_thread_ = std::make_unique<worker_thread<aqs_func_obj>>(new aqs_func_obj(k_page_size, detail_));
+    task_worker_ = task_thread_->get();
 
     connect(task_worker_, &aqs_func_obj::read_one_data_finish, this, &TAqsViewer::read_one_data_finish);
     connect(task_worker_, &aqs_func_obj::read_one_page_finish, this, &TAqsViewer::read_one_page_finish);
@@ -403,10 +402,8 @@ void TAqsViewer::create_workers()
     // writes the task's exchange, which lives as long as the task worker.
     report_plot_ = new report_plot_obj(this);
     report_handshake_ = new report_chart_handshake(report_plot_, &task_worker_->report_charts, this);
-    task_thread_->start(QThread::InheritPriority);
 
-    detail_thread_ = new_worker_thread(detail_, this);
-    detail_thread_->start(QThread::InheritPriority);
+    detail_thread_ = std::make_unique<worker_thread<data_detail_func_obj>>(detail_);
 }
 
 TAqsViewer::~TAqsViewer()
@@ -418,16 +415,17 @@ TAqsViewer::~TAqsViewer()
     // thread, which waits here. The report task calls the detail processor
     // directly, so the processor's thread, whose end deletes the processor,
     // is asked to quit only once the task worker's has ended. The workers
-    // go with their threads (finished() deletes them there).
+    // go with their threads (their end deletes them there).
     delete picture_loader_;
+    stop_sound_export();
     task_worker_->gen_report_abort_flag = true;
     task_worker_->import_abort_flag = true;
-    end_worker_thread(task_thread_);
-    end_worker_thread(detail_thread_);
+    task_thread_->stop();
+    detail_thread_->stop();
     // The web worker's requests end within their time-outs; the socket
     // layer ends after the last of them.
     web_worker_->cancel_flag = true;
-    end_worker_thread(web_thread_);
+    web_thread_->stop();
     socket_cleanup();
     log_line("exit");
     log_close();

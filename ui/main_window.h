@@ -1,7 +1,7 @@
 // The application's one top-level window: the navigation bar, the data-set
 // panel, the toolbar and the preview grid, and the switchboard between them
 // and the workers. It owns the task worker and the detail processor, each in
-// its own QThread, and reaches them only by queued signals; results come back
+// its own worker thread, and reaches them only by queued signals; results come back
 // the same way. The report chart renderer and its hand-shake with the
 // report task live in the GUI thread with the window. It keeps the current
 // records (a data set's listing or a search result) and shows them a page of
@@ -14,6 +14,7 @@
 
 #include "catalogue/recording_ops.h"
 #include "core/secret_text.h"
+#include "core/worker_thread.h"
 #include "device/device_records.h"
 #include "recording/data_info.h"
 #include "recording/device_family.h"
@@ -24,7 +25,9 @@
 
 #include <QMainWindow>
 #include <QMetaObject>
+#include <atomic>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,13 +41,13 @@ class QListWidget;
 class QListWidgetItem;
 class QMenu;
 class QPushButton;
-class QThread;
 class aqs_func_obj;
 class aqs_web_func_obj;
 class data_detail_func_obj;
 class device_search;
 class device_status_sync;
 struct device_search_targets;
+struct device_status_timing;
 class status_bar_widget;
 class data_list_widget;
 class data_tool_bar;
@@ -76,6 +79,9 @@ public:
     // product's broadcast on every interface). Set before constructing the
     // window; the window keeps a copy.
     static void set_discovery_targets(const device_search_targets* targets);
+    // Test seam: the status monitor's cadence (null: the product's), the
+    // same way.
+    static void set_status_timing(const device_status_timing* timing);
 
     // State the tests and the flows look at.
     int total_num() const { return total_num_; }
@@ -280,6 +286,8 @@ private:
     // statuses that calls for it (in its turn among the questions); false
     // when none does.
     bool offer_firmware();
+    // The password box of an upgrade whose camera has no kept password.
+    void ask_camera_password(const std::string& ip);
     void run_upgrade(secret_text password, const std::string& accepted_host_key);
     void end_upgrade(bool success, const std::string& info);
     // The wizard with the window's connections; in device-has-data mode
@@ -313,14 +321,17 @@ private:
     // The rows of the checked preview items as indexes into the current
     // records (empty when nothing is checked).
     std::vector<int> checked_record_indexes() const;
+    // Ends a sound export at its next recording and waits for it.
+    void stop_sound_export();
 
-    // Workers and their threads; the threads are children of the window.
+    // Workers and their threads, which the destructor ends; the workers
+    // go with them.
     data_detail_func_obj* detail_ = nullptr;
     aqs_func_obj* task_worker_ = nullptr;
-    QThread* detail_thread_ = nullptr;
-    QThread* task_thread_ = nullptr;
     aqs_web_func_obj* web_worker_ = nullptr;
-    QThread* web_thread_ = nullptr;
+    std::unique_ptr<worker_thread<data_detail_func_obj>> detail_thread_;
+    std::unique_ptr<worker_thread<aqs_func_obj>> task_thread_;
+    std::unique_ptr<worker_thread<aqs_web_func_obj>> web_thread_;
     // Children of the window, in the GUI thread.
     report_plot_obj* report_plot_ = nullptr;
     report_chart_handshake* report_handshake_ = nullptr;
@@ -350,6 +361,10 @@ private:
     import_data_info current_data_set_;
     std::vector<data_info> records_;
     bool sound_export_running_ = false;
+    // The sound export's thread, made by the first export; the destructor
+    // stops a running export at its next recording and waits for it.
+    std::unique_ptr<job_thread> sound_export_thread_;
+    std::atomic<bool> sound_export_abort_{false};
     std::vector<data_info>* search_result_ = nullptr;
     int total_num_ = 0;
     int page_num_ = 0;

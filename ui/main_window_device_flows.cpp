@@ -7,7 +7,6 @@
 #include "core/app_config.h"
 #include "core/app_context.h"
 #include "core/log.h"
-#include "core/worker_thread.h"
 #include "device/aqs_web_func_obj.h"
 #include "device/device_status.h"
 #include "device/socket_layer.h"
@@ -18,18 +17,16 @@
 #include "ui/t_aqs_msg_box.h"
 
 #include <QPushButton>
-#include <QThread>
 
 void TAqsViewer::create_web_worker()
 {
     socket_startup();
-    web_worker_ = new aqs_web_func_obj;
-    web_thread_ = new_worker_thread(web_worker_, this);
+    web_thread_ = std::make_unique<worker_thread<aqs_web_func_obj>>(new aqs_web_func_obj);
+    web_worker_ = web_thread_->get();
     connect(this, &TAqsViewer::check_device_has_data, web_worker_, &aqs_web_func_obj::check_device_has_data);
     connect(web_worker_, &aqs_web_func_obj::device_has_data, this, &TAqsViewer::device_has_data);
     connect(this, &TAqsViewer::start_get_device_data_name, web_worker_, &aqs_web_func_obj::get_device_data_name);
     connect(this, &TAqsViewer::import_device_data, task_worker_, &aqs_func_obj::import_device_data);
-    web_thread_->start(QThread::InheritPriority);
 }
 
 void TAqsViewer::on_import_data_btn_clicked()

@@ -30,11 +30,22 @@ std::unique_ptr<device_search_targets>& discovery_targets()
     return targets;
 }
 
+device_status_timing& status_timing()
+{
+    static device_status_timing timing;
+    return timing;
+}
+
 } // namespace
 
 void TAqsViewer::set_discovery_targets(const device_search_targets* targets)
 {
     discovery_targets() = targets ? std::make_unique<device_search_targets>(*targets) : nullptr;
+}
+
+void TAqsViewer::set_status_timing(const device_status_timing* timing)
+{
+    status_timing() = timing ? *timing : device_status_timing();
 }
 
 void TAqsViewer::create_camera_watch()
@@ -47,7 +58,7 @@ void TAqsViewer::create_camera_watch()
     // and so runs neither loop.
     if (k_branding == 0)
         return;
-    status_sync_ = new device_status_sync(this);
+    status_sync_ = new device_status_sync(this, status_timing());
     connect(this, &TAqsViewer::sync_time_start, status_sync_, &device_status_sync::sync_time_start);
     connect(status_sync_, &device_status_sync::update_device_status, this, &TAqsViewer::update_device_status);
     search_ = new device_search(discovery_targets() ? *discovery_targets() : device_search_targets{}, this);
@@ -63,16 +74,12 @@ void TAqsViewer::stop_camera_watch()
     // An upgrade still running ends at its next step: the camera keeps no
     // partial file and is not restarted, and the exit does not wait for it.
     task_worker_->update_device_abort_flag = true;
+    // Both loops look at their flags every 100 ms; stop() also ends a
+    // status query or a search in flight. The plain build has neither.
     if (!search_)
         return;
-    // Both loops look at their flags every 100 ms; a status query in flight
-    // is ended by stop(), a search by its flag.
-    search_->running = false;
+    search_->stop();
     status_sync_->stop();
-    search_->quit();
-    status_sync_->quit();
-    search_->wait();
-    status_sync_->wait();
 }
 
 void TAqsViewer::update_search_device_vector(std::vector<search_device_info> s)

@@ -88,14 +88,21 @@ void TAqsViewer::begin_upgrade(const search_device_info& dev, const std::wstring
     update_path_ = path;
     unknown_host_key_.clear();
     remember_password_ = false;
-    secret_text password;
-    const int stored = read_camera_password(dev.ip, password);
-    if (stored == 0) {
-        run_upgrade(password, std::string());
-        return;
-    }
-    log_printf("TAqsViewer::begin_upgrade %s: no kept password (%d)", dev.ip.c_str(), stored);
-    auto* box = new camera_password_box(dev.ip, this);
+    // The keyring answers later; the window stays live meanwhile, and the
+    // upgrade, already marked as running, goes on from the answer.
+    read_camera_password(dev.ip, this, [this, ip = dev.ip](int stored, secret_text password) {
+        if (stored == 0) {
+            run_upgrade(std::move(password), std::string());
+            return;
+        }
+        log_printf("TAqsViewer::begin_upgrade %s: no kept password (%d)", ip.c_str(), stored);
+        ask_camera_password(ip);
+    });
+}
+
+void TAqsViewer::ask_camera_password(const std::string& ip)
+{
+    auto* box = new camera_password_box(ip, this);
     box->setWindowModality(Qt::WindowModal);
     connect(box, &camera_password_box::password_given, this, [this](secret_text given, bool remember) {
         remember_password_ = remember;
@@ -135,14 +142,14 @@ void TAqsViewer::update_device_logged_in(std::string ip)
     if (!upgrading_ || ip != update_dev_.ip || !remember_password_ || update_password_.empty())
         return;
     remember_password_ = false;
-    // The keyring's answer is awaited in a local event loop, in which the
-    // finish may arrive and wipe the window's copy: the store gets its own.
-    const secret_text kept = update_password_.duplicate();
-    const int rc = store_camera_password(ip, kept);
-    if (rc == 0)
-        log_printf("camera password kept for %s", ip.c_str());
-    else
-        log_printf("camera password not kept for %s err:%d", ip.c_str(), rc);
+    // The store copies the password at once: the finish may wipe the
+    // window's copy before the keyring answers.
+    store_camera_password(ip, update_password_, this, [ip](int rc) {
+        if (rc == 0)
+            log_printf("camera password kept for %s", ip.c_str());
+        else
+            log_printf("camera password not kept for %s err:%d", ip.c_str(), rc);
+    });
 }
 
 void TAqsViewer::update_device_finish(bool success, std::string info)

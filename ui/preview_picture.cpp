@@ -8,7 +8,6 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
-#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -72,41 +71,28 @@ preview_picture decode_preview_picture(const data_info& record, int decode_width
     return picture;
 }
 
-preview_picture_loader::preview_picture_loader()
-    : thread_(new QThread)
-    , context_(new QObject)
+preview_picture_loader::preview_picture_loader() : jobs_(this, QThread::LowPriority, "preview_pictures")
 {
     qRegisterMetaType<preview_picture>("preview_picture");
     qRegisterMetaType<data_info>("data_info");
-    thread_->setObjectName(QStringLiteral("preview_pictures"));
-    // The loader itself stays in the caller's thread (its signal is
-    // emitted from the worker thread and arrives queued); only load() runs
-    // in the worker thread, through a context object living there.
-    context_->moveToThread(thread_);
-    thread_->start(QThread::LowPriority);
 }
 
 preview_picture_loader::~preview_picture_loader()
 {
     generation_ = -1;
-    thread_->quit();
-    thread_->wait();
-    delete context_;
-    delete thread_;
+    jobs_.stop();
 }
 
 void preview_picture_loader::request(int generation, int index, const data_info& record, int decode_width)
 {
-    QMetaObject::invokeMethod(
-        context_, [this, generation, index, record, decode_width] { load(generation, index, record, decode_width); },
-        Qt::QueuedConnection);
-}
-
-void preview_picture_loader::load(int generation, int index, const data_info& record, int decode_width)
-{
-    if (generation != generation_)
-        return;
-    preview_picture picture = decode_preview_picture(record, decode_width);
-    if (generation == generation_)
-        emit loaded(generation, index, picture);
+    // A request of an older generation is dropped unread, and so is its
+    // picture when the generation changed while it was decoded.
+    jobs_.run(
+        [this, generation, record, decode_width] {
+            return generation == generation_ ? decode_preview_picture(record, decode_width) : preview_picture();
+        },
+        [this, generation, index](preview_picture picture) {
+            if (generation == generation_)
+                emit loaded(generation, index, picture);
+        });
 }

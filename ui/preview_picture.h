@@ -7,14 +7,13 @@
 // queued. A recording without any readable picture gives an empty image.
 #pragma once
 
+#include "core/worker_thread.h"
 #include "recording/data_info.h"
 
 #include <QImage>
 #include <QObject>
 #include <QSize>
 #include <atomic>
-
-class QThread;
 
 struct preview_picture {
     QImage image;   // at most the decode width wide
@@ -37,18 +36,13 @@ public:
     // Requests of older generations are dropped unread: a new page or a
     // new listing makes them stale.
     void start_generation(int generation) { generation_ = generation; }
-    // Queued to the loader's thread; loaded() comes back in the caller's.
+    // Queued to the loader's thread; loaded() comes in the caller's.
     void request(int generation, int index, const data_info& record, int decode_width);
 
 signals:
     void loaded(int generation, int index, preview_picture picture);
 
 private:
-    // Runs in the loader's thread.
-    void load(int generation, int index, const data_info& record, int decode_width);
-
     std::atomic<int> generation_{0};
-    QThread* thread_;
-    // Lives in thread_: the requests queued to it run there.
-    QObject* context_;
+    job_thread jobs_;
 };

@@ -6,6 +6,7 @@
 #include "analysis/recording_load.h"
 #include "recording/data_info.h"
 #include "tests/analysis/analysis_fixture.h"
+#include "tests/support/audible_plans.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -57,21 +58,6 @@ recording_plan tones(std::vector<double> hz, int family = 3, int seconds = 1)
     s.signal.amplitude = 0.8;
     for (std::size_t i = 1; i < hz.size(); ++i)
         s.signal.extra_tones.push_back({hz[i], 0.8, 0});
-    return s;
-}
-
-audible_settings heterodyne(double lo)
-{
-    audible_settings s;
-    s.lo_hz = lo;
-    return s;
-}
-
-audible_settings expansion(int factor)
-{
-    audible_settings s;
-    s.mode = audible_mode::expansion;
-    s.factor = factor;
     return s;
 }
 

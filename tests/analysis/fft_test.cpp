@@ -10,6 +10,8 @@
 #include <complex>
 #include <limits>
 #include <random>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -72,15 +74,12 @@ struct spectrum_out {
 spectrum_out average_spectrum(const std::vector<data_frame>& frames, int n, int fs, int start_hz,
                               int end_hz, float scale = 1.0f)
 {
-    int* table = nullptr;
-    float* work = nullptr;
-    fft_buffers_alloc(n, &table, &work);
+    fft_buffers area(n);
     std::vector<float> frame(static_cast<std::size_t>(n)), average(static_cast<std::size_t>(n));
     spectrum_out out;
     recording_level_spectrum(frames, int(frames.size()), scale, n, frame.data(), &out.max, &out.min,
-                             out.points, average.data(), table, work, fs, start_hz, end_hz,
+                             out.points, average.data(), area.table(), area.work(), fs, start_hz, end_hz,
                              &out.first, &out.last);
-    fft_buffers_free(table, work);
     return out;
 }
 
@@ -92,12 +91,9 @@ TEST(fft, forward_transform_uses_fftpack_packing)
         SCOPED_TRACE(n);
         const std::vector<float> x = random_signal(n, unsigned(n));
         const std::vector<double> expect = packed_reference(x);
-        int* table = nullptr;
-        float* work = nullptr;
-        fft_buffers_alloc(n, &table, &work);
+        fft_buffers area(n);
         std::vector<float> frame = x;
-        real_fft_forward(n, frame.data(), table, work);
-        fft_buffers_free(table, work);
+        real_fft_forward(n, frame.data(), area.table(), area.work());
         const double tolerance = 2e-6 * n;
         for (int i = 0; i < n; ++i)
             ASSERT_NEAR(frame[std::size_t(i)], expect[std::size_t(i)], tolerance) << "element " << i;
@@ -120,14 +116,11 @@ TEST(fft, spectra_follow_their_scaling_for_even_odd_and_single_lengths)
         if (n > 1)
             mag[std::size_t(half)] = std::fabs(p[std::size_t(n - 1)]);
 
-        int* table = nullptr;
-        float* work = nullptr;
-        fft_buffers_alloc(n, &table, &work);
+        fft_buffers area(n);
         std::vector<float> a = x, l = x, w = x;
         amplitude_spectrum(n, a.data());
-        level_spectrum_db(n, l.data(), table, work);
-        power_spectrum(n, w.data(), table, work);
-        fft_buffers_free(table, work);
+        level_spectrum_db(n, l.data(), area.table(), area.work());
+        power_spectrum(n, w.data(), area.table(), area.work());
 
         for (int k = 0; k <= half; ++k) {
             SCOPED_TRACE(k);
@@ -140,14 +133,22 @@ TEST(fft, spectra_follow_their_scaling_for_even_odd_and_single_lengths)
     }
 }
 
-TEST(fft, buffers_free_tolerates_null_and_window_has_peak_two_and_mean_one)
+TEST(fft, buffers_are_empty_for_no_length_move_whole_and_window_has_peak_two_and_mean_one)
 {
-    fft_buffers_free(nullptr, nullptr);
-    int* table = nullptr;
-    float* work = nullptr;
-    fft_buffers_alloc(0, &table, &work);
-    EXPECT_EQ(table, nullptr);
-    EXPECT_EQ(work, nullptr);
+    static_assert(!std::is_copy_constructible_v<fft_buffers> && std::is_move_constructible_v<fft_buffers>);
+    for (int n : {0, -4}) {
+        fft_buffers none(n);
+        EXPECT_TRUE(none.empty());
+        EXPECT_EQ(none.table(), nullptr);
+        EXPECT_EQ(none.work(), nullptr);
+    }
+    fft_buffers area(8);
+    ASSERT_FALSE(area.empty());
+    EXPECT_EQ(area.table()[0], 8);
+    float* const work = area.work();
+    fft_buffers moved = std::move(area);
+    EXPECT_EQ(moved.work(), work);
+    EXPECT_TRUE(area.empty());
 
     std::vector<float> w(1920);
     analysis_window(w.data(), 1920);
@@ -194,12 +195,9 @@ TEST(fft, averaged_spectrum_edge_cases)
 
     // Zeros: -inf at every bin (the level floor is 0 for silence) …
     {
-        int* table = nullptr;
-        float* work = nullptr;
-        fft_buffers_alloc(n, &table, &work);
+        fft_buffers area(n);
         std::vector<float> zeros(n, 0.0f);
-        level_spectrum_db(n, zeros.data(), table, work);
-        fft_buffers_free(table, work);
+        level_spectrum_db(n, zeros.data(), area.table(), area.work());
         for (int k = 0; k <= n / 2; ++k)
             ASSERT_EQ(zeros[std::size_t(k)], -std::numeric_limits<float>::infinity()) << k;
     }

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -47,9 +49,7 @@ std::vector<double> reference_values(const std::vector<data_frame>& frames, int 
         stream.insert(stream.end(), f.samples.begin(), f.samples.end());
     std::vector<float> window(nf);
     analysis_window(window.data(), nf);
-    int* table = nullptr;
-    float* work = nullptr;
-    fft_buffers_alloc(nf, &table, &work);
+    fft_buffers area(nf);
     std::vector<double> smoothed(std::size_t(nf / 2), 0.0), sum(std::size_t(nf / 2), 0.0);
     std::vector<double> values(std::size_t(rows) * std::size_t(columns));
     int segment = 0;
@@ -66,7 +66,7 @@ std::vector<double> reference_values(const std::vector<data_frame>& frames, int 
                 x[std::size_t(i)] = stream[std::size_t(at + i)] * window[std::size_t(i)];
                 energy += double(x[std::size_t(i)]) * x[std::size_t(i)];
             }
-            real_fft_forward(nf, x.data(), table, work);
+            real_fft_forward(nf, x.data(), area.table(), area.work());
             const double floor = energy * nf * 0x1p-48 / (double(nf) * nf);
             for (int k = ks; k < ke; ++k) {
                 const double re = x[std::size_t(2 * k - 1)], im = x[std::size_t(2 * k)];
@@ -81,7 +81,6 @@ std::vector<double> reference_values(const std::vector<data_frame>& frames, int 
             ++segment;
         }
     }
-    fft_buffers_free(table, work);
     return values;
 }
 
@@ -164,7 +163,10 @@ TEST(spectrogram, a_tone_lights_its_row_and_the_display_height_reduces_by_maxima
     const int hottest = int(std::max_element(values.begin(), values.end()) - values.begin());
     EXPECT_EQ(0, std::memcmp(&work.image[std::size_t(hottest) * 3], map + 255 * 3, 3));
 
-    ASSERT_EQ(stft_compute(frames, 20, 192000, 5000, 96000, 100, work, reduced), 0);
+    // The work area moves whole to another owner, which goes on with it.
+    static_assert(!std::is_copy_constructible_v<stft_work> && std::is_move_constructible_v<stft_work>);
+    stft_work moved = std::move(work);
+    ASSERT_EQ(stft_compute(frames, 20, 192000, 5000, 96000, 100, moved, reduced), 0);
     EXPECT_EQ(reduced.height, 100);
     EXPECT_EQ(reduced.min, full.min);
     EXPECT_EQ(reduced.max, full.max);
@@ -175,12 +177,12 @@ TEST(spectrogram, a_tone_lights_its_row_and_the_display_height_reduces_by_maxima
             float m = -std::numeric_limits<float>::infinity();
             for (int s = first; s <= last; ++s)
                 m = std::max(m, values[std::size_t(s * 16 + c)]);
-            ASSERT_EQ(work.values[std::size_t(r * 16 + c)], m) << r << "," << c;
+            ASSERT_EQ(moved.values[std::size_t(r * 16 + c)], m) << r << "," << c;
         }
     }
-    // Same size again: nothing is reallocated; a larger display height
+    // Same size again: nothing is reallocated, before or after the move; a larger display height
     // leaves the rows as they are.
-    ASSERT_EQ(stft_compute(frames, 20, 192000, 5000, 96000, 2000, work, reduced), 0);
+    ASSERT_EQ(stft_compute(frames, 20, 192000, 5000, 96000, 2000, moved, reduced), 0);
     EXPECT_EQ(reduced.height, 910);
     EXPECT_EQ(home.log_count("stft_data alloc"), 1);
     EXPECT_EQ(home.log_count("stft_image alloc"), 1);

@@ -123,20 +123,25 @@ TEST_F(cli_catalogue, search_finds_names_and_notes_across_data_sets)
 
 TEST_F(cli_catalogue, bad_requests_fail_with_one_line)
 {
-    const QStringList cases[] = {
-        {"list", "no_such_id"},
-        {"list", "gen", "--class", "3"},  // no defect classes outside the discharge family
-        {"list", "gen", "--class", "5"},
-        {"list", "gen", "--class"},
-        {"list", "gen", "--bogus"},
-        {"list", "--normal"},
-        {"search"},
-        {"search", "pump", "--class", "2"},
+    // 1 for a request that cannot be served, 2 for a bad argument.
+    struct bad_request {
+        QStringList args;
+        int exit_code;
     };
-    for (const QStringList& args : cases) {
-        SCOPED_TRACE(args.join(' ').toStdString());
-        const cli_run r = run_taqs(args);
-        EXPECT_NE(r.exit_code, 0);
+    const bad_request cases[] = {
+        {{"list", "no_such_id"}, 1},
+        {{"list", "gen", "--class", "3"}, 2},  // no defect classes outside the discharge family
+        {{"list", "gen", "--class", "5"}, 2},
+        {{"list", "gen", "--class"}, 2},
+        {{"list", "gen", "--bogus"}, 2},
+        {{"list", "--normal"}, 2},
+        {{"search"}, 2},
+        {{"search", "pump", "--class", "2"}, 2},
+    };
+    for (const bad_request& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const cli_run r = run_taqs(c.args);
+        EXPECT_EQ(r.exit_code, c.exit_code);
         EXPECT_TRUE(r.out.isEmpty());
         EXPECT_TRUE(r.error.startsWith("taqs: ")) << r.error.toStdString();
         EXPECT_TRUE(r.progress.isEmpty()) << r.progress.join('\n').toStdString();

@@ -84,6 +84,9 @@ protected:
             return 0;
         };
         t.bind_addr = k_bind_addr;
+        // The cameras here answer within milliseconds: a cycle's searches
+        // need not listen for the product's second.
+        t.quiet_seconds = 0.3;
         return t;
     }
 
@@ -200,17 +203,20 @@ TEST_F(search_test, a_search_listens_while_valid_replies_come_less_than_a_second
     EXPECT_EQ(ips_of(found), (std::vector<std::string>{steady.address(), late.address()}));
 }
 
-TEST_F(search_test, a_flood_ends_the_search_after_five_seconds)
+TEST_F(search_test, a_flood_ends_the_search_at_its_time_limit)
 {
+    // The product's limit is 5 s; here 2 s.
     fake_camera& flood = camera(R"({"default": {"reply": "flood", "delay_ms": 300, "flood_seconds": 15}})");
     fake_camera& quiet = camera();
-    device_search search(targets());
+    device_search_targets t = targets();
+    t.max_search_seconds = 2.0;
+    device_search search(t);
     std::vector<search_device_info> found;
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(search.search_on_interface("127.0.0.1", found, 1.0), 0);
     const double took = seconds_since(start);
-    EXPECT_GE(took, 4.5);
-    EXPECT_LT(took, 10.0);
+    EXPECT_GE(took, 1.9);
+    EXPECT_LT(took, 6.0);
     std::vector<std::string> ips = ips_of(found);
     std::sort(ips.begin(), ips.end());
     std::vector<std::string> expected = {flood.address(), quiet.address()};
@@ -252,7 +258,7 @@ TEST_F(search_test, a_camera_drops_out_300_seconds_after_it_last_answered)
     EXPECT_EQ(a.events("udp").size(), 4u + 2u); // four probes, two replies
 }
 
-TEST_F(search_test, the_thread_publishes_and_stops_when_its_flag_is_cleared)
+TEST_F(search_test, the_thread_publishes_and_stops_when_asked)
 {
     fake_camera& a = camera();
     auto search = std::make_unique<device_search>(targets());
@@ -263,10 +269,9 @@ TEST_F(search_test, the_thread_publishes_and_stops_when_its_flag_is_cleared)
         std::lock_guard<std::mutex> hold(out.mutex);
         EXPECT_EQ(ips_of(out.lists[0]), std::vector<std::string>{a.address()});
     }
-    // The flag is cleared while the second address is being searched.
-    search->running = false;
-    search->quit();
-    ASSERT_TRUE(search->wait(10000));
+    // Stopped while the second address is being searched.
+    search->stop();
+    ASSERT_TRUE(search->isFinished());
     EXPECT_TRUE(logged("device_search::run exit"));
     EXPECT_EQ(out.lists.size(), 1u);
 }

@@ -128,8 +128,15 @@ TEST_F(device_status_test, monitor_intervals_fast_mode_and_the_every_tenth_line)
     for (const std::string& ip : ips)
         devices.push_back(search_device_info{ip, "127.0.0.1", 0});
 
+    // The product's cadence shortened five-fold: 600 ms slow, 100 ms fast,
+    // looks every 20 ms.
+    device_status_timing timing;
+    timing.interval_ms = k_status_interval_ms / 5;
+    timing.fast_interval_ms = k_status_fast_interval_ms / 5;
+    timing.pause_ms = 20;
+    const double slow = timing.interval_ms / 1000.0, fast = timing.fast_interval_ms / 1000.0;
     published out;
-    device_status_sync monitor;
+    device_status_sync monitor(nullptr, timing);
     QObject::connect(&monitor, &device_status_sync::update_device_status, &monitor,
                      [&out](std::vector<device_status_info> v) {
                          QMutexLocker lock(&out.mutex);
@@ -140,10 +147,10 @@ TEST_F(device_status_test, monitor_intervals_fast_mode_and_the_every_tenth_line)
     monitor.update_search_device_vector(devices);
     monitor.start();
 
-    // Slow: 3 s from the end of one cycle to the start of the next.
-    ASSERT_TRUE(out.wait_for(2, 10));
-    EXPECT_GT(out.gap(1), 2.9);
-    EXPECT_LT(out.gap(1), 5.0);
+    // Slow: the interval from the end of one cycle to the start of the next.
+    ASSERT_TRUE(out.wait_for(2, 5));
+    EXPECT_GT(out.gap(1), slow - 0.01);
+    EXPECT_LT(out.gap(1), slow + 0.6);
     {
         QMutexLocker lock(&out.mutex);
         ASSERT_EQ(out.cycles[1].size(), 3u);
@@ -153,36 +160,36 @@ TEST_F(device_status_test, monitor_intervals_fast_mode_and_the_every_tenth_line)
         }
     }
 
-    // Fast mode takes effect at the next loop pass, well before the 3 s are up.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    // Fast mode takes effect at the next loop pass, well before the slow
+    // interval is up.
+    std::this_thread::sleep_for(std::chrono::duration<double>(slow / 3));
     const auto switched = clock_type::now();
     monitor.sync_time_start();
     ASSERT_TRUE(out.wait_for(3, 5));
     {
         QMutexLocker lock(&out.mutex);
-        EXPECT_LT(std::chrono::duration<double>(out.times[2] - switched).count(), 0.9);
+        EXPECT_LT(std::chrono::duration<double>(out.times[2] - switched).count(), slow / 2);
     }
-    ASSERT_TRUE(out.wait_for(9, 10));
+    ASSERT_TRUE(out.wait_for(9, 5));
     for (std::size_t i = 4; i < 9; ++i) {
-        EXPECT_GT(out.gap(i), 0.45);
-        EXPECT_LT(out.gap(i), 2.0);
+        EXPECT_GT(out.gap(i), fast - 0.01);
+        EXPECT_LT(out.gap(i), 4 * fast);
     }
     monitor.sync_time_stop();
     const std::size_t at_stop = out.count();
-    ASSERT_TRUE(out.wait_for(at_stop + 2, 12));
-    EXPECT_GT(out.gap(at_stop + 1), 2.9);
+    ASSERT_TRUE(out.wait_for(at_stop + 2, 5));
+    EXPECT_GT(out.gap(at_stop + 1), slow - 0.01);
 
     // An empty list is polled as such.
     monitor.update_search_device_vector({});
     const std::size_t at_empty = out.count();
-    ASSERT_TRUE(out.wait_for(at_empty + 2, 10));
+    ASSERT_TRUE(out.wait_for(at_empty + 2, 5));
     {
         QMutexLocker lock(&out.mutex);
         EXPECT_TRUE(out.cycles[at_empty + 1].empty());
     }
     monitor.stop();
-    monitor.quit();
-    ASSERT_TRUE(monitor.wait(15000));
+    EXPECT_TRUE(monitor.isFinished());
 
     // The address is logged at polls 0, 10, 20, … counted across cycles.
     std::vector<std::string> polled;

@@ -233,6 +233,30 @@ TEST(device_family, table)
     }
 }
 
+TEST(device_family, what_each_family_has)
+{
+    struct trait_case {
+        int family;
+        bool aqs, discharge, camera, quorel_frames, second_channel, big_endian;
+    };
+    const trait_case cases[] = {
+        {0, true, false, false, false, true, true},
+        {1, false, false, false, true, false, true},
+        {2, false, true, false, true, false, true},
+        {3, false, false, true, false, true, false},
+        {9, false, false, true, false, true, false},
+    };
+    for (const trait_case& c : cases) {
+        SCOPED_TRACE(c.family);
+        EXPECT_EQ(is_aqs_family(c.family), c.aqs);
+        EXPECT_EQ(is_discharge_family(c.family), c.discharge);
+        EXPECT_EQ(is_camera_family(c.family), c.camera);
+        EXPECT_EQ(has_quorel_frames(c.family), c.quorel_frames);
+        EXPECT_EQ(has_second_channel(c.family), c.second_channel);
+        EXPECT_EQ(has_big_endian_frames(c.family), c.big_endian);
+    }
+}
+
 TEST(recording_files, prefixed_name_when_it_exists)
 {
     recording_plan plan;

@@ -220,6 +220,17 @@ std::vector<QJsonObject> fake_camera::events(const char* side) const
     return list;
 }
 
+loopback_address::loopback_address()
+{
+    fd_ = take_address(k_first_address, address_);
+}
+
+loopback_address::~loopback_address()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
 search_port_lock::search_port_lock()
 {
     ::mkdir(k_lock_folder, 0777);

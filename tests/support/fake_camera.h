@@ -54,6 +54,23 @@ private:
 // Path of tools/fake_camera/fake_camera.py in the source tree.
 const char* fake_camera_script();
 
+// A loopback address no other running test holds (taken like a camera's),
+// for the computer's own side of a test: a window's discovery that searches
+// from it shares port 45602 with no other test. Empty when none is free.
+class loopback_address {
+public:
+    loopback_address();
+    ~loopback_address();
+    loopback_address(const loopback_address&) = delete;
+    loopback_address& operator=(const loopback_address&) = delete;
+
+    const std::string& address() const { return address_; }
+
+private:
+    int fd_ = -1;
+    std::string address_;
+};
+
 // Held while a test binds port 45602 on 127.0.0.1, .2 or .3 (discovery's
 // local addresses in the tests): an exclusive flock on
 // /tmp/taqs-fake-camera/discovery-45602.lock, taken in the constructor

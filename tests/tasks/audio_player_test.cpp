@@ -4,6 +4,7 @@
 #include "analysis/recording_load.h"
 #include "recording/data_info.h"
 #include "tasks/audio_player.h"
+#include "tests/support/audible_plans.h"
 #include "tests/support/memory_audio_sink.h"
 #include "tests/support/test_home.h"
 #include "tools/sample_writer.h"
@@ -40,14 +41,6 @@ bool prepared(audio_player& player)
         if (!states.wait(60000))
             return false;
     return true;
-}
-
-audible_settings expansion(int factor)
-{
-    audible_settings s;
-    s.mode = audible_mode::expansion;
-    s.factor = factor;
-    return s;
 }
 
 } // namespace

@@ -53,6 +53,27 @@ namespace {
 
 const char k_password[] = "camera-root";
 
+// The keyring's answers, waited for here.
+int read_kept_password(const std::string& camera, secret_text& password)
+{
+    QObject context;
+    int result = -1;
+    read_camera_password(camera, &context, [&](int rc, secret_text stored) {
+        result = rc;
+        password = std::move(stored);
+    });
+    EXPECT_TRUE(wait_until([&result] { return result >= 0; }));
+    return result;
+}
+
+void forget_kept_password(const std::string& camera)
+{
+    QObject context;
+    bool answered = false;
+    forget_camera_password(camera, &context, [&answered](int) { answered = true; });
+    EXPECT_TRUE(wait_until([&answered] { return answered; }));
+}
+
 class devices_window_test : public main_window_fixture {
 protected:
     void SetUp() override
@@ -60,6 +81,13 @@ protected:
         main_window_fixture::SetUp();
         // No session bus: the keyring path is the one without a keyring.
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        // The status monitor's cadence shortened (3 s to 0.2 s, 0.5 s to
+        // 50 ms): the rules under test count reports, not seconds.
+        device_status_timing timing;
+        timing.interval_ms = 200;
+        timing.fast_interval_ms = 50;
+        timing.pause_ms = 10;
+        TAqsViewer::set_status_timing(&timing);
         empty_root = home.path() + "/camera_empty";
         QDir().mkpath(empty_root);
     }
@@ -67,6 +95,7 @@ protected:
     {
         set_file_chooser({});
         main_window_fixture::TearDown();
+        TAqsViewer::set_status_timing(nullptr);
     }
 
     // A camera with HTTP and discovery, optionally SSH, serving an empty
@@ -91,7 +120,7 @@ protected:
     // SSH port); it waits for the camera's first status.
     TAqsViewer* open_on(const fake_camera& camera)
     {
-        set_discovery_to({camera.address()});
+        set_discovery_to({camera.address()}, computer.address());
         TAqsViewer* w = open();
         if (camera.port("ssh") > 0)
             w->task_worker()->ssh_port = static_cast<std::uint16_t>(camera.port("ssh"));
@@ -146,9 +175,9 @@ protected:
     }
     static QString box_text(QWidget* box) { return child<QLabel>(box, "text_label")->text(); }
 
-    // The window's discovery binds 127.0.0.1:45602, as the discovery tests
-    // of every work tree do.
-    search_port_lock port_lock;
+    // The computer's side of the test: the window's discovery binds port
+    // 45602 on an address of this test's own.
+    loopback_address computer;
     QString empty_root;
     QTemporaryDir scratch;
     std::vector<QString> file_answers;
@@ -368,7 +397,7 @@ TEST_F(devices_window_test, teardown_while_a_search_runs)
     // Valid replies without pause keep the search going for its 5 s.
     fake_camera camera;
     start(camera, {{"udp", QJsonObject{{"default", QJsonObject{{"reply", "flood"}, {"flood_seconds", 10}}}}}});
-    set_discovery_to({camera.address()});
+    set_discovery_to({camera.address()}, computer.address());
     open();
     ASSERT_TRUE(wait_until([&camera] { return !camera.events("udp").empty(); }));
     window.reset();
@@ -520,8 +549,13 @@ TEST_F(devices_window_test, manual_upgrade_from_the_device_search_dialog)
     EXPECT_TRUE(confirm.text.contains("version 1.0.0.0"));
     EXPECT_TRUE(confirm.text.contains("version 1.2.0.0"));
 
-    // No keyring: the password is asked for, and kept only after the
-    // login; the first contact shows the host key's fingerprint.
+    // The keyring is asked without waiting for it: its answer comes after
+    // the click has returned. No keyring: the password is asked for, and
+    // kept only after the login; the first contact shows the host key's
+    // fingerprint.
+    EXPECT_TRUE(w->upgrading());
+    EXPECT_EQ(shown_form<camera_password_box>(w), nullptr);
+    ASSERT_TRUE(wait_until([w] { return shown_form<camera_password_box>(w) != nullptr; }));
     camera_password_box* box = shown_form<camera_password_box>(w);
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(child<QLabel>(box, "password_label")->text().contains(QString::fromStdString(camera.address())));
@@ -624,6 +658,7 @@ TEST_F(devices_window_test, screenshots_of_the_camera_flows)
         ASSERT_NE(shown_box(w, upgrade_title), nullptr);
         save_dialog(shown_box(w, upgrade_title), "camera_upgrade_confirm" + suffix);
         QTest::mouseClick(child<QPushButton>(shown_box(w, upgrade_title), "ok_btn"), Qt::LeftButton);
+        ASSERT_TRUE(wait_until([w] { return shown_form<camera_password_box>(w) != nullptr; }));
         camera_password_box* box = shown_form<camera_password_box>(w);
         ASSERT_NE(box, nullptr);
         auto* password = child<QLineEdit>(box, "password_edit");
@@ -661,7 +696,7 @@ TEST_F(devices_window_test, remembered_password_is_kept_in_the_keyring_only_afte
         GTEST_SKIP() << "no dbus-daemon or gnome-keyring-daemon here";
     qputenv("DBUS_SESSION_BUS_ADDRESS", keyring.address().toUtf8());
     secret_text probe;
-    if (read_camera_password("127.0.0.1", probe) != k_password_not_stored)
+    if (read_kept_password("127.0.0.1", probe) != k_password_not_stored)
         GTEST_SKIP() << "this process reached the session bus before the keyring started";
 
     fake_camera camera;
@@ -674,6 +709,7 @@ TEST_F(devices_window_test, remembered_password_is_kept_in_the_keyring_only_afte
         w->update_device(w->devices()[0]);
         EXPECT_EQ(t_aqs_msg_box::last_answered().title, "Device upgrade");
         if (password) {
+            EXPECT_TRUE(wait_until([w] { return shown_form<camera_password_box>(w) != nullptr; }));
             camera_password_box* box = shown_form<camera_password_box>(w);
             EXPECT_NE(box, nullptr);
             if (!box)
@@ -683,10 +719,11 @@ TEST_F(devices_window_test, remembered_password_is_kept_in_the_keyring_only_afte
             if (host_key_question)
                 t_aqs_msg_box::set_next_answer(msg_answer::ok);
             QTest::mouseClick(child<QPushButton>(box, "ok_btn"), Qt::LeftButton);
-        } else {
-            EXPECT_EQ(shown_form<camera_password_box>(w), nullptr);
         }
         EXPECT_TRUE(wait_until([w] { return shown_box(w, "Device upgrade") != nullptr; }));
+        if (!password) {
+            EXPECT_EQ(shown_form<camera_password_box>(w), nullptr);
+        }
         QWidget* finish = shown_box(w, "Device upgrade");
         const QString text = finish ? box_text(finish) : QString();
         if (finish)
@@ -698,12 +735,12 @@ TEST_F(devices_window_test, remembered_password_is_kept_in_the_keyring_only_afte
     // A login that failed keeps nothing, though "Remember" was ticked.
     EXPECT_EQ(upgrade("wrong", true), "The camera refused the password.");
     secret_text kept;
-    EXPECT_EQ(read_camera_password(camera.address(), kept), k_password_not_stored);
+    EXPECT_EQ(read_kept_password(camera.address(), kept), k_password_not_stored);
 
     // One that succeeded is kept, and the next upgrade asks for nothing.
     EXPECT_EQ(upgrade(k_password, false), "Firmware upload finished. Wait for the device to restart, then check the firmware version.");
-    ASSERT_EQ(read_camera_password(camera.address(), kept), 0);
+    ASSERT_EQ(read_kept_password(camera.address(), kept), 0);
     EXPECT_EQ(std::string(kept.data(), kept.size()), k_password);
     EXPECT_EQ(upgrade(nullptr, false), "Firmware upload finished. Wait for the device to restart, then check the firmware version.");
-    forget_camera_password(camera.address());
+    forget_kept_password(camera.address());
 }

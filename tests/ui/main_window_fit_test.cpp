@@ -112,8 +112,16 @@ TEST_F(fit_test, leaving_the_maximised_state_returns_to_most_of_the_screen)
 {
     auto w = std::make_unique<TAqsViewer>();
     QCoreApplication::processEvents();
+    // The window opens maximised; the geometry that matters is the one it
+    // takes when the user leaves that state.
+    w->showMaximized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w->isMaximized());
+    w->showNormal();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(w->isMaximized());
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const QRect normal = w->normalGeometry();
+    const QRect normal = w->geometry();
     EXPECT_TRUE(screen.contains(normal)) << normal.width() << "x" << normal.height();
     EXPECT_GE(normal.width(), std::min(screen.width(), w->minimumSizeHint().width()));
     EXPECT_GE(normal.width(), screen.width() * 8 / 10);

@@ -55,9 +55,18 @@ void window_test::set_quiet_discovery()
     set_discovery_to({});
 }
 
-void window_test::set_discovery_to(const std::vector<std::string>& cameras)
+void window_test::set_discovery_to(const std::vector<std::string>& cameras, const std::string& from)
 {
-    const device_search_targets targets = loopback_search_targets(cameras);
+    device_search_targets targets = loopback_search_targets(cameras);
+    if (!cameras.empty()) {
+        targets.host_addrs = [from](std::vector<std::string>& addrs) {
+            addrs = {from};
+            return 0;
+        };
+    }
+    // A camera on loopback answers within milliseconds: a search need not
+    // listen for the product's second.
+    targets.quiet_seconds = 0.3;
     TAqsViewer::set_discovery_targets(&targets);
 }
 

@@ -30,9 +30,9 @@ protected:
     // The same for recordings written already.
     import_data_info catalogue_folder(const std::wstring& folder, const std::string& app_name);
 
-    // Where the next window's discovery probes (loopback cameras only; the
-    // search leaves from 127.0.0.1). Quiet (no probe) by default.
-    static void set_discovery_to(const std::vector<std::string>& cameras);
+    // Where the next window's discovery probes (loopback cameras only) and
+    // the address its search leaves from. Quiet (no probe) by default.
+    static void set_discovery_to(const std::vector<std::string>& cameras, const std::string& from = "127.0.0.1");
     static void set_quiet_discovery();
 
     std::vector<import_data_info> data_sets() const { return catalogued_data_sets(); }
