@@ -3,9 +3,10 @@
 # with LibreOffice headless, then every page to PNG with pdftoppm.
 #   bash tools/report_preview/preview.sh <build folder> [<out folder>]
 #       the built-in templates, and in English and Chinese, with a company
-#       logo: a mixed survey (discharge reports of families 3 and 2, a
-#       leak report, a recording with a 130-character name and a long
-#       note, a silent one) and its summary, an all-leak and an
+#       logo: a mixed survey (discharge reports of families 3 and 2, one
+#       locked to 60 Hz mains, a leak report, a recording with a
+#       130-character name and a long note, a silent one; its mains chosen
+#       from each recording) and its summary, an all-leak and an
 #       all-discharge survey's summary (written by `taqs report` from
 #       sample recordings)
 #   bash tools/report_preview/preview.sh --files <out folder> <file.docx> ...
@@ -97,6 +98,7 @@ long_name="Substation North 110 kV bay 4, circuit breaker CB-4712, phase L2 cabl
 long_note=$(printf 'Tracking marks on the lower shed, %s; ' first second third fourth fifth sixth seventh eighth ninth tenth eleventh twelfth)
 "$sample" recording "$home/mixed/discharge_1" --family 3 --frames 50 --signal narrow --amplitude 2 --background 0.002 >/dev/null
 "$sample" recording "$home/mixed/discharge_f2" --family 2 --frames 50 --signal wide --amplitude 2 --background 0.002 >/dev/null
+"$sample" recording "$home/mixed/discharge_60hz" --family 3 --frames 50 --signal narrow --mains 60 --phase 60 --bursts 1 --amplitude 0.3 --background 0.002 >/dev/null
 "$sample" recording "$home/mixed/long_name" --family 3 --frames 50 --signal narrow --amplitude 0.5 --background 0.002 >/dev/null
 note "$home/mixed/long_name" "$long_name" "$long_note"
 "$sample" recording "$home/mixed/silent" --family 3 --frames 50 --signal silence >/dev/null
@@ -129,7 +131,11 @@ for entry in $ids; do
     id=${entry%%:*}
     set=${entry#*:}
     for lang in en zh; do
-        folder=$("$taqs" report "$id" --out "$home/reports_${set}_$lang" --lang "$lang" 2>/dev/null |
+        # The mixed survey holds a 60 Hz recording: each is folded on the
+        # mains its own signal shows.
+        mains=50
+        [ "$set" = mixed ] && mains=auto
+        folder=$("$taqs" report "$id" --out "$home/reports_${set}_$lang" --lang "$lang" --mains "$mains" 2>/dev/null |
                  /usr/bin/python3 -c 'import json,sys; print(json.load(sys.stdin)["folder"])')
         mkdir -p "$out/${set}_$lang"
         if [ "$set" = mixed ]; then
