@@ -1,5 +1,7 @@
 #include "ui/phase_pattern_chart.h"
 
+#include "analysis/density_picture.h"
+
 #include <QButtonGroup>
 #include <QChart>
 #include <QPainter>
@@ -7,7 +9,6 @@
 #include <QValueAxis>
 
 #include <algorithm>
-#include <cmath>
 
 using namespace QtCharts;
 

@@ -3,10 +3,11 @@
 // coloured by its count on a logarithmic viridis scale, with a colour key
 // labelled "pulses" and the mains sine drawn faintly over it), or, by its
 // switch, the occupancy scatter of the last cycles. The density is drawn as
-// one scaled image per paint, not one item per cell. GUI thread only.
+// one scaled image per paint, not one item per cell, by the rule the
+// report's pattern picture shares (analysis/density_picture.h). GUI thread
+// only.
 #pragma once
 
-#include "analysis/density_picture.h"
 #include "analysis/prpd_density.h"
 #include "ui/data_detail_widget_charts.h"
 
