@@ -1,14 +1,18 @@
 // `taqs report <data set id> --out <report root> [--select <dir_name>,…]
-// [--lang en|zh] [--pdf] [--summary-only]`: writes one report per
-// recording of the data set (the selected ones, or all) and the survey
-// summary into a new folder under the report root, with --summary-only the
-// summary alone, and with --pdf a PDF beside each document. The report
-// root, the language and the two flags apply to this run only; the other
+// [--lang en|zh] [--mains 50|60|auto] [--pdf] [--summary-only]`: writes one
+// report per recording of the data set (the selected ones, or all) and the
+// survey summary into a new folder under the report root, with
+// --summary-only the summary alone, and with --pdf a PDF beside each
+// document. --mains sets the mains frequency the discharge patterns are
+// folded on (without it, what each recording carries: 50 until its data
+// set says otherwise). The report root, the language, the mains and the
+// two flags apply to this run only; the other
 // report settings come from the configuration. The JSON names the folder
 // and, in `reports`, every file written (dir_name, file, kind, severity).
 #include "cli/cmd_report.h"
 
 #include "analysis/data_detail_func_obj.h"
+#include "analysis/mains.h"
 #include "cli/cli_args.h"
 #include "cli/cli_output.h"
 #include "cli/data_set_selection.h"
@@ -33,7 +37,7 @@
 
 int run_report(const QStringList& args)
 {
-    QString id, out, lang;
+    QString id, out, lang, mains;
     QStringList selection;
     bool pdf = false;
     bool summary_only = false;
@@ -42,6 +46,7 @@ int run_report(const QStringList& args)
         .text("--out", "a folder", &out, true)
         .list("--select", k_selection_what, &selection)
         .choice("--lang", {"en", "zh"}, &lang)
+        .choice("--mains", {"50", "60", "auto"}, &mains)
         .flag("--pdf", &pdf)
         .flag("--summary-only", &summary_only);
     if (!reader.read(args))
@@ -53,6 +58,10 @@ int run_report(const QStringList& args)
     const QString refusal = select_data_set_recordings(id, selection, chosen);
     if (!refusal.isEmpty())
         return fail(refusal);
+    int mains_setting = 0;
+    if (parse_mains_setting(mains.toStdString(), &mains_setting))
+        for (data_info& record : chosen.records)
+            record.mains_hz = mains_setting;
     if (word_probe() != 0)
         return fail("the report templates cannot be opened; reports cannot be written");
 
@@ -74,8 +83,7 @@ int run_report(const QStringList& args)
     QEventLoop loop;
 
     QObject::connect(task.get(), &aqs_func_obj::update_plot, detail.get(), &data_detail_func_obj::update_data);
-    QObject::connect(detail.get(), &data_detail_func_obj::update_wave_fft, &plot, &report_plot_obj::update_wave_fft);
-    QObject::connect(detail.get(), &data_detail_func_obj::update_wave_prpd, &plot, &report_plot_obj::update_wave_prpd);
+    connect_report_charts(detail.get(), &plot);
     QObject::connect(task.get(), &aqs_func_obj::report_one_new_data, &handshake,
                      &report_chart_handshake::report_one_new_data);
     QObject::connect(task.get(), &aqs_func_obj::gen_report_progress, &loop, print_progress);

@@ -44,7 +44,7 @@ const cli_command k_cli_commands[] = {
     {"import", "<folder> [<folder> ...]", "imports local recording folders into the catalogue (progress on stderr)", true, false, run_import},
     {"remove", "<data set id> [--select <dir_name>,...]", "takes recordings of a data set out of the catalogue, keeping their folders", true, false, run_remove},
     {"delete", "<data set id> [--select <dir_name>,...]", "deletes recordings of a data set with their folders", true, false, run_delete},
-    {"report", "<data set id> --out <report root> [--select <dir_name>,...] [--lang en|zh] [--pdf] [--summary-only]",
+    {"report", "<data set id> --out <report root> [--select <dir_name>,...] [--lang en|zh] [--mains 50|60|auto] [--pdf] [--summary-only]",
      "writes the reports of a data set's recordings and their survey summary, with --pdf PDF copies "
      "(progress on stderr)", true, true, run_report},
     {"camera", "<subcommand> ... (taqs camera --help lists them)", "talks to one camera: status, data list, clock, import, firmware upgrade, host keys", false, false, nullptr, k_camera_commands},

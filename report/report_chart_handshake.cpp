@@ -1,5 +1,6 @@
 #include "report/report_chart_handshake.h"
 
+#include "analysis/data_detail_func_obj.h"
 #include "report/report_chart_exchange.h"
 #include "report/report_plot_obj.h"
 
@@ -35,5 +36,19 @@ void report_chart_handshake::save_report_plot_finish(int discharge_type, int dis
     exchange_->discharge_malfunction_grade = discharge_malfunction_grade;
     exchange_->discharge_acceptance = discharge_acceptance;
     exchange_->signal = plot_->spectrum_has_signal();
+    exchange_->criticality_assessable = plot_->criticality().assessable;
+    exchange_->criticality_score = plot_->criticality().score;
+    exchange_->mains_hz = plot_->density().cycles > 0 ? plot_->density().mains_hz : 0;
+    exchange_->cycles = plot_->density().cycles;
     exchange_->charts_saved.exchange(true);
+}
+
+std::vector<QMetaObject::Connection> connect_report_charts(data_detail_func_obj* detail, report_plot_obj* plot)
+{
+    return {
+        QObject::connect(detail, &data_detail_func_obj::update_wave_fft, plot, &report_plot_obj::update_wave_fft),
+        QObject::connect(detail, &data_detail_func_obj::update_prpd_pattern, plot,
+                         &report_plot_obj::update_prpd_pattern),
+        QObject::connect(detail, &data_detail_func_obj::update_wave_prpd, plot, &report_plot_obj::update_wave_prpd),
+    };
 }

@@ -3,8 +3,8 @@
 // recording (report_one_new_data), the detail processor's two series reach
 // the chart renderer, and on the second chart update this asks the
 // renderer to save both pictures into the recording's folder; the
-// renderer's finish hands the discharge results to the task and sets its
-// charts-saved flag. Lives in the GUI thread with the renderer; the
+// renderer's finish hands the discharge results (with the criticality and
+// the mains of the pattern) to the task and sets its charts-saved flag. Lives in the GUI thread with the renderer; the
 // exchange belongs to the task worker and must outlive the run.
 #pragma once
 
@@ -12,7 +12,9 @@
 
 #include <QObject>
 #include <string>
+#include <vector>
 
+class data_detail_func_obj;
 class report_plot_obj;
 struct report_chart_exchange;
 
@@ -32,8 +34,9 @@ public slots:
     void report_one_new_data(data_info d);
     // One chart updated; from the second on, the pictures are saved.
     void report_update_one_plot();
-    // Results (and whether the spectrum held a signal) into the exchange,
-    // then its flag, atomically.
+    // Results (whether the spectrum held a signal, the criticality and the
+    // pattern's mains and cycles included) into the exchange, then its
+    // flag, atomically.
     void save_report_plot_finish(int discharge_type, int discharge_malfunction_grade, double discharge_acceptance);
 
 signals:
@@ -48,3 +51,9 @@ private:
     data_info record_;
     int plot_count_ = 0;
 };
+
+// The processor's results a report's charts are drawn from (the spectrum,
+// the pattern with its criticality, the scatter with the classification),
+// connected to the renderer for the length of a run; the caller
+// disconnects them when it ends.
+std::vector<QMetaObject::Connection> connect_report_charts(data_detail_func_obj* detail, report_plot_obj* plot);

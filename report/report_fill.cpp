@@ -59,12 +59,25 @@ void row_pictures(word_connection* c, const data_info& record)
     picture(c, right);
 }
 
+// Beside the severity, in the cell after it: the criticality in its band's
+// colour (nothing where the finding is not assessable).
+void criticality_cell(word_connection* c, const discharge_report_values& v)
+{
+    if (v.criticality.empty())
+        return;
+    type(c, v.criticality);
+    if (!v.criticality_fill.empty())
+        word_shade_cell(c, v.criticality_fill);
+}
+
 void discharge_word(word_connection* c, const data_info& record, const discharge_report_values& v)
 {
     word_home_story(c);
     word_move_down(c, 3);
     cell(c, 1);
     type(c, v.grade);
+    cell(c, 2);
+    criticality_cell(c, v);
     word_move_down(c, 1);
     cell(c, 1);
     type_if_any(c, v.type);
@@ -111,6 +124,9 @@ void discharge_compatible(word_connection* c, const data_info& record, const dis
     word_end_line(c);
     word_move_down(c, 1);
     type(c, v.grade);
+    word_move_right_cells(c, 1);
+    criticality_cell(c, v);
+    word_move_left_cells(c, 1);
     word_move_down(c, 1);
     type_if_any(c, v.type);
     word_move_down(c, 2);
@@ -152,7 +168,8 @@ void discharge_compatible(word_connection* c, const data_info& record, const dis
 // The blocks after the pictures, entered from the spectrum chart's row
 // (where both walks of both reports end): its caption, the heading, then
 // "Conditions and Notes", a row per value (an empty one goes), and
-// "Instrument and Settings".
+// "Instrument and Settings" (the discharge report's with its pattern's
+// mains and cycles).
 void conditions_and_settings(word_connection* c, const report_common_values& v)
 {
     word_move_down(c, 3);
@@ -184,6 +201,13 @@ void conditions_and_settings(word_connection* c, const report_common_values& v)
     type(c, v.settings.band);
     word_move_right_cells(c, 3);
     type(c, v.settings.gain);
+    if (v.settings.mains.empty())
+        return;
+    word_move_down(c, 1);
+    cell(c, 1);
+    type(c, v.settings.mains);
+    word_move_right_cells(c, 3);
+    type(c, v.settings.cycles);
 }
 
 // Table 2 of the leak report, row by row: left value, right value (none

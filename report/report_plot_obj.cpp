@@ -1,6 +1,7 @@
 #include "report/report_plot_obj.h"
 
 #include "analysis/axis_ticks.h"
+#include "analysis/density_picture.h"
 #include "analysis/finding_severity.h"
 #include "core/file_ops.h"
 #include "core/log.h"
@@ -14,9 +15,9 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
-#include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
 
+#include <algorithm>
 #include <cmath>
 
 QT_CHARTS_USE_NAMESPACE
@@ -29,6 +30,10 @@ namespace {
 constexpr double k_label_points = 8;
 constexpr double k_title_points = 7;
 constexpr double k_small_title_points = 5.5;
+// The density's key: its numbers and name, and the length that stands for
+// one of the detail window's pixels (its ramp, gaps and lines scale with it).
+constexpr double k_key_points = 6.5;
+constexpr double k_key_unit_points = 0.6;
 constexpr double k_spectrum_x0 = 5000;
 constexpr double k_spectrum_x1 = 96000;
 constexpr double k_spectrum_y0 = 0;
@@ -41,6 +46,8 @@ constexpr int k_x_ticks = 6;
 constexpr int k_discharge_y_ticks = 4;
 constexpr int k_leak_y_ticks = 5;
 const QColor k_series_colour(5, 94, 162);
+// The chart's margins (left, top, right, bottom) around the axes, in points.
+constexpr double k_margin_points[4] = {2, 2, 10, 1};
 const QColor k_grid_colour(204, 204, 204);
 const QColor k_note_colour(96, 96, 96);
 
@@ -68,7 +75,8 @@ void make_view(chart_view& v, QSizeF points)
 {
     QChart* chart = v.chart;
     chart->legend()->hide();
-    chart->setMargins(QMargins(qRound(px(2)), qRound(px(2)), qRound(px(10)), qRound(px(1))));
+    chart->setMargins(QMargins(qRound(px(k_margin_points[0])), qRound(px(k_margin_points[1])),
+                               qRound(px(k_margin_points[2])), qRound(px(k_margin_points[3]))));
     chart->setContentsMargins(0, 0, 0, 0);
     chart->setBackgroundRoundness(0);
     v.view.reset(new QChartView(chart));
@@ -157,12 +165,12 @@ QImage render(const chart_view& v)
     return image;
 }
 
-bool any_finite(const QVector<QPointF>& points)
+density_style key_style()
 {
-    for (const QPointF& p : points)
-        if (std::isfinite(p.x()) && std::isfinite(p.y()))
-            return true;
-    return false;
+    density_style style;
+    style.unit = px(k_key_unit_points);
+    style.font = text_font(k_key_points);
+    return style;
 }
 
 } // namespace
@@ -175,9 +183,9 @@ struct report_plot_obj::charts {
     int amplitude_ticks = k_discharge_y_ticks;
 
     chart_view prpd;
-    QScatterSeries* scatter = new QScatterSeries;
     QValueAxis* phase = new QValueAxis;
     QValueAxis* level = new QValueAxis;
+    QImage cells;  // the density's, null when none is drawn
 };
 
 report_plot_obj::report_plot_obj(QObject* parent) : QObject(parent), charts_(new charts)
@@ -200,21 +208,16 @@ report_plot_obj::report_plot_obj(QObject* parent) : QObject(parent), charts_(new
     set_round_ticks(c.amplitude, k_spectrum_y0, k_spectrum_y1, k_discharge_y_ticks, true);
     make_view(c.spectrum, QSizeF(k_report_chart_width_pt, k_discharge_chart_height_pt));
 
-    // A point below the plot area, so that the series has a range and the
-    // axes are drawn before the first data.
-    c.scatter->append(0, -1);
-    c.scatter->setMarkerSize(px(1.5));
-    c.scatter->setPen(QPen(k_series_colour, px(0.3)));
-    c.scatter->setBrush(QBrush(k_series_colour));
-    c.prpd.chart->addSeries(c.scatter);
+    // The pattern's axes; its cells are painted into their plot area when
+    // the picture is taken (prpd_image), as the detail window paints them.
     style_axis(c.phase, tr("Phase (\u00b0)"));
     c.phase->setRange(0, 360);
     c.phase->setTickCount(5);
     c.phase->setGridLineVisible(false);
     // The amplitude is the pattern's own: 0 at its smallest peak, 1 at its
-    // largest.
+    // largest; the rows fill the plot.
     style_axis(c.level, tr("Amplitude"));
-    c.level->setRange(0, 1.05);
+    c.level->setRange(0, 1);
     c.level->setTickType(QValueAxis::TicksDynamic);
     c.level->setTickAnchor(0);
     c.level->setTickInterval(0.5);
@@ -222,8 +225,6 @@ report_plot_obj::report_plot_obj(QObject* parent) : QObject(parent), charts_(new
     c.level->setGridLineVisible(false);
     c.prpd.chart->addAxis(c.phase, Qt::AlignBottom);
     c.prpd.chart->addAxis(c.level, Qt::AlignLeft);
-    c.scatter->attachAxis(c.phase);
-    c.scatter->attachAxis(c.level);
     c.prpd.chart->setPlotAreaBackgroundVisible(true);
     c.prpd.chart->setPlotAreaBackgroundPen(QPen(Qt::black, px(0.5)));
     make_view(c.prpd, QSizeF(k_report_chart_width_pt, k_discharge_chart_height_pt));
@@ -244,7 +245,17 @@ QImage report_plot_obj::spectrum_image() const
 
 QImage report_plot_obj::prpd_image() const
 {
-    return render(charts_->prpd);
+    const charts& c = *charts_;
+    QImage image = render(c.prpd);
+    if (!c.cells.isNull()) {
+        QPainter painter(&image);
+        const QRectF area = c.prpd.chart->plotArea();
+        const density_style style = key_style();
+        paint_density(painter, area, c.cells, style);
+        paint_density_key(painter, area, density_key_room(density_.peak_count(), style), density_.peak_count(),
+                          tr("pulses"), style);
+    }
+    return image;
 }
 
 void report_plot_obj::begin_recording(bool leak)
@@ -252,19 +263,18 @@ void report_plot_obj::begin_recording(bool leak)
     charts& c = *charts_;
     c.amplitude_ticks = leak ? k_leak_y_ticks : k_discharge_y_ticks;
     resize(c.spectrum, QSizeF(k_report_chart_width_pt, leak ? k_leak_chart_height_pt : k_discharge_chart_height_pt));
-    // The series are hidden rather than emptied: Qt Charts keeps one item
-    // per scatter point, and emptying them would rebuild every item for
-    // each recording. Hidden, the last recording's points show nowhere;
-    // the axes need no reset, as each spectrum sets both of them (an empty
-    // level range included) before its picture is saved.
+    // The line is hidden rather than emptied: Qt Charts keeps one item per
+    // point, and emptying it would rebuild every item for each recording.
+    // Hidden, the last recording's points show nowhere; the axes need no
+    // reset, as each spectrum sets both of them (an empty level range
+    // included) before its picture is saved.
     c.line->setVisible(false);
     // The level's reference names the axis in both cells; the discharge
     // cell's plot is lower than the text is long at 7 pt.
     c.amplitude->setTitleText(tr("dB re 20 \u00b5Pa"));
     c.amplitude->setTitleFont(text_font(leak ? k_title_points : k_small_title_points));
     c.spectrum.no_signal->show();
-    c.scatter->setVisible(false);
-    c.prpd.no_signal->show();
+    show_pattern(prpd_density(), discharge_criticality());
     discharge_type_ = 0;
     discharge_malfunction_grade_ = 0;
     discharge_acceptance_ = 0;
@@ -310,19 +320,40 @@ bool report_plot_obj::spectrum_has_signal() const
     return has_signal_;
 }
 
-void report_plot_obj::update_wave_prpd(QVector<QPointF> points, double, double, double, double,
-                                       int discharge_type, int discharge_malfunction_grade,
-                                       double discharge_acceptance)
+void report_plot_obj::show_pattern(prpd_density density, discharge_criticality criticality)
+{
+    density_ = std::move(density);
+    criticality_ = std::move(criticality);
+    charts& c = *charts_;
+    // A pattern of a recording without signal is its noise floor's: it
+    // would read as a measured one.
+    c.cells = density_.cycles > 0 && criticality_.assessable ? density_image(density_) : QImage();
+    c.prpd.no_signal->setVisible(c.cells.isNull());
+    // The key takes the room right of the plot; without one the plot keeps
+    // the width the spectrum's has.
+    double right = px(k_margin_points[2]);
+    if (!c.cells.isNull())
+        right = std::max(right, density_key_room(density_.peak_count(), key_style()));
+    QMargins margins = c.prpd.chart->margins();
+    if (margins.right() != qRound(right)) {
+        margins.setRight(qRound(right));
+        c.prpd.chart->setMargins(margins);
+    }
+}
+
+void report_plot_obj::update_prpd_pattern(prpd_density density, discharge_criticality criticality)
+{
+    log_printf("report_plot_obj::update_prpd_pattern %d Hz %lld cycles score:%d", density.mains_hz,
+               (long long)density.cycles, criticality.assessable ? criticality.score : -1);
+    show_pattern(std::move(density), std::move(criticality));
+}
+
+void report_plot_obj::update_wave_prpd(QVector<QPointF>, double, double, double, double, int discharge_type,
+                                       int discharge_malfunction_grade, double discharge_acceptance)
 {
     discharge_type_ = discharge_type;
     discharge_malfunction_grade_ = discharge_malfunction_grade;
     discharge_acceptance_ = discharge_acceptance;
-    charts& c = *charts_;
-    const bool empty = !any_finite(points);
-    c.prpd.no_signal->setVisible(empty);
-    if (!empty)
-        c.scatter->replace(points);
-    c.scatter->setVisible(!empty);
     emit update_one_plot();
 }
 

@@ -145,6 +145,14 @@ const std::vector<summary_column> k_columns = {
     {"severity_code", nullptr, 0,
      [](const summary_row& r) { return r.severity.assessable ? QString::number(r.severity.code) : QString(); },
      nullptr, false},
+    {"criticality", QT_TRANSLATE_NOOP("report_summary", "Criticality"), 22,
+     [](const summary_row& r) { return r.criticality >= 0 ? QString::number(r.criticality) : QString(); },
+     [](const summary_row& r, const summary_cell_context&) {
+         return r.criticality >= 0 ? QString::number(r.criticality) : format_missing();
+     },
+     false},
+    {"mains_hz", nullptr, 0, [](const summary_row& r) { return r.mains_hz > 0 ? QString::number(r.mains_hz) : QString(); },
+     nullptr, false},
     {"rank", QT_TRANSLATE_NOOP("report_summary", "#"), 10, nullptr,
      [](const summary_row&, const summary_cell_context& c) { return QString::number(c.rank); }, false},
     {"recommendation", QT_TRANSLATE_NOOP("report_summary", "Recommendation"), 60, nullptr,
@@ -158,7 +166,8 @@ const std::vector<summary_column>& summary_columns()
     return k_columns;
 }
 
-summary_row summary_row_of(const data_info& record, const std::wstring& recommendation)
+summary_row summary_row_of(const data_info& record, const report_pattern& pattern,
+                           const std::wstring& recommendation)
 {
     summary_row row;
     row.dir_name = record.dir_name;
@@ -190,6 +199,9 @@ summary_row summary_row_of(const data_info& record, const std::wstring& recommen
     } else {
         row.kind = record.discharge_type_text;
         row.distance = record.distance;
+        if (row.severity.assessable && pattern.assessable)
+            row.criticality = pattern.score;
+        row.mains_hz = pattern.mains_hz;
     }
     return row;
 }
@@ -208,8 +220,11 @@ bool ranks_before(const summary_row& a, const summary_row& b)
             return a.cost > b.cost;
         if (a.severity.code != b.severity.code)
             return a.severity.code > b.severity.code;
-    } else if (a.severity.code != b.severity.code) {
-        return a.severity.code > b.severity.code;
+    } else {
+        if (a.severity.code != b.severity.code)
+            return a.severity.code > b.severity.code;
+        if (a.criticality != b.criticality)
+            return a.criticality > b.criticality;
     }
     const bool a_spl = std::isfinite(a.spl), b_spl = std::isfinite(b.spl);
     if (a_spl != b_spl)

@@ -1,10 +1,12 @@
 // The survey summary of a report run: the findings ranked (discharge
-// findings by severity, then leak findings by yearly cost), one row per
+// findings by severity and within it by criticality, then leak findings by
+// yearly cost), one row per
 // reported recording with its severity band (green, amber, red), the totals
 // a survey is judged by (findings by leak level, leak rate and yearly cost
 // per gas and currency, discharge findings by type and severity) and a page
-// on the method (the severity scale, the leak levels, the cost formula with
-// the survey's own figures), written as Summary.csv and as Summary.docx from
+// on the method (the severity scale with the criticality's bands and
+// formula, the leak levels, the cost formula with the survey's own
+// figures), written as Summary.csv and as Summary.docx from
 // the built-in summary template. Summary.csv's columns and the findings
 // tables of Summary.docx come from one list of column definitions
 // (summary_columns), the ranking from one function (ranks_before). Pure
@@ -21,6 +23,7 @@
 
 struct data_info;
 struct report_logo;
+struct report_pattern;
 
 // Severity bands of the coloured cell: grade "Normal" and leak levels 0–3
 // are green, "Moderate" and levels 4–6 amber, "Serious" and levels 7–10
@@ -47,6 +50,8 @@ struct summary_row {
     double distance = 0;     // m
     std::wstring note;       // the recording's own note
     std::wstring recommendation;
+    int criticality = -1;    // 0 … 100; -1 for a leak or where not assessable
+    int mains_hz = 0;        // the discharge pattern's mains; 0 for a leak or without a pattern
     // What the method page states: the discharge thresholds (dB) and the
     // figures of the cost formula.
     double warning_db = 0, critical_db = 0;
@@ -57,13 +62,15 @@ struct summary_row {
 };
 
 // The row of a record whose leak figures (leak_estimate) or discharge
-// texts (discharge_result_texts) are filled; `recommendation` is the
-// report's.
-summary_row summary_row_of(const data_info& record, const std::wstring& recommendation);
+// texts (discharge_result_texts) are filled, with what its pattern came
+// with; `recommendation` is the report's.
+summary_row summary_row_of(const data_info& record, const report_pattern& pattern,
+                           const std::wstring& recommendation);
 
 // Whether finding `a` is listed before `b`: discharge findings before leak
 // findings; discharges by severity (Serious, Moderate, Normal, then those
-// not assessable), then the louder first; leaks by yearly cost (the
+// not assessable), within a severity by criticality (the highest first),
+// then the louder first; leaks by yearly cost (the
 // dearest first, those without a cost last), then the higher level. Ties
 // keep the order of the run.
 bool ranks_before(const summary_row& a, const summary_row& b);

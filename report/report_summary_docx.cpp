@@ -3,6 +3,7 @@
 // no finding of.
 #include "report/report_summary.h"
 
+#include "analysis/criticality.h"
 #include "analysis/leak.h"
 #include "analysis/number_format.h"
 #include "core/log.h"
@@ -29,8 +30,8 @@ QString q(const std::wstring& text)
 }
 
 // The docx tables, by their columns' ids.
-const char* const k_ranked_discharge_columns[] = {"rank", "dir_name", "recording", "spl_db", "severity",
-                                                  "type_or_class", "recommendation"};
+const char* const k_ranked_discharge_columns[] = {"rank",        "dir_name",      "recording",     "spl_db",
+                                                  "severity",    "criticality",   "type_or_class", "recommendation"};
 const char* const k_ranked_leak_columns[] = {"rank",     "dir_name",  "recording",   "spl_db",
                                              "severity", "leak_rate", "yearly_cost", "recommendation"};
 const char* const k_all_columns[] = {"recording",  "dir_name",  "time",        "instrument", "type_or_class",
@@ -205,6 +206,20 @@ std::vector<cost_figures> cost_figures_of(const std::vector<const summary_row*>&
     return out;
 }
 
+// The scores of a severity's criticality band, "40–69", as the bands give
+// them.
+QString criticality_range(int grade)
+{
+    int low = -1, high = -1;
+    for (int score = 0; score <= 100; ++score)
+        if (criticality_band_of(score).grade == grade) {
+            if (low < 0)
+                low = score;
+            high = score;
+        }
+    return QStringLiteral("%1\u2013%2").arg(low).arg(high);
+}
+
 QString per_unit(const std::wstring& currency, const char* unit)
 {
     return currency.empty() ? QString() : q(currency) + QLatin1Char('/') + QLatin1String(unit);
@@ -217,18 +232,28 @@ void method_page(word_connection* c, const std::vector<const summary_row*>& disc
 {
     word_move_down(c, 1);
     if (discharges.empty()) {
-        drop_section(c);
+        drop_section(c, 1);
     } else {
         const QString warning = distinct_db(discharges, &summary_row::warning_db);
         const QString critical = distinct_db(discharges, &summary_row::critical_db);
+        word_move_down(c, 1);
+        type(c, QCoreApplication::translate(
+                    "report_summary",
+                    "The criticality (formula %1) places each discharge finding on a scale of 0 to 100 within the "
+                    "band of its severity, from the pulses' level L in dB, the warning and critical thresholds W and "
+                    "C and the pulses per mains cycle n: Normal = round(39 × clamp((L − (W − 20)) / 20, 0, 1)), or 0 "
+                    "where the pulses keep no step with the mains; Moderate = 40 + round(24 × clamp((L − W) / (C − "
+                    "W), 0, 1) + 5 × min(n, 1)); Serious = 70 + round(25 × clamp((L − C) / 20, 0, 1) + 5 × min(n, "
+                    "1)); round takes the nearest whole number, halves away from zero.")
+                    .arg(QLatin1String(k_criticality_formula)));
         finding_severity s;
         std::vector<std::vector<QString>> rows;
-        std::vector<severity_band> bands;
+        std::vector<severity_band> bands_of;
         for (int grade = 0; grade <= 2; ++grade) {
             data_info graded;
             graded.discharge_malfunction_grade = grade;
             s = severity_of(graded);
-            bands.push_back(severity_band_of(s));
+            bands_of.push_back(severity_band_of(s));
             const QString meaning =
                 grade == 0 ? QCoreApplication::translate("report_summary", "No discharge pattern is recognised, or the pulses' level is at most the "
                                         "warning threshold (%1).")
@@ -237,12 +262,12 @@ void method_page(word_connection* c, const std::vector<const summary_row*>& disc
                                           "critical threshold (%2).")
                                    .arg(warning, critical)
                              : QCoreApplication::translate("report_summary", "The pulses' level is above the critical threshold (%1).").arg(critical);
-            rows.push_back({s.text, meaning});
+            rows.push_back({s.text, criticality_range(grade), meaning});
         }
-        rows.push_back({not_assessable_text(),
+        rows.push_back({not_assessable_text(), format_missing(),
                         QCoreApplication::translate("report_summary", "The recording holds no signal to analyse: it is silent or cannot be read.")});
-        bands.push_back(severity_band::none);
-        fixed_table(c, rows, bands, 0);
+        bands_of.push_back(severity_band::none);
+        fixed_table(c, rows, bands_of, 0);
     }
     if (leaks.empty()) {
         drop_section(c);

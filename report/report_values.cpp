@@ -1,11 +1,13 @@
 #include "report/report_values.h"
 
+#include "analysis/criticality.h"
 #include "analysis/finding_severity.h"
 #include "analysis/number_format.h"
 #include "core/app_config.h"
 #include "core/text_convert.h"
 #include "recording/data_info.h"
 #include "recording/device_family.h"
+#include "report/report_summary.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -204,12 +206,36 @@ std::wstring report_instrument(const data_info& record)
     return is_aqs_family(record.device_family) ? std::wstring(L"AQS-S501") : record.product_model_name;
 }
 
-discharge_report_values discharge_values(const data_info& record, const report_settings& settings)
+QString criticality_text(const data_info& record, const report_pattern& pattern)
+{
+    if (!pattern.assessable || !severity_of(record).assessable)
+        return QString();
+    return QCoreApplication::translate("report_values", "Criticality %1 of 100 (%2)")
+        .arg(pattern.score)
+        .arg(QLatin1String(k_criticality_formula));
+}
+
+QString mains_text(const report_pattern& pattern)
+{
+    if (pattern.mains_hz <= 0)
+        return format_missing();
+    return pattern.mains_detected
+               ? QCoreApplication::translate("report_values", "%1 Hz (detected)").arg(pattern.mains_hz)
+               : QCoreApplication::translate("report_values", "%1 Hz").arg(pattern.mains_hz);
+}
+
+discharge_report_values discharge_values(const data_info& record, const report_settings& settings,
+                                         const report_pattern& pattern)
 {
     discharge_report_values v;
     v.common = common_values(record, settings, record.distance);
     v.grade = limited(severity_of(record).text.toStdWString());
     v.type = limited(record.discharge_type_text);
+    v.criticality = wide(criticality_text(record, pattern));
+    if (!v.criticality.empty())
+        v.criticality_fill = severity_fill(severity_band_of(severity_of(record)));
+    v.common.settings.mains = wide(mains_text(pattern));
+    v.common.settings.cycles = pattern.mains_hz > 0 ? std::to_wstring(pattern.cycles) : wide(format_missing());
     return v;
 }
 

@@ -41,12 +41,28 @@ struct report_conditions {
     std::wstring note;            // the recording's own note
 };
 
+// What a recording's discharge pattern came with, beside its record: the
+// criticality of the finding and the mains frequency the fold used (after
+// "auto" was resolved). Defaults: no pattern came.
+struct report_pattern {
+    bool assessable = false;      // a criticality was scored
+    int score = 0;                // 0 … 100 when assessable
+    int mains_hz = 0;             // 50 or 60; 0 when no pattern came
+    bool mains_detected = false;  // chosen from the recording (the setting was auto)
+    long long cycles = 0;         // complete mains cycles the density counts
+};
+
 // The "Instrument and Settings" block.
 struct report_instrument_values {
     std::wstring model;        // the instrument a report names
     std::wstring application;  // the header's app_name and app_version
     std::wstring band;         // freqRangeStart–freqRangeEnd: "5–96 kHz"
     std::wstring gain;         // the header's micGain: "24 dB"
+    // The discharge report's pattern: its mains ("60 Hz", "60 Hz
+    // (detected)", "—") and its cycles; empty in a leak report, which has
+    // no such row.
+    std::wstring mains;
+    std::wstring cycles;
 };
 
 // The values shared by both templates.
@@ -68,6 +84,10 @@ struct discharge_report_values {
     report_common_values common;
     std::wstring grade;  // the severity (severity_of): the grade or "Not assessable"
     std::wstring type;   // the type text; may be empty
+    // Beside the severity: "Criticality 85 of 100 (criticality-1)" and its
+    // band's cell fill; both empty where the finding is not assessable.
+    std::wstring criticality;
+    std::string criticality_fill;
 };
 
 struct leak_report_values {
@@ -90,7 +110,13 @@ struct leak_report_values {
 std::wstring report_test_time(const std::string& time);
 // The instrument a report names: "AQS-S501" for family 0, else the model name.
 std::wstring report_instrument(const data_info& record);
-discharge_report_values discharge_values(const data_info& record, const report_settings& settings);
+discharge_report_values discharge_values(const data_info& record, const report_settings& settings,
+                                         const report_pattern& pattern);
+// "Criticality 85 of 100 (criticality-1)", translated; empty where the
+// record's severity or the pattern is not assessable.
+QString criticality_text(const data_info& record, const report_pattern& pattern);
+// "50 Hz", "60 Hz (detected)", or "—" when no pattern came.
+QString mains_text(const report_pattern& pattern);
 leak_report_values leak_values(const data_info& record, const report_settings& settings);
 
 // Money as the report's language writes it, grouped by thousands, with

@@ -1066,19 +1066,6 @@ Trust this key and go on with the upgrade?</source>
     </message>
 </context>
 <context>
-    <name>folder_chooser</name>
-    <message>
-        <source>Open folder</source>
-        <translation>打开文件夹</translation>
-    </message>
-    <message>
-        <source>No file manager could open the folder. It is:
-%1</source>
-        <translation>没有文件管理器能打开该文件夹。它位于：
-%1</translation>
-    </message>
-</context>
-<context>
     <name>finding</name>
     <message>
         <source>Not assessable</source>
@@ -1111,6 +1098,19 @@ Trust this key and go on with the upgrade?</source>
     <message>
         <source>Critical Defects</source>
         <translation>危急缺陷</translation>
+    </message>
+</context>
+<context>
+    <name>folder_chooser</name>
+    <message>
+        <source>Open folder</source>
+        <translation>打开文件夹</translation>
+    </message>
+    <message>
+        <source>No file manager could open the folder. It is:
+%1</source>
+        <translation>没有文件管理器能打开该文件夹。它位于：
+%1</translation>
     </message>
 </context>
 <context>
@@ -1653,6 +1653,10 @@ Trust this key and go on with the upgrade?</source>
         <source>Frequency (kHz)</source>
         <translation>频率（kHz）</translation>
     </message>
+    <message>
+        <source>pulses</source>
+        <translation>脉冲数</translation>
+    </message>
 </context>
 <context>
     <name>report_progress_widget</name>
@@ -1774,6 +1778,29 @@ Trust this key and go on with the upgrade?</source>
     <message>
         <source>h</source>
         <translation>小时</translation>
+    </message>
+    <message>
+        <source>Criticality</source>
+        <translation>危急度</translation>
+    </message>
+    <message>
+        <source>The criticality (formula %1) places each discharge finding on a scale of 0 to 100 within the band of its severity, from the pulses&apos; level L in dB, the warning and critical thresholds W and C and the pulses per mains cycle n: Normal = round(39 × clamp((L − (W − 20)) / 20, 0, 1)), or 0 where the pulses keep no step with the mains; Moderate = 40 + round(24 × clamp((L − W) / (C − W), 0, 1) + 5 × min(n, 1)); Serious = 70 + round(25 × clamp((L − C) / 20, 0, 1) + 5 × min(n, 1)); round takes the nearest whole number, halves away from zero.</source>
+        <translation>危急度（公式 %1）在每条放电发现的严重程度分级之内给出 0 至 100 的评分，依据脉冲声级 L（dB）、预警阈值 W、危急阈值 C 以及每个工频周期的脉冲数 n：正常 = round(39 × clamp((L − (W − 20)) / 20, 0, 1))，脉冲与工频不同步时为 0；一般 = 40 + round(24 × clamp((L − W) / (C − W), 0, 1) + 5 × min(n, 1))；严重 = 70 + round(25 × clamp((L − C) / 20, 0, 1) + 5 × min(n, 1))；round 取最接近的整数，恰为一半时远离零取整。</translation>
+    </message>
+</context>
+<context>
+    <name>report_values</name>
+    <message>
+        <source>Criticality %1 of 100 (%2)</source>
+        <translation>危急度 %1 / 100（%2）</translation>
+    </message>
+    <message>
+        <source>%1 Hz (detected)</source>
+        <translation>%1 Hz（自动识别）</translation>
+    </message>
+    <message>
+        <source>%1 Hz</source>
+        <translation>%1 Hz</translation>
     </message>
 </context>
 <context>

@@ -3,7 +3,8 @@
 // spectrum and the discharge pattern, the GUI thread's chart renderer saves
 // the two chart pictures (the task waits for its flag, at most 60 s), and
 // the discharge or leak template is filled through the word-processor
-// layer. A report that cannot be written or filled completely is removed
+// layer; a discharge report states the criticality and the mains frequency
+// its pattern came with. A report that cannot be written or filled completely is removed
 // and makes the run fail with a count and the names of the first failed
 // recordings; the folder is reported either way. PDF copies, when asked
 // for, are made after the last report by LibreOffice (report/pdf_export).
@@ -13,6 +14,7 @@
 #include "analysis/detail_defaults.h"
 #include "analysis/finding_severity.h"
 #include "analysis/leak.h"
+#include "analysis/mains.h"
 #include "analysis/prpd.h"
 #include "core/app_config.h"
 #include "core/atomic_file.h"
@@ -72,6 +74,22 @@ QString failed_reports_text(std::size_t written, const std::vector<std::wstring>
         .arg(failed.size())
         .arg(written)
         .arg(names);
+}
+
+// What the recording's pattern came with (its criticality, the mains it
+// was folded on and its cycles), read only once the charts' flag is seen;
+// without charts, nothing came.
+report_pattern charted_pattern(const report_chart_exchange& charts, int mains_setting)
+{
+    report_pattern p;
+    if (!charts.charts_saved.load())
+        return p;
+    p.assessable = charts.criticality_assessable;
+    p.score = charts.criticality_score;
+    p.mains_hz = charts.mains_hz;
+    p.mains_detected = mains_setting == k_mains_auto;
+    p.cycles = charts.cycles;
+    return p;
 }
 
 } // namespace
@@ -224,7 +242,8 @@ void aqs_func_obj::gen_report(std::vector<data_info>* data_info_vector, std::vec
                         files.push_back({record.dir_name, report_file_path(folder, record.dir_name),
                                          record.freq_select == 1 ? "leak" : "discharge",
                                          severity_of(record).text.toStdWString()});
-                    rows.push_back(summary_row_of(record, staging.settings.advice));
+                    rows.push_back(summary_row_of(record, charted_pattern(report_charts, record.mains_hz),
+                                                  staging.settings.advice));
                 } else {
                     failed.push_back(listed.data_name.empty() ? listed.dir_name : listed.data_name);
                 }
@@ -331,7 +350,10 @@ bool aqs_func_obj::write_one_report(const data_info& listed, const std::wstring&
         if (leak)
             fill_leak_report(connection, record, leak_values(record, staging.settings), staging.msword);
         else
-            fill_discharge_report(connection, record, discharge_values(record, staging.settings), staging.msword);
+            fill_discharge_report(connection, record,
+                                  discharge_values(record, staging.settings,
+                                                   charted_pattern(report_charts, record.mains_hz)),
+                                  staging.msword);
         // The title names the recording whole, whatever its cell shows.
         const std::wstring name = record.data_name.empty() ? record.dir_name : record.data_name;
         fill_document_parts(connection, report_document_title(connection, name), staging.settings.worker,

@@ -102,12 +102,9 @@ void TAqsViewer::run_gen_report()
             &t_aqs_progress_widget::update_progress_value);
     connect(task_worker_, &aqs_func_obj::gen_report_finish, progress, &report_progress_widget::gen_report_finish);
 
-    report_run_connections_ = {
-        connect(task_worker_, &aqs_func_obj::update_plot, detail_, &data_detail_func_obj::update_data),
-        connect(detail_, &data_detail_func_obj::update_wave_fft, report_plot_, &report_plot_obj::update_wave_fft),
-        connect(detail_, &data_detail_func_obj::update_wave_prpd, report_plot_,
-                &report_plot_obj::update_wave_prpd),
-    };
+    report_run_connections_ = connect_report_charts(detail_, report_plot_);
+    report_run_connections_.push_back(
+        connect(task_worker_, &aqs_func_obj::update_plot, detail_, &data_detail_func_obj::update_data));
     progress->show();
     log_line("emit gen_report");
     // The dialog is window-modal, so the records and the selection stay as

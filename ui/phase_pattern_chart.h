@@ -3,26 +3,17 @@
 // coloured by its count on a logarithmic viridis scale, with a colour key
 // labelled "pulses" and the mains sine drawn faintly over it), or, by its
 // switch, the occupancy scatter of the last cycles. The density is drawn as
-// one scaled image per paint, not one item per cell. GUI thread only.
+// one scaled image per paint, not one item per cell, by the rule the
+// report's pattern picture shares (analysis/density_picture.h). GUI thread
+// only.
 #pragma once
 
 #include "analysis/prpd_density.h"
 #include "ui/data_detail_widget_charts.h"
 
 #include <QImage>
-#include <QRgb>
 
 class QToolButton;
-
-// Viridis, the perceptually uniform map (dark violet to yellow), at t in
-// 0 … 1 (held to it).
-QRgb viridis_rgb(double t);
-// Where a count sits on the colour scale: log(1 + count) / log(1 + peak),
-// 0 for an empty pattern.
-double density_scale_position(std::uint32_t count, std::uint32_t peak);
-// The pattern as an image of bins × rows pixels, row 0 (the lowest
-// amplitude) at the bottom; null for a pattern without cells.
-QImage density_image(const prpd_density& density);
 
 class phase_pattern_chart : public detail_chart {
     Q_OBJECT
@@ -42,7 +33,6 @@ protected:
 private:
     void apply_mode();
     void place_switch();
-    void draw_key(QPainter* painter, const QRectF& area);
 
     prpd_density density_;
     QImage image_;

@@ -307,6 +307,12 @@ void BM_engine_50(benchmark::State& state)
 {
     const std::vector<filled_record> records = filled_records();
     const report_settings settings = report_settings_of(app_config());
+    // A scored finding: the criticality cell and the mains row are filled.
+    report_pattern pattern;
+    pattern.assessable = true;
+    pattern.score = 55;
+    pattern.mains_hz = 50;
+    pattern.cycles = 25;
     staged s;
     QElapsedTimer clock;
     double total_ns = 0;
@@ -323,7 +329,7 @@ void BM_engine_50(benchmark::State& state)
             if (f.leak)
                 fill_leak_report(c, f.record, leak_values(f.record, settings), true);
             else
-                fill_discharge_report(c, f.record, discharge_values(f.record, settings), true);
+                fill_discharge_report(c, f.record, discharge_values(f.record, settings, pattern), true);
             if (word_connection_failures(c) != 0)
                 state.SkipWithError("an operation failed");
             word_connection_close(c);

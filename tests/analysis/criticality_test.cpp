@@ -3,33 +3,11 @@
 // words and colours.
 #include "analysis/criticality.h"
 #include "analysis/finding_severity.h"
+#include "tests/support/criticality_formula.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-namespace {
-
-// The formula's text, term by term:
-//   g = 0: 0 when the type is 0, else round(39 · clamp((L − (W − 20)) / 20, 0, 1))
-//   g = 1: 40 + round(24 · clamp((L − W) / (C − W), 0, 1) + 5 · min(n, 1))
-//   g = 2: 70 + round(25 · clamp((L − C) / 20, 0, 1) + 5 · min(n, 1))
-// with round = half away from zero.
-int from_the_text(int g, int type, double L, double n, double W, double C)
-{
-    const auto clamp01 = [](double v) { return v < 0 ? 0.0 : (v > 1 ? 1.0 : v); };
-    const auto round_half_away = [](double v) {
-        const double magnitude = std::floor(std::fabs(v) + 0.5);
-        return int(v < 0 ? -magnitude : magnitude);
-    };
-    if (g == 0)
-        return type == 0 ? 0 : round_half_away(39 * clamp01((L - (W - 20)) / 20));
-    if (g == 1)
-        return 40 + round_half_away(24 * clamp01((L - W) / (C - W)) + 5 * std::min(n, 1.0));
-    return 70 + round_half_away(25 * clamp01((L - C) / 20) + 5 * std::min(n, 1.0));
-}
-
-} // namespace
 
 TEST(criticality, scores_of_the_formula_text)
 {
@@ -66,7 +44,7 @@ TEST(criticality, scores_of_the_formula_text)
     for (const finding& c : cases) {
         SCOPED_TRACE(testing::Message() << "g=" << c.grade << " type=" << c.type << " L=" << c.level
                                         << " n=" << c.pulses << " W=" << c.warning << " C=" << c.critical);
-        const int expected = from_the_text(c.grade, c.type, c.level, c.pulses, c.warning, c.critical);
+        const int expected = criticality_from_the_text(c.grade, c.type, c.level, c.pulses, c.warning, c.critical);
         if (c.by_hand >= 0) {
             ASSERT_EQ(expected, c.by_hand) << "the table's own working";
         }

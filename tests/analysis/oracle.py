@@ -15,6 +15,11 @@ its classification, and the leak figures.
     oracle.py density <folder> <start> <count> <mains> <analyze.json>
         compares the density and the criticality that `taqs analyze
         --mains <mains>` printed (its JSON document) with the reference.
+    oracle.py assess <start> <count> <mains> <folder> ...
+        prints, per folder, the figures a discharge finding is scored from
+        (JSON array: mains, type, grade, level_db, pulses_per_cycle,
+        warning_db, critical_db, has_signal), for tests that work out the
+        criticality themselves.
 """
 import json
 import math
@@ -547,19 +552,39 @@ def check_criticality(c, got, has_signal, grade, kind, level, pulses, rec):
     c.equal("criticality score", got["score"], want)
 
 
-def check_analyze(folder, start, count, setting, analyze_path):
-    """`taqs analyze` output against the reference: density and criticality."""
-    doc = json.load(open(analyze_path))
-    rec = recording(folder + "/Data.dat")
-    _, frames = rec.window(start, count)
-    c = checker()
+def reference_finding(rec, frames, setting):
+    """The mains used and the figures of the finding: type, grade, level,
+    pulses per cycle, and whether the spectrum holds a signal."""
     _, history = reference_prpd(rec, frames)
     mains = reference_mains(history) if setting == "auto" else int(setting)
     _, history = reference_prpd(rec, frames, mains)
     kind, grade, _, level, pulses = reference_classify(history, rec.hnr, rec.warning, rec.critical, mains,
                                                        figures=True)
     spec = reference_spectrum(rec, frames)
-    has_signal = len(spec) > 0 and spec[:, 1].max() > spec[:, 1].min()
+    has_signal = bool(len(spec) > 0 and spec[:, 1].max() > spec[:, 1].min())
+    return mains, kind, grade, level, pulses, has_signal
+
+
+def assess(start, count, setting, folders):
+    out = []
+    for folder in folders:
+        rec = recording(folder + "/Data.dat")
+        _, frames = rec.window(start, count)
+        mains, kind, grade, level, pulses, has_signal = reference_finding(rec, frames, setting)
+        out.append({"folder": folder, "mains": mains, "type": int(kind), "grade": int(grade), "level_db": level,
+                    "pulses_per_cycle": pulses, "warning_db": rec.warning, "critical_db": rec.critical,
+                    "has_signal": has_signal})
+    print(json.dumps(out))
+    return 0
+
+
+def check_analyze(folder, start, count, setting, analyze_path):
+    """`taqs analyze` output against the reference: density and criticality."""
+    doc = json.load(open(analyze_path))
+    rec = recording(folder + "/Data.dat")
+    _, frames = rec.window(start, count)
+    c = checker()
+    mains, kind, grade, level, pulses, has_signal = reference_finding(rec, frames, setting)
     check_density(c, rec, frames, mains, doc["prpd"]["density"])
     check_criticality(c, doc["prpd"]["criticality"], has_signal, grade, kind, level, pulses, rec)
     print(json.dumps({"folder": folder, "mains": mains, "discharge": [kind, grade], "faults": c.faults}))
@@ -592,6 +617,8 @@ def time_sections(folder, start, count, height, repeats):
 
 
 if __name__ == "__main__":
+    if sys.argv[1] == "assess":
+        sys.exit(assess(int(sys.argv[2]), int(sys.argv[3]), sys.argv[4], sys.argv[5:]))
     mode, folder = sys.argv[1], sys.argv[2]
     if mode == "density":
         sys.exit(check_analyze(folder, int(sys.argv[3]), int(sys.argv[4]), sys.argv[5], sys.argv[6]))

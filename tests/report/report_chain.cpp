@@ -29,8 +29,7 @@ report_chain::report_chain() : parts_(new parts)
     parts& p = *parts_;
 
     QObject::connect(p.task, &aqs_func_obj::update_plot, p.detail, &data_detail_func_obj::update_data);
-    QObject::connect(p.detail, &data_detail_func_obj::update_wave_fft, &p.plot, &report_plot_obj::update_wave_fft);
-    QObject::connect(p.detail, &data_detail_func_obj::update_wave_prpd, &p.plot, &report_plot_obj::update_wave_prpd);
+    connect_report_charts(p.detail, &p.plot);
     QObject::connect(p.task, &aqs_func_obj::report_one_new_data, &p.handshake,
                      &report_chart_handshake::report_one_new_data);
     QObject::connect(p.task, &aqs_func_obj::report_one_new_data, &p.plot, [this](const data_info& d) {

@@ -228,6 +228,7 @@ TEST(report_cli, taqs_report_writes_the_selected_reports_and_answers_in_json)
 
     for (const QStringList& refused : {QStringList{"report", id},
                                        QStringList{"report", id, "--out", home.path(), "--lang", "fr"},
+                                       QStringList{"report", id, "--out", home.path(), "--mains", "70"},
                                        QStringList{"report", id, "--out", home.path(), "--select", "pd,nope"},
                                        QStringList{"report", "1_0_0_0", "--out", home.path()},
                                        QStringList{"report"}}) {
@@ -237,4 +238,50 @@ TEST(report_cli, taqs_report_writes_the_selected_reports_and_answers_in_json)
         EXPECT_TRUE(a.document.isNull());
         EXPECT_TRUE(a.error.startsWith("taqs: ")) << "a reason on stderr";
     }
+}
+
+TEST(report_cli, mains_folds_every_discharge_on_the_frequency_given_and_the_pdf_says_so)
+{
+    // Bursts locked to 60 Hz mains, folded as the recording shows.
+    test_home home;
+    const QString site = home.path() + "/site";
+    recording_plan plan = camera_recording("pd60", false);
+    plan.signal.mains_frequency = 60;
+    plan.signal.bursts_per_cycle = 1;
+    plan.signal.phase = 120;
+    ASSERT_EQ(write_sample_data_set(site.toStdWString(), {plan}), 0);
+    ASSERT_EQ(taqs({"import", site}).exit_code, 0);
+    const QJsonArray sets = taqs({"list"}).document.array();
+    ASSERT_EQ(sets.size(), 1);
+    const QString id = sets.at(0).toObject().value("id").toString();
+
+    const bool pdf = !QStandardPaths::findExecutable("soffice").isEmpty() &&
+                     !QStandardPaths::findExecutable("pdftotext").isEmpty();
+    QStringList args{"report", id, "--out", home.path() + "/out", "--lang", "en", "--mains", "auto"};
+    if (pdf)
+        args << "--pdf";
+    const cli_run a = taqs(args);
+    ASSERT_EQ(a.exit_code, 0) << a.error.toStdString();
+    const QString folder = a.json.value("folder").toString();
+    const QJsonObject dump = dump_docx(folder + "pd60.docx");
+    const int settings = table_after(dump, "Instrument and Settings");
+    EXPECT_EQ(cell_text(dump, settings, 2, 1), "60 Hz (detected)");
+    // 30 frames of 20 ms, of which the report analyses 25: 30 cycles.
+    EXPECT_EQ(cell_text(dump, settings, 2, 4), "30");
+    const QJsonArray csv = read_csv(folder + "Summary.csv");
+    ASSERT_EQ(csv.size(), 2);
+    const QJsonArray head = csv.at(0).toArray();
+    const int mains = int(head.toVariantList().indexOf("mains_hz"));
+    const int score = int(head.toVariantList().indexOf("criticality"));
+    ASSERT_GE(mains, 0);
+    ASSERT_GE(score, 0);
+    EXPECT_EQ(csv.at(1).toArray().at(mains).toString(), "60");
+    const QString criticality = "Criticality " + csv.at(1).toArray().at(score).toString() + " of 100 (criticality-1)";
+    EXPECT_EQ(cell_text(dump, 0, 0, 2), criticality);
+    if (!pdf)
+        return;
+    // The PDF copy reads the same.
+    const QString text = program_output("pdftotext", {"-layout", folder + "pd60.pdf", "-"});
+    EXPECT_TRUE(text.contains(criticality)) << text.toStdString();
+    EXPECT_TRUE(text.contains("60 Hz (detected)"));
 }

@@ -234,6 +234,7 @@ TEST_F(report_generation, the_summary_ranks_the_findings_and_states_what_each_re
     ASSERT_EQ(every, 2);
     EXPECT_EQ(cell_text(dump, discharges, 0, 0), "#");
     EXPECT_EQ(cell_text(dump, discharges, 0, 1), "Folder");
+    EXPECT_EQ(cell_text(dump, discharges, 0, 5), "Criticality");
     ASSERT_EQ(row_count(dump, discharges), 1 + 3);
     const QStringList grade_order{"Serious", "Moderate", "Normal", "Not assessable"};
     int previous = 0;
@@ -246,7 +247,7 @@ TEST_F(report_generation, the_summary_ranks_the_findings_and_states_what_each_re
         EXPECT_GE(place, previous);
         previous = place;
         EXPECT_EQ(cell_text(dump, discharges, r, 3), format_measure(expected[3].spl, 1, "dB"));
-        EXPECT_EQ(cell_text(dump, discharges, r, 6), "Repair at the next outage");
+        EXPECT_EQ(cell_text(dump, discharges, r, 7), "Repair at the next outage");
     }
     EXPECT_EQ(cell_text(dump, discharges, 3, 1), "quiet") << "the quiet tone is Normal, last";
     ASSERT_EQ(row_count(dump, leaks), 1 + 3);
@@ -288,9 +289,20 @@ TEST_F(report_generation, the_summary_ranks_the_findings_and_states_what_each_re
     EXPECT_TRUE(paragraphs.contains("Method and Scales"));
     const int scale = table_after(dump, "Discharge Severity");
     ASSERT_EQ(row_count(dump, scale), 1 + 4);
-    EXPECT_TRUE(cell_text(dump, scale, 2, 1).contains("(31.7 dB)")) << "the header's warning threshold";
-    EXPECT_TRUE(cell_text(dump, scale, 3, 1).contains("(48.2 dB)")) << "the header's critical threshold";
+    EXPECT_TRUE(cell_text(dump, scale, 2, 2).contains("(31.7 dB)")) << "the header's warning threshold";
+    EXPECT_TRUE(cell_text(dump, scale, 3, 2).contains("(48.2 dB)")) << "the header's critical threshold";
     EXPECT_EQ(cell_fill(dump, scale, 3, 0), red);
+    // The criticality's bands beside the severities, its formula named
+    // above them.
+    EXPECT_EQ(rows_cells(dump, scale, 0), (QStringList{"Severity", "Criticality", "Meaning"}));
+    const QString dash = QString(QChar(0x2014));
+    EXPECT_EQ((QStringList{cell_text(dump, scale, 1, 1), cell_text(dump, scale, 2, 1), cell_text(dump, scale, 3, 1),
+                           cell_text(dump, scale, 4, 1)}),
+              (QStringList{QString::fromUtf8("0–39"), QString::fromUtf8("40–69"), QString::fromUtf8("70–100"), dash}));
+    const int formula = int(paragraphs.indexOf("Discharge Severity")) + 1;
+    ASSERT_GT(formula, 0);
+    EXPECT_TRUE(paragraphs.at(formula).startsWith("The criticality (formula criticality-1) places"))
+        << paragraphs.at(formula).toStdString();
     // Levels 0–5 beside 6–10 and "not assessable", so that the page holds it.
     const int level_scale = table_after(dump, "Leak Levels");
     ASSERT_EQ(row_count(dump, level_scale), 1 + 6);

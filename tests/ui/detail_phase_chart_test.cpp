@@ -3,6 +3,7 @@
 // and the mains sine, the switch to the scatter and back, the score as a
 // number and a bar in its band's colour; screenshots at 50 and 60 Hz in
 // English and Chinese.
+#include "analysis/density_picture.h"
 #include "tests/ui/detail_fixture.h"
 
 #include "ui/criticality_bar.h"

@@ -129,6 +129,8 @@ TEST_F(main_window_report_test, a_run_writes_one_document_per_checked_recording_
     EXPECT_EQ(opened, std::vector<std::wstring>{normalise_separators(folder)});
     EXPECT_NE(log_text().find("emit gen_report"), std::string::npos);
     EXPECT_EQ(log_count("] save_report_plot "), 2);
+    // Each pattern reached the renderer, which draws the density from it.
+    EXPECT_EQ(log_count("] report_plot_obj::update_prpd_pattern "), 2);
 
     // A second run, of every record: the chart connections of the first
     // were taken down, so each recording is charted and saved once.
@@ -141,6 +143,7 @@ TEST_F(main_window_report_test, a_run_writes_one_document_per_checked_recording_
     EXPECT_NE(w->report_folder(), folder);
     EXPECT_EQ(documents(w->report_folder()), QStringList({"Summary.docx", "rec_0000.docx", "rec_0001.docx", "rec_0002.docx"}));
     EXPECT_EQ(log_count("] save_report_plot "), 5);
+    EXPECT_EQ(log_count("] report_plot_obj::update_prpd_pattern "), 5);
     EXPECT_EQ(opened.size(), 1u) << "Cancel leaves the folder closed";
 }
 

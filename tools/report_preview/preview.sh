@@ -3,11 +3,12 @@
 # with LibreOffice headless, then every page to PNG with pdftoppm.
 #   bash tools/report_preview/preview.sh <build folder> [<out folder>]
 #       the built-in templates, and in English and Chinese, with a company
-#       logo: a mixed survey (discharge reports of families 3 and 2, a
-#       leak report, a recording with a 130-character name and a long
-#       note, a silent one) and its summary, an all-leak and an
-#       all-discharge survey's summary (written by `taqs report` from
-#       sample recordings)
+#       logo: a mixed survey (discharge reports of families 3 and 2, one
+#       locked to 60 Hz mains, a leak report, a recording with a
+#       130-character name and a long note, a silent one; its mains chosen
+#       from each recording) and its summary, an all-leak and an
+#       all-discharge survey's summary (one finding of each severity;
+#       written by `taqs report` from sample recordings)
 #   bash tools/report_preview/preview.sh --files <out folder> <file.docx> ...
 # Needs libreoffice-writer (or -nogui) and poppler-utils (installed by
 # setup.sh test). Not part of .ci/run.
@@ -66,22 +67,27 @@ trap 'rm -rf "$home"' EXIT
 export HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home/run
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
-leak() {  # leak <folder> <pressure Pa> <size scale>: a leak recording as a camera writes it
-    "$sample" recording "$1" --family 3 --frames 50 --leak --signal noise >/dev/null
-    # The sample tool's leak header gives the pressure and the gas
-    # temperature as a display would; the estimate wants Pa and K, as a
-    # camera writes them.
-    /usr/bin/python3 - "$1/Data.dat" "$2" "$3" <<'PY'
+header() {  # header <folder> <JSON object>: members merged into the recording's Data.dat header
+    /usr/bin/python3 - "$1/Data.dat" "$2" <<'PY'
 import json, struct, sys
 path = sys.argv[1]
 data = open(path, "rb").read()
 size = struct.unpack("<I", data[:4])[0]
 header = json.loads(data[4:4 + size])
-header.update(leak_pressure=float(sys.argv[2]), leak_temperature=296.75, leak_cost_gas=0.0004,
-              leak_size_scale=float(sys.argv[3]), leak_currency=4)
+header.update(json.loads(sys.argv[2]))
 text = json.dumps(header, separators=(",", ":")).encode()
 open(path, "wb").write(struct.pack("<I", len(text)) + text + data[4 + size:])
 PY
+}
+leak() {  # leak <folder> <pressure Pa> <size scale>: a leak recording as a camera writes it
+    "$sample" recording "$1" --family 3 --frames 50 --leak --signal noise >/dev/null
+    # The sample tool's leak header gives the pressure and the gas
+    # temperature as a display would; the estimate wants Pa and K, as a
+    # camera writes them.
+    header "$1" "{\"leak_pressure\":$2,\"leak_temperature\":296.75,\"leak_cost_gas\":0.0004,\"leak_size_scale\":$3,\"leak_currency\":4}"
+}
+thresholds() {  # thresholds <folder> <warning dB> <critical dB>: the header's discharge thresholds
+    header "$1" "{\"prpd_peak_warning\":$2,\"prpd_peak_critical\":$3}"
 }
 note() {  # note <folder> <name> <note>
     /usr/bin/python3 - "$1/note.json" "$2" "$3" <<'PY'
@@ -97,6 +103,7 @@ long_name="Substation North 110 kV bay 4, circuit breaker CB-4712, phase L2 cabl
 long_note=$(printf 'Tracking marks on the lower shed, %s; ' first second third fourth fifth sixth seventh eighth ninth tenth eleventh twelfth)
 "$sample" recording "$home/mixed/discharge_1" --family 3 --frames 50 --signal narrow --amplitude 2 --background 0.002 >/dev/null
 "$sample" recording "$home/mixed/discharge_f2" --family 2 --frames 50 --signal wide --amplitude 2 --background 0.002 >/dev/null
+"$sample" recording "$home/mixed/discharge_60hz" --family 3 --frames 50 --signal narrow --mains 60 --phase 60 --bursts 1 --amplitude 0.3 --background 0.002 >/dev/null
 "$sample" recording "$home/mixed/long_name" --family 3 --frames 50 --signal narrow --amplitude 0.5 --background 0.002 >/dev/null
 note "$home/mixed/long_name" "$long_name" "$long_note"
 "$sample" recording "$home/mixed/silent" --family 3 --frames 50 --signal silence >/dev/null
@@ -107,6 +114,11 @@ leak "$home/leaks/leak_c" 801325 3.0
 "$sample" recording "$home/discharges/pd_a" --family 3 --frames 50 --signal narrow --amplitude 2 --background 0.002 >/dev/null
 "$sample" recording "$home/discharges/pd_b" --family 9 --frames 50 --signal wide --amplitude 0.05 --background 0.002 >/dev/null
 "$sample" recording "$home/discharges/pd_c" --family 0 --frames 50 --signal narrow --amplitude 1 --background 0.002 >/dev/null
+# Thresholds that put the three findings into the three severities, so
+# that the summary shows each band with its criticality.
+thresholds "$home/discharges/pd_a" 200 215
+thresholds "$home/discharges/pd_b" 190 205
+thresholds "$home/discharges/pd_c" 150 170
 
 # A company logo, and report settings so that every value cell is filled.
 cat >"$home/logo.svg" <<'SVG'
@@ -129,7 +141,11 @@ for entry in $ids; do
     id=${entry%%:*}
     set=${entry#*:}
     for lang in en zh; do
-        folder=$("$taqs" report "$id" --out "$home/reports_${set}_$lang" --lang "$lang" 2>/dev/null |
+        # The mixed survey holds a 60 Hz recording: each is folded on the
+        # mains its own signal shows.
+        mains=50
+        [ "$set" = mixed ] && mains=auto
+        folder=$("$taqs" report "$id" --out "$home/reports_${set}_$lang" --lang "$lang" --mains "$mains" 2>/dev/null |
                  /usr/bin/python3 -c 'import json,sys; print(json.load(sys.stdin)["folder"])')
         mkdir -p "$out/${set}_$lang"
         if [ "$set" = mixed ]; then
