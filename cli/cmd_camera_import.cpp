@@ -4,6 +4,8 @@
 #include "cli/cli_output.h"
 #include "cli/cmd_camera_web.h"
 #include "cli/task_thread.h"
+#include "core/text_convert.h"
+#include "device/camera_replies.h"
 #include "device/device_web.h"
 #include "tasks/device_import.h"
 #include "tasks/run_repair.h"
@@ -41,14 +43,22 @@ int run_camera_import(const QStringList& args)
 
     const std::string ip = address.toStdString();
     std::vector<std::wstring> folders;
-    const int rc = aqs_read_data_list(ip, folders);
+    std::vector<refused_folder_name> refused;
+    const int rc = aqs_read_data_list(ip, folders, nullptr, &refused);
     if (rc != 0)
         return fail(QString("%1: the camera's data list could not be read: %2").arg(address, data_list_failure(rc)));
-    if (!selection.isEmpty()) {
+    // The folders under names the program refuses are chosen too: the task
+    // counts each as not imported, with its reason, so that none vanishes.
+    std::vector<std::wstring> listed = folders;
+    for (const refused_folder_name& r : refused)
+        listed.push_back(wide_from_utf8(r.name));
+    if (selection.isEmpty()) {
+        folders = std::move(listed);
+    } else {
         std::vector<std::wstring> chosen;
         for (const QString& s : selection) {
             const std::wstring folder = s.toStdWString();
-            if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            if (std::find(listed.begin(), listed.end(), folder) == listed.end())
                 return refuse_arguments(QString("%1: not a folder of the camera").arg(s));
             chosen.push_back(folder);
         }
@@ -64,10 +74,11 @@ int run_camera_import(const QStringList& args)
                                                               {"data_set_id", QString::fromStdString(r.data_set_id)},
                                                               {"imported", r.imported},
                                                               {"failed", r.failed},
-                                                              {"removed", r.removed}}));
-                         if (!r.success)
-                             fail(QString::fromStdString(r.text));
-                         task.finish(r.success ? 0 : 1);
+                                                              {"removed", r.removed},
+                                                              {"without_video", r.without_video},
+                                                              {"kept_on_camera", r.kept_on_camera},
+                                                              {"skipped", skipped_json(r.skipped)}}));
+                         task.end(r.success, QString::fromStdString(r.text));
                      });
     QMetaObject::invokeMethod(task.worker(), "import_device_data", Qt::QueuedConnection, Q_ARG(std::string, ip),
                               Q_ARG(std::wstring, name.toStdWString()),

@@ -110,9 +110,7 @@ int run_camera_upgrade(const QStringList& args)
                                                               {"text", QString::fromStdString(text)},
                                                               {"bytes_sent", bytes_sent},
                                                               {"rebooted", rebooted}}));
-                         if (!success)
-                             fail(QString::fromStdString(text));
-                         task.finish(success ? 0 : 1);
+                         task.end(success, QString::fromStdString(text));
                      });
     search_device_info camera;
     camera.ip = address;

@@ -217,19 +217,25 @@ TEST_F(device_import_test, a_folder_leaves_the_camera_only_when_it_is_stored_her
         bool catalogued;   // rec_01
         bool rd_sent;      // for rec_01
         int removed;       // folders the camera confirmed removing
-        bool run_succeeds;
+        int kept;          // catalogued folders still on the camera
+        const char* text;  // the finish: nothing short of a whole import is plain success
     };
+    const char* const one_failed = "1 of 3 recordings could not be imported. They are still on the camera.";
+    const char* const one_kept = "3 recordings imported; 2 removed from the camera, 1 kept on it";
     const fault_case cases[] = {
-        {"Data.dat answered 500", R"("files":{"rec_01/Data.dat":{"status":500}})", false, false, 2, false},
-        {"Data.dat answered 403", R"("files":{"rec_01/Data.dat":{"status":403}})", false, false, 2, false},
-        {"Data.dat cut short", R"("files":{"rec_01/Data.dat":{"short_body":100}})", false, false, 2, false},
-        {"Data.dat reset mid-body", R"("files":{"rec_01/Data.dat":{"reset":"mid_body"}})", false, false, 2, false},
-        {"Data.dat without length", R"("files":{"rec_01/Data.dat":{"no_content_length":true}})", false, false, 2,
-         false},
-        {"Data.dat chunked", R"("files":{"rec_01/Data.dat":{"chunked":true}})", false, false, 2, false},
-        {"note refused", R"("files":{"rec_01/note.json":{"status":500}})", true, false, 2, true},
-        {"note closed without a reply", R"("files":{"rec_01/note.json":{"close":true}})", true, false, 2, true},
-        {"removal refused", R"("routes":{"/rd":{"status":500}})", true, true, 0, true},
+        {"Data.dat answered 500", R"("files":{"rec_01/Data.dat":{"status":500}})", false, false, 2, 0, one_failed},
+        {"Data.dat answered 403", R"("files":{"rec_01/Data.dat":{"status":403}})", false, false, 2, 0, one_failed},
+        {"Data.dat cut short", R"("files":{"rec_01/Data.dat":{"short_body":100}})", false, false, 2, 0, one_failed},
+        {"Data.dat reset mid-body", R"("files":{"rec_01/Data.dat":{"reset":"mid_body"}})", false, false, 2, 0,
+         one_failed},
+        {"Data.dat without length", R"("files":{"rec_01/Data.dat":{"no_content_length":true}})", false, false, 2, 0,
+         one_failed},
+        {"Data.dat chunked", R"("files":{"rec_01/Data.dat":{"chunked":true}})", false, false, 2, 0, one_failed},
+        {"note refused", R"("files":{"rec_01/note.json":{"status":500}})", true, false, 2, 1, one_kept},
+        {"note closed without a reply", R"("files":{"rec_01/note.json":{"close":true}})", true, false, 2, 1,
+         one_kept},
+        {"removal refused", R"("routes":{"/rd":{"status":500}})", true, true, 0, 3,
+         "3 recordings imported; 0 removed from the camera, 3 kept on it"},
     };
     int n = 0;
     for (const fault_case& c : cases) {
@@ -237,11 +243,12 @@ TEST_F(device_import_test, a_folder_leaves_the_camera_only_when_it_is_stored_her
         start_camera(std::string(R"({"http":{)") + c.plan + "}}");
         const std::wstring name = L"case " + std::to_wstring(n++);
         const device_import_result r = run(name, k_three, true);
-        EXPECT_EQ(r.success, c.run_succeeds);
+        EXPECT_FALSE(r.success);
+        EXPECT_EQ(r.text, c.text);
         EXPECT_EQ(r.removed, c.removed);
-        if (!c.run_succeeds) {
-            EXPECT_EQ(r.text, "1 of 3 recordings could not be imported. They are still on the camera.");
-        }
+        EXPECT_EQ(r.kept_on_camera, c.kept);
+        EXPECT_EQ(r.without_video, 0);
+        EXPECT_EQ(r.skipped.size(), c.catalogued ? 0u : 1u);
         EXPECT_EQ(progress.back(), 1.0);
         const std::optional<import_data_info> set = data_set_named(name);
         ASSERT_TRUE(set);
@@ -309,7 +316,7 @@ TEST_F(device_import_test, the_data_set_is_stored_before_anything_is_downloaded)
              raw_column("create trigger refuse_set before insert on data_import "
                         "begin select raise(fail, 'refused'); end");
          },
-         "Failed to create import directory!"},
+         "The catalogue could not be written: constraint failed"},
         // Root writes through file modes: a folder in the catalogue's place
         // cannot be opened by anyone.
         {"catalogue cannot be opened",
@@ -317,7 +324,7 @@ TEST_F(device_import_test, the_data_set_is_stored_before_anything_is_downloaded)
              ASSERT_TRUE(QFile::remove(QString::fromStdString(catalogue)));
              ASSERT_TRUE(QDir().mkpath(QString::fromStdString(catalogue)));
          },
-         "Failed to create import directory!"},
+         "Failed to open the catalogue!"},
     };
     for (const store_case& c : cases) {
         SCOPED_TRACE(c.name);
