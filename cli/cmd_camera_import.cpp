@@ -4,8 +4,6 @@
 #include "cli/cli_output.h"
 #include "cli/cmd_camera_web.h"
 #include "cli/task_thread.h"
-#include "core/text_convert.h"
-#include "device/camera_replies.h"
 #include "device/device_web.h"
 #include "tasks/device_import.h"
 #include "tasks/run_repair.h"
@@ -42,23 +40,17 @@ int run_camera_import(const QStringList& args)
     }
 
     const std::string ip = address.toStdString();
-    std::vector<std::wstring> folders;
-    std::vector<refused_folder_name> refused;
-    const int rc = aqs_read_data_list(ip, folders, nullptr, &refused);
-    if (rc != 0)
-        return fail(QString("%1: the camera's data list could not be read: %2").arg(address, data_list_failure(rc)));
     // The folders under names the program refuses are chosen too: the task
     // counts each as not imported, with its reason, so that none vanishes.
-    std::vector<std::wstring> listed = folders;
-    for (const refused_folder_name& r : refused)
-        listed.push_back(wide_from_utf8(r.name));
-    if (selection.isEmpty()) {
-        folders = std::move(listed);
-    } else {
+    std::vector<std::wstring> folders;
+    const int rc = aqs_read_every_folder(ip, folders);
+    if (rc != 0)
+        return fail(QString("%1: the camera's data list could not be read: %2").arg(address, data_list_failure(rc)));
+    if (!selection.isEmpty()) {
         std::vector<std::wstring> chosen;
         for (const QString& s : selection) {
             const std::wstring folder = s.toStdWString();
-            if (std::find(listed.begin(), listed.end(), folder) == listed.end())
+            if (std::find(folders.begin(), folders.end(), folder) == folders.end())
                 return refuse_arguments(QString("%1: not a folder of the camera").arg(s));
             chosen.push_back(folder);
         }

@@ -95,8 +95,9 @@ int run_import(const QStringList& args)
                      print_progress);
     QObject::connect(task.worker(), &aqs_func_obj::import_local_data_finish, task.receiver(),
                      [&task](bool success, const std::string& text, const local_import_summary& summary) {
-                         // A run that catalogued nothing has failed for a script.
-                         const bool imported = success && summary.imported > 0;
+                         // A run that catalogued nothing, or stopped early, has failed
+                         // for a script.
+                         const bool imported = success && summary.imported > 0 && !summary.aborted;
                          print_json(QJsonDocument(QJsonObject{{"success", imported},
                                                               {"text", QString::fromStdString(text)},
                                                               {"imported", summary.imported},

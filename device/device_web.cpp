@@ -112,6 +112,15 @@ int aqs_read_data_list(const std::string& ip, std::vector<std::wstring>& names, 
     return read_data_list_reply(r.body.data(), r.body.size(), names, refused);
 }
 
+int aqs_read_every_folder(const std::string& ip, std::vector<std::wstring>& names, const std::atomic<bool>* abort)
+{
+    std::vector<refused_folder_name> refused;
+    const int rc = aqs_read_data_list(ip, names, abort, &refused);
+    for (const refused_folder_name& r : refused)
+        names.push_back(wide_from_utf8(r.name));
+    return rc;
+}
+
 camera_reply download_camera_file(const std::string& ip, const std::wstring& folder, const char* file_name,
                                   const std::wstring& local_path, const std::atomic<bool>* abort)
 {

@@ -40,6 +40,13 @@ int aqs_read_data_list(const std::string& ip, std::vector<std::wstring>& names,
                        const std::atomic<bool>* abort = nullptr,
                        std::vector<refused_folder_name>* refused = nullptr);
 
+// aqs_read_data_list with the refused names after the usable ones: every
+// folder the camera lists, for an import that counts each refused one as
+// not imported (with its reason) rather than letting it vanish. A refused
+// name that is not UTF-8 is taken with U+FFFD for its bad bytes.
+int aqs_read_every_folder(const std::string& ip, std::vector<std::wstring>& names,
+                          const std::atomic<bool>* abort = nullptr);
+
 // What one request to the camera gave: the client's error code, the HTTP
 // status (0 when no reply came) and, where the caller wants it, the body.
 struct camera_reply {

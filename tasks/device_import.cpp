@@ -237,13 +237,14 @@ device_import_result aqs_func_obj::run_device_import(const std::string& hostname
 {
     import_abort_flag = false;
     device_import_result result;
+    result.stopped = true;
     if (data_list.empty()) {
         result.text = tr("No data available for import!").toStdString();
         return result;
     }
 
     const std::wstring& root = app_config().export_root;
-    log_printf("import_device_data mkdir %s num:%zu", escaped_bytes(utf8_from_wide(join_path(root, data_name))).c_str(),
+    log_printf("import_device_data mkdir %s num:%zu", escaped_bytes(join_path(root, data_name)).c_str(),
                data_list.size());
     std::wstring folder;
     const int check_rc = check_data_set_folder(root, data_name, folder);
@@ -287,7 +288,7 @@ device_import_result aqs_func_obj::run_device_import(const std::string& hostname
     if (const int rc = journal.note(journal_step::data_set_row(id, folder)))
         return give_up(journal_failure(rc));
     if (const int rc = insert_data_set(db, utf8_from_wide(folder), utf8_from_wide(data_name), serial, id, "")) {
-        log_printf("import_device_data data set not stored %s", escaped_bytes(utf8_from_wide(folder)).c_str());
+        log_printf("import_device_data data set not stored %s", escaped_bytes(folder).c_str());
         return give_up(
             tr("The catalogue could not be written: %1").arg(QString::fromStdString(catalogue_error_text(rc))));
     }
@@ -319,7 +320,7 @@ device_import_result aqs_func_obj::run_device_import(const std::string& hostname
             // A folder that cannot be made (a name too long for the disk, a
             // path past PATH_MAX) fails this recording alone.
             if (const int err = create_run_folder(journal, id, dir_name, recording_folder, journal_error)) {
-                log_printf("mkdir errno:%d %s", err, escaped_bytes(utf8_from_wide(recording_folder)).c_str());
+                log_printf("mkdir errno:%d %s", err, escaped_bytes(recording_folder).c_str());
                 if (journal_error)
                     fatal_text = journal_failure(err).toStdString();
                 outcome.reason = tr("its folder could not be created: %1")
@@ -433,6 +434,7 @@ device_import_result aqs_func_obj::run_device_import(const std::string& hostname
 
     // First why the run ended early, or what could not be imported; then
     // what was imported only in part.
+    result.stopped = !fatal_text.empty() || import_abort_flag;
     QStringList lines;
     if (!fatal_text.empty())
         lines << QString::fromStdString(fatal_text);

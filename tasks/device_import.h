@@ -26,6 +26,10 @@ struct device_import_result {
     int kept_on_camera = 0;
     // The folders counted in `failed`, each with why.
     std::vector<skipped_folder> skipped;
+    // The run ended before its last folder (an abort, or a failure that
+    // ends the whole import, such as a camera that no longer answers) or
+    // before its first (the data set could not be stored).
+    bool stopped = false;
 };
 
 Q_DECLARE_METATYPE(device_import_result)

@@ -53,9 +53,11 @@ struct scan_result {
     std::vector<skipped_folder> refused;
 };
 
-QString scan_reason(const char* text)
+// A reason marked for translation in the context "local_import", as a
+// skipped folder holds it.
+std::string scan_reason(const char* text)
 {
-    return QCoreApplication::translate("local_import", text);
+    return QCoreApplication::translate("local_import", text).toStdString();
 }
 
 std::wstring last_name(const std::wstring& path)
@@ -94,13 +96,13 @@ std::vector<std::wstring> child_folders(const std::wstring& folder, const std::w
             if (leads_to_folder(path)) {
                 log_printf("import_local_data skip link %s/%s", escaped_bytes(base).c_str(),
                            escaped_bytes(e.name).c_str());
-                refused.push_back({shown, scan_reason("a symbolic link").toStdString()});
+                refused.push_back({shown, scan_reason(QT_TRANSLATE_NOOP("local_import", "a symbolic link"))});
             }
         } else if (e.kind == folder_entry::folder) {
             if (!is_valid_utf8(e.name)) {
                 log_printf("import_local_data skip name not UTF-8 %s/%s", escaped_bytes(base).c_str(),
                            escaped_bytes(e.name).c_str());
-                refused.push_back({shown, scan_reason("the name is not UTF-8").toStdString()});
+                refused.push_back({shown, scan_reason(QT_TRANSLATE_NOOP("local_import", "the name is not UTF-8"))});
             } else {
                 out.push_back(join_path(folder, wide_from_utf8(e.name)));
             }
@@ -121,8 +123,8 @@ scan_result scan_chosen_folders(const std::vector<std::wstring>& roots)
         const std::wstring folder = without_trailing_separator(normalise_separators(roots[r]));
         const std::wstring name = last_name(folder);
         if (name.empty() || name == L"." || name == L"..") {
-            log_printf("import_local_data refused name %s", escaped_bytes(utf8_from_wide(folder)).c_str());
-            scan.refused.push_back({folder, scan_reason("the name is . or ..").toStdString()});
+            log_printf("import_local_data refused name %s", escaped_bytes(folder).c_str());
+            scan.refused.push_back({folder, scan_reason(QT_TRANSLATE_NOOP("local_import", "the name is . or .."))});
             continue;
         }
         const std::vector<std::wstring> subs = child_folders(folder, name, scan.refused);
@@ -165,12 +167,12 @@ bool read_recording(const std::wstring& folder, data_list_row& row, std::string&
     if (rc == ENOENT)
         return false;
     if (rc != 0) {
-        log_printf("import_local_data skip err:%d %s", rc, escaped_bytes(utf8_from_wide(folder)).c_str());
+        log_printf("import_local_data skip err:%d %s", rc, escaped_bytes(folder).c_str());
         unreadable = true;
         return false;
     }
     if (!first_frame) {
-        log_printf("import_local_data skip no frame %s", escaped_bytes(utf8_from_wide(folder)).c_str());
+        log_printf("import_local_data skip no frame %s", escaped_bytes(folder).c_str());
         unreadable = true;
         return false;
     }
@@ -208,8 +210,8 @@ int find_overlap(sqlite3* db, const scanned_data_set& set, const std::vector<sto
             continue;
         const std::string other = comparable_path(s.local_root);
         if (path_is_within(folder, other) || path_is_within(other, folder)) {
-            log_printf("import_local_data overlap:%s %s", escaped_bytes(utf8_from_wide(set.folder)).c_str(),
-                       escaped_bytes(utf8_from_wide(s.local_root)).c_str());
+            log_printf("import_local_data overlap:%s %s", escaped_bytes(set.folder).c_str(),
+                       escaped_bytes(s.local_root).c_str());
             found = true;
             other_name = s.name;
             return 0;
@@ -312,8 +314,8 @@ void aqs_func_obj::import_local_data(std::vector<std::wstring> root_vec)
                     app_name = recording_app;
                 rows.push_back(std::move(row));
             } else if (unreadable) {
-                summary.skipped.push_back(
-                    {set.name + L"/" + last_name(set.recordings[i]), scan_reason("not readable").toStdString()});
+                summary.skipped.push_back({set.name + L"/" + last_name(set.recordings[i]),
+                                           scan_reason(QT_TRANSLATE_NOOP("local_import", "not readable"))});
             }
             // The units of the progress are the folders the scan counted; a
             // skipped one is a finished unit too, so the progress reaches 1.
@@ -328,7 +330,7 @@ void aqs_func_obj::import_local_data(std::vector<std::wstring> root_vec)
         if (outcome == store_outcome::failed) {
             // A catalogue that refuses one write refuses the next: a full
             // disk, a read-only file, a lock held past the busy time-out.
-            log_printf("import_local_data data set not stored %s", escaped_bytes(utf8_from_wide(set.folder)).c_str());
+            log_printf("import_local_data data set not stored %s", escaped_bytes(set.folder).c_str());
             summary.not_stored += static_cast<int>(rows.size());
             write_failed = true;
             break;

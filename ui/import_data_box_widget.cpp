@@ -129,7 +129,7 @@ void import_data_box_widget::on_connect_btn_clicked()
     std::shared_ptr<std::atomic<bool>> abort = abort_;
     ++g_requests_running;
     QThread* thread = QThread::create(
-        [state, ip, abort] { state->rc = aqs_read_data_list(ip, state->names, abort.get()); });
+        [state, ip, abort] { state->rc = aqs_read_every_folder(ip, state->names, abort.get()); });
     connect(thread, &QThread::finished, this, [this, state] { connect_finished(state->rc, state->names); });
     // Counted down in this thread after the row has had the result.
     connect(thread, &QThread::finished, thread, [thread] {
