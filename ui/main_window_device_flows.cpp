@@ -135,6 +135,11 @@ bool TAqsViewer::ask_to_abort_import_before_closing()
                                   2);
     box->setWindowModality(Qt::WindowModal);
     connect(box, &t_aqs_msg_box::msg_ok, this, [this] {
+        // The import may have ended while the question was open.
+        if (!import_wizard_ || import_wizard_->step() != 2) {
+            close();
+            return;
+        }
         log_line("TAqsViewer close: the running import is aborted first");
         close_after_import_ = true;
         // The finish comes once the import has taken back what it began.
