@@ -92,6 +92,12 @@ int catalogue_prepare()
     return rc != SQLITE_OK ? rc : close_rc;
 }
 
+std::string catalogue_error_text(int code)
+{
+    const char* text = sqlite3_errstr(code);
+    return text ? text : "error " + std::to_string(code);
+}
+
 sqlite3* open_catalogue()
 {
     return sql_open(catalogue_path_utf8());

@@ -23,6 +23,10 @@ std::string catalogue_path_utf8();
 // failed (each failure is logged).
 int catalogue_prepare();
 
+// The engine's plain words for one of its result codes ("database or disk
+// is full"), for a finish that tells why the catalogue refused a write.
+std::string catalogue_error_text(int code);
+
 // One connection for a run of operations (an import). Null when the
 // catalogue cannot be opened (logged).
 sqlite3* open_catalogue();

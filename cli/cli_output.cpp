@@ -1,5 +1,9 @@
 #include "cli/cli_output.h"
 
+#include "tasks/import_outcome.h"
+
+#include <QJsonObject>
+
 #include <cstdio>
 
 void print_json(const QJsonDocument& document)
@@ -21,4 +25,13 @@ void print_progress(double fraction)
 {
     std::fprintf(stderr, "%.6g\n", fraction);
     std::fflush(stderr);
+}
+
+QJsonArray skipped_json(const std::vector<skipped_folder>& skipped)
+{
+    QJsonArray out;
+    for (const skipped_folder& s : skipped)
+        out.append(QJsonObject{{"dir_name", QString::fromStdWString(s.dir_name)},
+                               {"reason", QString::fromStdString(s.reason)}});
+    return out;
 }

@@ -40,8 +40,10 @@ int run_camera_import(const QStringList& args)
     }
 
     const std::string ip = address.toStdString();
+    // The folders under names the program refuses are chosen too: the task
+    // counts each as not imported, with its reason, so that none vanishes.
     std::vector<std::wstring> folders;
-    const int rc = aqs_read_data_list(ip, folders);
+    const int rc = aqs_read_every_folder(ip, folders);
     if (rc != 0)
         return fail(QString("%1: the camera's data list could not be read: %2").arg(address, data_list_failure(rc)));
     if (!selection.isEmpty()) {
@@ -64,10 +66,11 @@ int run_camera_import(const QStringList& args)
                                                               {"data_set_id", QString::fromStdString(r.data_set_id)},
                                                               {"imported", r.imported},
                                                               {"failed", r.failed},
-                                                              {"removed", r.removed}}));
-                         if (!r.success)
-                             fail(QString::fromStdString(r.text));
-                         task.finish(r.success ? 0 : 1);
+                                                              {"removed", r.removed},
+                                                              {"without_video", r.without_video},
+                                                              {"kept_on_camera", r.kept_on_camera},
+                                                              {"skipped", skipped_json(r.skipped)}}));
+                         task.end(r.success, QString::fromStdString(r.text));
                      });
     QMetaObject::invokeMethod(task.worker(), "import_device_data", Qt::QueuedConnection, Q_ARG(std::string, ip),
                               Q_ARG(std::wstring, name.toStdWString()),

@@ -140,8 +140,7 @@ int run_camera_upgrade(const QStringList& args)
                                                               {"text", QString::fromStdString(text)},
                                                               {"bytes_sent", bytes_sent},
                                                               {"rebooted", rebooted}}));
-                         if (!success)
-                             fail(QString::fromStdString(text));
+                         task.tell_failure(success, QString::fromStdString(text));
                          finished_status = success ? 0 : 1;
                          if (!storing)
                              task.finish(finished_status);

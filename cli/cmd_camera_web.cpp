@@ -4,6 +4,7 @@
 #include "cli/cli_output.h"
 #include "core/log.h"
 #include "device/aqs_web_func_obj.h"
+#include "device/camera_replies.h"
 #include "device/device_status.h"
 #include "device/device_web.h"
 #include "device/socket_layer.h"
@@ -77,7 +78,8 @@ int run_camera_list(const QStringList& args)
     socket_startup();
     const std::string ip = address.toStdString();
     std::vector<std::wstring> names;
-    const int rtn = aqs_read_data_list(ip, names);
+    std::vector<refused_folder_name> refused;
+    const int rtn = aqs_read_data_list(ip, names, nullptr, &refused);
     if (rtn != 0)
         return fail(QString("no data list from the camera at %1: %2").arg(address, data_list_failure(rtn)));
     QJsonArray list;
@@ -90,6 +92,15 @@ int run_camera_list(const QStringList& args)
                                 ? QJsonValue(QString::fromStdWString(name))
                                 : QJsonValue(QJsonValue::Null);
         }
+        list.append(entry);
+    }
+    // A folder under a name no request may carry is listed with why; none
+    // of its files can be asked for.
+    for (const refused_folder_name& r : refused) {
+        QJsonObject entry{{"dir", QString::fromUtf8(r.name.data(), static_cast<int>(r.name.size()))},
+                          {"refused", QString::fromStdString(r.reason)}};
+        if (with_names)
+            entry["name"] = QJsonValue(QJsonValue::Null);
         list.append(entry);
     }
     print_json(QJsonDocument(list));

@@ -16,6 +16,7 @@
 #include "cli/cli_args.h"
 #include "cli/cli_output.h"
 #include "cli/data_set_selection.h"
+#include "cli/task_interrupt.h"
 #include "cli/task_thread.h"
 #include "core/app_config.h"
 #include "core/worker_thread.h"
@@ -81,6 +82,7 @@ int run_report(const QStringList& args)
     report_plot_obj plot;
     report_chart_handshake handshake(&plot, &task.get()->report_charts);
     QEventLoop loop;
+    task_interrupt interrupt(task.get());
 
     QObject::connect(task.get(), &aqs_func_obj::update_plot, detail.get(), &data_detail_func_obj::update_data);
     connect_report_charts(detail.get(), &plot);
@@ -97,17 +99,17 @@ int run_report(const QStringList& args)
                                                         {"severity", QString::fromStdWString(f.severity)}});
                      });
     QObject::connect(task.get(), &aqs_func_obj::gen_report_finish, &loop,
-                     [&loop, &reports](const std::wstring& folder, bool success, const std::wstring& text) {
+                     [&loop, &reports, &interrupt](const std::wstring& folder, bool success, const std::wstring& text) {
                          print_json(QJsonDocument(QJsonObject{{"success", success},
                                                               {"folder", QString::fromStdWString(folder)},
                                                               {"reports", reports},
                                                               {"text", QString::fromStdWString(text)}}));
-                         if (!success)
+                         if (!success && interrupt.signal_number() == 0)
                              fail(QString::fromStdWString(text));
                          loop.exit(success ? 0 : 1);
                      });
     QMetaObject::invokeMethod(task.get(), "gen_report", Qt::QueuedConnection,
                               Q_ARG(std::vector<data_info>*, &chosen.records), Q_ARG(std::vector<int>*, &chosen.indexes),
                               Q_ARG(import_data_info, chosen.data_set));
-    return loop.exec();
+    return interrupt.exit_status(loop.exec());
 }

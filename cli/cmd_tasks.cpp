@@ -15,7 +15,6 @@
 #include "tasks/run_repair.h"
 
 #include <QFileInfo>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
@@ -53,9 +52,7 @@ int run_removal(const QStringList& args, bool rm)
                          print_json(QJsonDocument(QJsonObject{{"success", success},
                                                               {"text", QString::fromStdString(text)},
                                                               {"data_set_dropped", dropped}}));
-                         if (!success)
-                             fail(QString::fromStdString(text));
-                         task.finish(success ? 0 : 1);
+                         task.end(success, QString::fromStdString(text));
                      });
     QMetaObject::invokeMethod(task.worker(), "delete_data", Qt::QueuedConnection,
                               Q_ARG(std::vector<data_info>*, &chosen.records), Q_ARG(std::vector<int>*, &chosen.indexes),
@@ -98,17 +95,14 @@ int run_import(const QStringList& args)
                      print_progress);
     QObject::connect(task.worker(), &aqs_func_obj::import_local_data_finish, task.receiver(),
                      [&task](bool success, const std::string& text, const local_import_summary& summary) {
-                         QJsonArray skipped;
-                         for (const std::wstring& name : summary.skipped)
-                             skipped.append(QString::fromStdWString(name));
-                         print_json(QJsonDocument(QJsonObject{{"success", success},
+                         // A run that catalogued nothing, or stopped early, has failed
+                         // for a script.
+                         const bool imported = success && summary.imported > 0 && !summary.aborted;
+                         print_json(QJsonDocument(QJsonObject{{"success", imported},
                                                               {"text", QString::fromStdString(text)},
                                                               {"imported", summary.imported},
-                                                              {"skipped", skipped}}));
-                         // A run that catalogued nothing has failed for a script.
-                         if (!success || summary.imported == 0)
-                             fail(QString::fromStdString(text));
-                         task.finish(success && summary.imported > 0 ? 0 : 1);
+                                                              {"skipped", skipped_json(summary.skipped)}}));
+                         task.end(imported, QString::fromStdString(text));
                      });
     QMetaObject::invokeMethod(task.worker(), "import_local_data", Qt::QueuedConnection,
                               Q_ARG(std::vector<std::wstring>, roots));

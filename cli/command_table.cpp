@@ -15,12 +15,15 @@ namespace {
 const cli_command k_camera_commands[] = {
     {"status", "<address>", "battery, storage, clock, serial number and firmware of the camera", true, false,
      run_camera_status},
-    {"list", "<address> [--names]", "the recording folders on the camera, with --names also the name each is shown under", true,
-     false, run_camera_list},
+    {"list", "<address> [--names]",
+     "the recording folders on the camera, with --names also the name each is shown under; a folder under a "
+     "name the program refuses carries the reason as \"refused\"",
+     true, false, run_camera_list},
     {"set-time", "<address>", "sets the camera's clock to this computer's", true, false, run_camera_set_time},
     {"import", "<address> <data set name> [--select <folder>,...] [--remove]",
      "copies the camera's recording folders (all, or those --select names) into a new data set and catalogues "
-     "them; with --remove each folder leaves the camera once it is stored here",
+     "them; with --remove each folder leaves the camera once it is stored here; fails unless every folder was "
+     "imported whole (and removed), with the folders not imported and why under \"skipped\"",
      true, false, run_camera_import},
     {"upgrade", "<address> <firmware file> [--password-stdin] [--remember] [--accept-new-host-key] [--port N]",
      "sends a firmware file to the camera over SSH and restarts it; the root password comes from the keyring "

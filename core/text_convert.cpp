@@ -186,6 +186,11 @@ std::string escaped_bytes(std::string_view text)
     return out;
 }
 
+std::string escaped_bytes(const std::wstring& text)
+{
+    return escaped_bytes(utf8_from_wide(text));
+}
+
 std::string local_from_utf8(const std::string& text)
 {
     if (text.empty() || locale_is_utf8())

@@ -22,6 +22,8 @@ bool is_valid_utf8(const std::string& text);
 // It can therefore neither forge a log line nor steer a terminal.
 constexpr std::size_t k_log_text_limit = 512;
 std::string escaped_bytes(std::string_view text);
+// The same for wide text (a path, a folder name), through its UTF-8 form.
+std::string escaped_bytes(const std::wstring& text);
 // The locale's character set is UTF-8 on every supported desktop; otherwise
 // these go through iconv.
 std::string local_from_utf8(const std::string& text);

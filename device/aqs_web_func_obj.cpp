@@ -36,8 +36,10 @@ int read_device_data_name(const std::string& ip, const std::wstring& folder, std
 
 void aqs_web_func_obj::check_device_has_data(search_device_info dev)
 {
+    // A folder under a refused name is data the camera holds too: the
+    // import it leads to tells why it stays there.
     std::vector<std::wstring> names;
-    aqs_read_data_list(dev.ip, names);
+    aqs_read_every_folder(dev.ip, names);
     if (!names.empty())
         emit device_has_data(dev, names);
 }

@@ -82,9 +82,12 @@ bool is_camera_folder_name(const std::string& name, const char** reason)
     return why == nullptr;
 }
 
-int read_data_list_reply(const char* body, std::size_t length, std::vector<std::wstring>& names)
+int read_data_list_reply(const char* body, std::size_t length, std::vector<std::wstring>& names,
+                         std::vector<refused_folder_name>* refused_names)
 {
     names.clear();
+    if (refused_names)
+        refused_names->clear();
     Json::Value root;
     std::string error;
     bool parsed = parse_json_bounded(body, body + length, root, error);
@@ -111,9 +114,14 @@ int read_data_list_reply(const char* body, std::size_t length, std::vector<std::
         }
         const std::string name = element.asString();
         const char* reason = nullptr;
-        if (!is_camera_folder_name(name, &reason)) {
+        const bool usable = is_camera_folder_name(name, &reason);
+        if (!usable && !seen.count(name)) {
             refused.printf("aqs_read_data_list element %u skipped: folder name is %s: %s", k, reason,
                            escaped_bytes(name).c_str());
+            if (refused_names && refused_names->size() < k_refused_names_kept) {
+                seen.insert(name);
+                refused_names->push_back({name, reason});
+            }
             continue;
         }
         if (!seen.insert(name).second) {

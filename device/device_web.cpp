@@ -91,9 +91,12 @@ void aqs_export_unlock(const std::string& ip)
         log_printf("aqs_export_unlock %s err:%d status_code:%d", ip.c_str(), r.rtn, r.status_code);
 }
 
-int aqs_read_data_list(const std::string& ip, std::vector<std::wstring>& names, const std::atomic<bool>* abort)
+int aqs_read_data_list(const std::string& ip, std::vector<std::wstring>& names, const std::atomic<bool>* abort,
+                       std::vector<refused_folder_name>* refused)
 {
     names.clear();
+    if (refused)
+        refused->clear();
     log_printf("aqs_read_data_list %s", ip.c_str());
     const camera_reply r =
         request(camera_url(ip, "/data_list"), k_get, {}, nullptr, k_data_list_timeout_ms, true, abort);
@@ -106,7 +109,16 @@ int aqs_read_data_list(const std::string& ip, std::vector<std::wstring>& names, 
         log_printf("aqs_read_data_list status_code:%d", r.status_code);
         return 1;
     }
-    return read_data_list_reply(r.body.data(), r.body.size(), names);
+    return read_data_list_reply(r.body.data(), r.body.size(), names, refused);
+}
+
+int aqs_read_every_folder(const std::string& ip, std::vector<std::wstring>& names, const std::atomic<bool>* abort)
+{
+    std::vector<refused_folder_name> refused;
+    const int rc = aqs_read_data_list(ip, names, abort, &refused);
+    for (const refused_folder_name& r : refused)
+        names.push_back(wide_from_utf8(r.name));
+    return rc;
 }
 
 camera_reply download_camera_file(const std::string& ip, const std::wstring& folder, const char* file_name,

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+struct refused_folder_name;
+
 // The camera's web server port.
 constexpr unsigned k_camera_http_port = 45600;
 // Receive and send time-out of the data list; every other request uses the short one.
@@ -26,14 +28,24 @@ bool aqs_export_lock(const std::string& ip);
 // GET /ef; a reply other than 200 is logged.
 void aqs_export_unlock(const std::string& ip);
 
-// GET /data_list into `names` (read_data_list_reply of camera_replies.h
-// says which names are kept). Returns 0; the client's code when the camera
-// could not be reached or gave no whole reply (ETIMEDOUT, ECONNREFUSED,
-// ECONNRESET for a connection closed without one, EFBIG for a reply too
-// long ...: a closed connection is no empty list); 1 when it answered with
-// a status other than 200; 2 when the reply is not a JSON array.
+// GET /data_list into `names`, and the names refused for a local path or a
+// URL into `refused` when it is given (read_data_list_reply of
+// camera_replies.h says which names are kept). Returns 0; the client's code
+// when the camera could not be reached or gave no whole reply (ETIMEDOUT,
+// ECONNREFUSED, ECONNRESET for a connection closed without one, EFBIG for a
+// reply too long ...: a closed connection is no empty list); 1 when it
+// answered with a status other than 200; 2 when the reply is not a JSON
+// array.
 int aqs_read_data_list(const std::string& ip, std::vector<std::wstring>& names,
-                       const std::atomic<bool>* abort = nullptr);
+                       const std::atomic<bool>* abort = nullptr,
+                       std::vector<refused_folder_name>* refused = nullptr);
+
+// aqs_read_data_list with the refused names after the usable ones: every
+// folder the camera lists, for an import that counts each refused one as
+// not imported (with its reason) rather than letting it vanish. A refused
+// name that is not UTF-8 is taken with U+FFFD for its bad bytes.
+int aqs_read_every_folder(const std::string& ip, std::vector<std::wstring>& names,
+                          const std::atomic<bool>* abort = nullptr);
 
 // What one request to the camera gave: the client's error code, the HTTP
 // status (0 when no reply came) and, where the caller wants it, the body.

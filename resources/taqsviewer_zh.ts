@@ -239,6 +239,10 @@ Trust this key and go on with the upgrade?</source>
         <source>No camera runs firmware older than %1.</source>
         <translation>没有相机运行低于 %1 的固件。</translation>
     </message>
+    <message>
+        <source>A data import is running. Abort it and close the window?</source>
+        <translation>数据导入正在进行。要中止导入并关闭窗口吗？</translation>
+    </message>
 </context>
 <context>
     <name>aqs_func_obj</name>
@@ -299,12 +303,6 @@ Trust this key and go on with the upgrade?</source>
         <translation>创建导入目录失败！</translation>
     </message>
     <message>
-        <source>Failed to create data directory!
-</source>
-        <translation>创建数据目录失败！
-</translation>
-    </message>
-    <message>
         <source>Failed to download data!
 </source>
         <translation>下载数据失败！
@@ -345,6 +343,85 @@ Trust this key and go on with the upgrade?</source>
     <message>
         <source>The import could not be recorded in its journal: %1</source>
         <translation>无法将本次导入记入任务日志：%1</translation>
+    </message>
+    <message>
+        <source>the camera answered %1</source>
+        <translation>相机返回 %1</translation>
+    </message>
+    <message>
+        <source>the name is refused: %1</source>
+        <translation>名称不被接受：%1</translation>
+    </message>
+    <message>
+        <source>%1, 1 without its video</source>
+        <translation>%1，其中 1 条缺少视频</translation>
+    </message>
+    <message>
+        <source>%1, %2 without their video</source>
+        <translation>%1，其中 %2 条缺少视频</translation>
+    </message>
+    <message>
+        <source>%1; %2 removed from the camera, %3 kept on it</source>
+        <translation>%1；已从相机删除 %2 条，%3 条仍保留在相机上</translation>
+    </message>
+    <message>
+        <source>The catalogue could not be written: %1</source>
+        <translation>无法写入目录数据库：%1</translation>
+    </message>
+    <message>
+        <source>listed twice</source>
+        <translation>重复列出</translation>
+    </message>
+    <message>
+        <source>its folder could not be created: %1</source>
+        <translation>无法创建其文件夹：%1</translation>
+    </message>
+    <message>
+        <source>Data.dat could not be downloaded: %1</source>
+        <translation>无法下载 Data.dat：%1</translation>
+    </message>
+    <message>
+        <source>%1 could not be downloaded: %2</source>
+        <translation>无法下载 %1：%2</translation>
+    </message>
+    <message>
+        <source>Data.dat could not be read</source>
+        <translation>无法读取 Data.dat</translation>
+    </message>
+    <message>
+        <source>Data.dat holds no frame</source>
+        <translation>Data.dat 中没有数据帧</translation>
+    </message>
+    <message>
+        <source>the import was stopped</source>
+        <translation>导入已停止</translation>
+    </message>
+</context>
+<context>
+    <name>camera_folder_name</name>
+    <message>
+        <source>empty</source>
+        <translation>为空</translation>
+    </message>
+    <message>
+        <source>a dot name</source>
+        <translation>是点名称</translation>
+    </message>
+    <message>
+        <source>not valid UTF-8</source>
+        <translation>不是有效的 UTF-8</translation>
+    </message>
+    <message>
+        <source>a control character</source>
+        <translation>含有控制字符</translation>
+    </message>
+    <message>
+        <source>a blank</source>
+        <translation>含有空格</translation>
+    </message>
+    <message>
+        <source>a path separator</source>
+        <translation>含有路径分隔符</translation>
     </message>
 </context>
 <context>
@@ -1281,6 +1358,21 @@ Trust this key and go on with the upgrade?</source>
         <source>Camera at %1 (%2)</source>
         <translation>位于 %1 的相机（%2）</translation>
     </message>
+    <message>
+        <source>Data import incomplete</source>
+        <translation>数据导入未完成</translation>
+    </message>
+</context>
+<context>
+    <name>import_outcome</name>
+    <message>
+        <source>1 recording imported</source>
+        <translation>已导入 1 条记录</translation>
+    </message>
+    <message>
+        <source>%1 recordings imported</source>
+        <translation>已导入 %1 条记录</translation>
+    </message>
 </context>
 <context>
     <name>lang_setting_widget</name>
@@ -1457,19 +1549,26 @@ Trust this key and go on with the upgrade?</source>
     </message>
 </context>
 <context>
+    <name>local_import</name>
+    <message>
+        <source>a symbolic link</source>
+        <translation>符号链接</translation>
+    </message>
+    <message>
+        <source>the name is not UTF-8</source>
+        <translation>名称不是 UTF-8</translation>
+    </message>
+    <message>
+        <source>the name is . or ..</source>
+        <translation>名称为 . 或 ..</translation>
+    </message>
+    <message>
+        <source>not readable</source>
+        <translation>无法读取</translation>
+    </message>
+</context>
+<context>
     <name>local_import_summary</name>
-    <message>
-        <source>1 recording imported</source>
-        <translation>已导入 1 条记录</translation>
-    </message>
-    <message>
-        <source>%1 recordings imported</source>
-        <translation>已导入 %1 条记录</translation>
-    </message>
-    <message>
-        <source>%1, %2 skipped: not readable</source>
-        <translation>%1，跳过 %2 条：无法读取</translation>
-    </message>
     <message>
         <source>%1, %2 not stored: the catalogue could not be written</source>
         <translation>%1，%2 条未保存：无法写入目录库</translation>
@@ -1477,6 +1576,14 @@ Trust this key and go on with the upgrade?</source>
     <message>
         <source>%1 (stopped before the end)</source>
         <translation>%1（未完成即停止）</translation>
+    </message>
+    <message>
+        <source>%1, %2 skipped</source>
+        <translation>%1，跳过 %2 条</translation>
+    </message>
+    <message>
+        <source>%1, %2 skipped: %3</source>
+        <translation>%1，跳过 %2 条：%3</translation>
     </message>
 </context>
 <context>

@@ -112,8 +112,10 @@ public slots:
     // copying anything: each data-set folder found becomes a data set whose
     // local_root it is. Each data set is committed in one transaction with
     // its recordings, so an interrupted import leaves whole data sets only.
-    // Symbolic links, names that are not UTF-8 and a folder that overlaps a
-    // catalogued data set are skipped with a log line. The finish is false
+    // Symbolic links and names that are not UTF-8 are skipped with a log
+    // line and listed among the summary's skipped folders with the reason;
+    // a folder that overlaps a catalogued data set is skipped with a log
+    // line. The finish is false
     // when the catalogue could not be opened or written, or when every data
     // set found overlapped one already catalogued.
     void import_local_data(std::vector<std::wstring> root_vec);
@@ -122,7 +124,12 @@ public slots:
     // with the camera's export locked meanwhile. With `remove`, a folder is
     // removed from the camera once all its files and its row are stored
     // here. Fails (finishes false) when any chosen folder was not
-    // catalogued, on abort, and at once when the data set cannot be stored.
+    // catalogued, was catalogued without its video or stayed on the camera
+    // although removal was asked for, on abort, and at once when the data
+    // set cannot be stored. A folder under a name that may not be a path or
+    // URL, one that cannot be made here, or a file that does not arrive (too
+    // slowly, refused) fails that recording alone; a camera that no longer
+    // answers, a full disk or a journal that cannot be written ends the run.
     void import_device_data(std::string hostname, std::wstring data_name, std::vector<std::wstring> data_list,
                             bool remove);
     // Takes the records at the indexes of `delete_list` (all records when

@@ -125,7 +125,7 @@ int audio_player::start_output()
         set_state(state::stopped);
         return k_no_output;
     }
-    log_printf("audio_player::play %s from %.3f s, %zu samples", utf8_from_wide(folder_).c_str(), start_seconds_,
+    log_printf("audio_player::play %s from %.3f s, %zu samples", escaped_bytes(folder_).c_str(), start_seconds_,
                rendering_.size() - first_);
     set_state(state::playing);
     timer_.start();

@@ -70,7 +70,7 @@ struct run_failures {
 unit_result delete_unit(sqlite3* db, run_journal& journal, const data_info& record, const folder_decision& folder,
                         int& error)
 {
-    const std::string where = utf8_from_wide(record.data_path);
+    const std::string where = escaped_bytes(record.data_path);
     if (begin_transaction(db) != 0 || delete_recording(db, record.data_import_id, record.dir_name) != 0) {
         abandon(db);
         log_printf("delete_data row kept %s: the catalogue could not be written", where.c_str());
@@ -171,7 +171,7 @@ bool drop_emptied_data_sets(sqlite3* db, run_journal& journal, const std::set<st
 {
     std::vector<import_data_info> emptied;
     for (const std::string& id : ids) {
-        log_printf("del data_import_id:%s", id.c_str());
+        log_printf("del data_import_id:%s", escaped_bytes(id).c_str());
         int count = 0;
         if (count_recordings(db, id, count) != 0 || count >= 1)
             continue;
@@ -335,7 +335,8 @@ data_set_drop drop_data_set_if_empty(sqlite3* db, const import_data_info& data_s
                                                 : folder_decision{folder_verdict::absent, {}, {}};
     const auto catalogue_failed = [&] {
         abandon(db);
-        log_printf("delete_data data set kept %s: the catalogue could not be written", data_set.id.c_str());
+        log_printf("delete_data data set kept %s: the catalogue could not be written",
+                   escaped_bytes(data_set.id).c_str());
         drop.result = data_set_drop::catalogue_failed;
         return drop;
     };
@@ -345,8 +346,9 @@ data_set_drop drop_data_set_if_empty(sqlite3* db, const import_data_info& data_s
         const int rc = remove_data_set_folder(data_set, folder, journal, drop.kept_entries);
         if (rc != 0 && rc != ENOTEMPTY) {
             abandon(db);
-            log_printf("delete_data data set kept %s: folder not deleted err:%d %s", data_set.id.c_str(), rc,
-                       utf8_from_wide(data_set.local_root).c_str());
+            log_printf("delete_data data set kept %s: folder not deleted err:%d %s",
+                       escaped_bytes(data_set.id).c_str(), rc,
+                       escaped_bytes(data_set.local_root).c_str());
             drop.result = data_set_drop::folder_failed;
             drop.error = rc;
             return drop;
@@ -356,7 +358,7 @@ data_set_drop drop_data_set_if_empty(sqlite3* db, const import_data_info& data_s
         drop.kept_entries = entries_in(data_set.local_root);
     }
     if (drop.kept_entries > 0)
-        log_printf("delete_data keep %s: it is not empty (%d entries)", utf8_from_wide(data_set.local_root).c_str(),
+        log_printf("delete_data keep %s: it is not empty (%d entries)", escaped_bytes(data_set.local_root).c_str(),
                    drop.kept_entries);
     if (commit_transaction(db) != 0)
         return catalogue_failed();
@@ -374,7 +376,7 @@ deletion_outcome delete_data_set(const import_data_info& data_set, bool with_fol
 {
     std::vector<data_info> records;
     if (list_recordings_by_valid_type(data_set, false, false, false, records) != 0) {
-        log_printf("delete_data data set %s: its recordings could not be listed", data_set.id.c_str());
+        log_printf("delete_data data set %s: its recordings could not be listed", escaped_bytes(data_set.id).c_str());
         deletion_outcome outcome;
         outcome.success = false;
         outcome.text = translated(k_not_opened).toStdString();

@@ -73,7 +73,7 @@ data_set_rename_result rename_data_set_and_folder(const import_data_info& data_s
     if (move_folder) {
         const int rc = shell_rename(old_root, new_root);
         if (rc != 0) {
-            log_printf("rename_data_set_and_folder folder err:%d %s", rc, utf8_from_wide(old_root).c_str());
+            log_printf("rename_data_set_and_folder folder err:%d %s", rc, escaped_bytes(old_root).c_str());
             result.refusal =
                 rc == EEXIST || rc == ENOTEMPTY
                     ? QCoreApplication::translate("data_list_widget",
@@ -89,7 +89,7 @@ data_set_rename_result rename_data_set_and_folder(const import_data_info& data_s
     renamed.name = name;
     renamed.local_root = new_root;
     if (rename_data_set(renamed) != 0) {
-        log_printf("rename_data_set_and_folder catalogue err id:%s", data_set.id.c_str());
+        log_printf("rename_data_set_and_folder catalogue err id:%s", escaped_bytes(data_set.id).c_str());
         if (move_folder)
             shell_rename(new_root, old_root);
         result.refusal =

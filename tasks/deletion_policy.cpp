@@ -90,7 +90,8 @@ folder_verdict deletion_policy::folder_rules(const std::string& comparable, cons
     }
     for (const root& r : roots_) {
         if (r.id != own_id && path_is_within(r.folder, comparable)) {
-            log_printf("delete_data keep %s: holds data set %s (%s)", where.c_str(), r.id.c_str(), r.name.c_str());
+            log_printf("delete_data keep %s: holds data set %s (%s)", where.c_str(), escaped_bytes(r.id).c_str(),
+                       escaped_bytes(r.name).c_str());
             return folder_verdict::holds_data_set;
         }
     }
@@ -120,7 +121,7 @@ folder_decision deletion_policy::entry_decision(const std::wstring& path, const 
 
 folder_decision deletion_policy::recording_folder(const data_info& record)
 {
-    const std::string where = utf8_from_wide(record.data_path);
+    const std::string where = escaped_bytes(record.data_path);
     const known_set& set = data_set(record.data_import_id);
     if (!set.found || set.dir_names.count(record.dir_name) == 0 || !plain_name(record.dir_name) ||
         comparable_path(record.data_path) != comparable_path(join_path(set.local_root, record.dir_name)))
@@ -149,7 +150,7 @@ folder_decision deletion_policy::recording_folder(const data_info& record)
 
 folder_decision deletion_policy::data_set_folder(const import_data_info& data_set) const
 {
-    const std::string where = utf8_from_wide(data_set.local_root);
+    const std::string where = escaped_bytes(data_set.local_root);
     std::wstring base;
     std::wstring name;
     if (!split_data_set_folder(data_set.local_root, base, name))

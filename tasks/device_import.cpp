@@ -26,12 +26,16 @@
 #include "platform/keep_awake.h"
 #include "recording/data_info.h"
 #include "tasks/device_import.h"
+#include "tasks/import_outcome.h"
 #include "tasks/local_dir_check.h"
 #include "tasks/run_repair.h"
 
+#include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
@@ -64,7 +68,7 @@ int sync_folder(const std::wstring& path)
     const int rc = ::fsync(fd) == 0 ? 0 : errno;
     ::close(fd);
     if (rc != 0)
-        log_printf("import_device_data fsync errno:%d %s", rc, where.c_str());
+        log_printf("import_device_data fsync errno:%d %s", rc, escaped_bytes(where).c_str());
     return rc;
 }
 
@@ -91,15 +95,64 @@ int check_data_set_folder(const std::wstring& root, const std::wstring& name, st
 // Creates a folder of the run with one exclusive mkdir, announced in the
 // journal first, so that an existing folder (another data set's, or one
 // kept by an earlier removal) is never taken over and a killed run's own
-// folder is found again. Returns 0 or the errno.
+// folder is found again. Returns 0 or the errno; `journal_error` tells a
+// step that could not be announced (the run can take no further step)
+// from a folder that could not be made.
 int create_run_folder(run_journal& journal, const std::string& id, const std::wstring& dir_name,
-                      const std::wstring& folder)
+                      const std::wstring& folder, bool& journal_error)
 {
-    if (const int rc = journal.note(journal_step::folder(id, dir_name, folder)))
+    journal_error = false;
+    if (const int rc = journal.note(journal_step::folder(id, dir_name, folder))) {
+        journal_error = true;
         return rc;
+    }
     if (::mkdir(utf8_from_wide(folder).c_str(), 0777) != 0)
         return errno;
     return 0;
+}
+
+// Whether a failed download ends the whole import. A time-out once the
+// reply's head has come is this file's alone: the camera answered and its
+// body came too slowly (or stalled), and the next request shows whether
+// it still answers at all.
+bool download_ends_import(const camera_reply& reply)
+{
+    if (reply.rtn == ETIMEDOUT && reply.status_code != 0)
+        return false;
+    return is_fatal_import_error(reply.rtn);
+}
+
+// Why a download failed, in the words of a finish's details.
+QString download_failure(const camera_reply& reply)
+{
+    if (reply.rtn != 0)
+        return QString::fromStdString(camera_failure_cause(reply.rtn));
+    return aqs_func_obj::tr("the camera answered %1").arg(reply.status_code);
+}
+
+QString journal_failure(int err)
+{
+    return aqs_func_obj::tr("The import could not be recorded in its journal: %1")
+        .arg(QString::fromStdString(system_error_text(err)));
+}
+
+// is_camera_folder_name's reasons, as a finish tells them.
+const char* const k_name_reasons[][2] = {
+    {"empty", QT_TRANSLATE_NOOP("camera_folder_name", "empty")},
+    {"a dot name", QT_TRANSLATE_NOOP("camera_folder_name", "a dot name")},
+    {"not valid UTF-8", QT_TRANSLATE_NOOP("camera_folder_name", "not valid UTF-8")},
+    {"a control character", QT_TRANSLATE_NOOP("camera_folder_name", "a control character")},
+    {"a blank", QT_TRANSLATE_NOOP("camera_folder_name", "a blank")},
+    {"a path separator", QT_TRANSLATE_NOOP("camera_folder_name", "a path separator")},
+};
+
+QString refused_name_reason(const char* reason)
+{
+    QString words = QString::fromUtf8(reason);
+    for (const auto& r : k_name_reasons)
+        if (std::strcmp(r[0], reason) == 0)
+            words = QCoreApplication::translate("camera_folder_name", r[1]);
+    return aqs_func_obj::tr("the name is refused: %1").arg(words);
 }
 
 // What became of one camera folder.
@@ -108,8 +161,31 @@ struct folder_outcome {
     // Every file arrived whole or the camera has no such file (404), and
     // no request failed: only then may the folder leave the camera.
     bool complete = true;
-    int fatal = 0;  // the error that ends the import, 0 when none
+    // The video was asked for and did not arrive (a 404 is no video).
+    bool video_failed = false;
+    // Why it was not catalogued (translated); empty while nothing failed.
+    QString reason;
 };
+
+// What was imported without its video or kept on the camera, when
+// anything was: "21 recordings imported, 9 without their video; 12 removed
+// from the camera, 9 kept on it" (the removal part only with `remove`).
+QString partial_import_text(const device_import_result& r, bool remove)
+{
+    if (r.without_video == 0 && r.kept_on_camera == 0)
+        return {};
+    QString line = imported_count_text(r.imported);
+    if (r.without_video == 1)
+        line = aqs_func_obj::tr("%1, 1 without its video").arg(line);
+    else if (r.without_video > 1)
+        line = aqs_func_obj::tr("%1, %2 without their video").arg(line).arg(r.without_video);
+    if (remove)
+        line = aqs_func_obj::tr("%1; %2 removed from the camera, %3 kept on it")
+                   .arg(line)
+                   .arg(r.removed)
+                   .arg(r.kept_on_camera);
+    return line;
+}
 
 } // namespace
 
@@ -161,13 +237,14 @@ device_import_result aqs_func_obj::run_device_import(const std::string& hostname
 {
     import_abort_flag = false;
     device_import_result result;
+    result.stopped = true;
     if (data_list.empty()) {
         result.text = tr("No data available for import!").toStdString();
         return result;
     }
 
     const std::wstring& root = app_config().export_root;
-    log_printf("import_device_data mkdir %s num:%zu", utf8_from_wide(join_path(root, data_name)).c_str(),
+    log_printf("import_device_data mkdir %s num:%zu", escaped_bytes(join_path(root, data_name)).c_str(),
                data_list.size());
     std::wstring folder;
     const int check_rc = check_data_set_folder(root, data_name, folder);
@@ -185,35 +262,35 @@ device_import_result aqs_func_obj::run_device_import(const std::string& hostname
     // nothing downloaded could be catalogued, and nothing may leave the
     // camera. Its folder and its row are the journal's first steps.
     sqlite3* db = open_catalogue();
-    const std::string id = db ? make_data_set_id(db, serial, 0) : std::string();
+    if (!db) {
+        aqs_export_unlock(hostname);
+        result.text = tr("Failed to open the catalogue!").toStdString();
+        return result;
+    }
+    const std::string id = make_data_set_id(db, serial, 0);
     run_journal journal;
-    int rc = db ? journal.open(k_journal_camera_import, {id}) : EIO;
-    if (db && rc != 0) {
+    // Before the first download the run ends with what it began taken back.
+    const auto give_up = [&](const QString& text) {
+        take_back_uncatalogued(db, journal.contents(), "import_device_data");
+        journal.close();
         close_catalogue(db);
         aqs_export_unlock(hostname);
-        result.text = tr("The import could not be recorded in its journal: %1")
-                          .arg(QString::fromStdString(system_error_text(rc)))
-                          .toStdString();
+        result.text = text.toStdString();
         return result;
+    };
+    if (const int rc = journal.open(k_journal_camera_import, {id}))
+        return give_up(journal_failure(rc));
+    bool journal_error = false;
+    if (const int rc = create_run_folder(journal, id, std::wstring(), folder, journal_error)) {
+        log_printf("mkdir errno:%d", rc);
+        return give_up(journal_error ? journal_failure(rc) : tr("Failed to create import directory!"));
     }
-    if (rc == 0) {
-        rc = create_run_folder(journal, id, std::wstring(), folder);
-        if (rc != 0)
-            log_printf("mkdir errno:%d", rc);
-    }
-    if (rc == 0 && (journal.note(journal_step::data_set_row(id, folder)) != 0 ||
-                    insert_data_set(db, utf8_from_wide(folder), utf8_from_wide(data_name), serial, id, "") != 0)) {
-        log_printf("import_device_data data set not stored %s", utf8_from_wide(folder).c_str());
-        take_back_uncatalogued(db, journal.contents(), "import_device_data");
-        rc = EIO;
-    }
-    if (rc != 0) {
-        journal.close();
-        if (db)
-            close_catalogue(db);
-        aqs_export_unlock(hostname);
-        result.text = tr("Failed to create import directory!").toStdString();
-        return result;
+    if (const int rc = journal.note(journal_step::data_set_row(id, folder)))
+        return give_up(journal_failure(rc));
+    if (const int rc = insert_data_set(db, utf8_from_wide(folder), utf8_from_wide(data_name), serial, id, "")) {
+        log_printf("import_device_data data set not stored %s", escaped_bytes(folder).c_str());
+        return give_up(
+            tr("The catalogue could not be written: %1").arg(QString::fromStdString(catalogue_error_text(rc))));
     }
 
     std::string fatal_text;
@@ -223,69 +300,83 @@ device_import_result aqs_func_obj::run_device_import(const std::string& hostname
     for (std::size_t index = 0; index < count && !import_abort_flag && fatal_text.empty(); ++index) {
         const std::wstring& dir_name = data_list[index];
         const std::string dir_utf8 = utf8_from_wide(dir_name);
+        const std::string dir_shown = escaped_bytes(dir_utf8);
         if (!locked)
             locked = aqs_export_lock(hostname);
 
         folder_outcome outcome;
-        const char* reason = nullptr;
-        if (!is_camera_folder_name(dir_utf8, &reason) || !seen.insert(dir_name).second) {
-            log_printf("import_device_data skip folder %s: %s", dir_utf8.c_str(), reason ? reason : "repeated");
-            ++result.failed;
-            emit update_import_progress(static_cast<double>(index + 1) / count);
-            continue;
+        const char* refusal = nullptr;
+        if (!is_camera_folder_name(dir_utf8, &refusal)) {
+            log_printf("import_device_data skip folder %s: %s", dir_shown.c_str(), refusal);
+            outcome.reason = refused_name_reason(refusal);
+        } else if (!seen.insert(dir_name).second) {
+            log_printf("import_device_data skip folder %s: repeated", dir_shown.c_str());
+            outcome.reason = tr("listed twice");
         }
 
         const std::wstring recording_folder = join_path(folder, dir_name);
-        log_printf("download %s", dir_utf8.c_str());
-        if (const int err = create_run_folder(journal, id, dir_name, recording_folder)) {
-            log_printf("mkdir errno:%d %s", err, utf8_from_wide(recording_folder).c_str());
-            fatal_text = tr("Failed to create data directory!\n").toStdString() + system_error_text(err);
-            ++result.failed;
-            break;
+        if (outcome.reason.isEmpty()) {
+            log_printf("download %s", dir_shown.c_str());
+            // A folder that cannot be made (a name too long for the disk, a
+            // path past PATH_MAX) fails this recording alone.
+            if (const int err = create_run_folder(journal, id, dir_name, recording_folder, journal_error)) {
+                log_printf("mkdir errno:%d %s", err, escaped_bytes(recording_folder).c_str());
+                if (journal_error)
+                    fatal_text = journal_failure(err).toStdString();
+                outcome.reason = tr("its folder could not be created: %1")
+                                     .arg(QString::fromStdString(system_error_text(err)));
+            }
         }
 
         bool data_file_whole = false;
-        int downloaded = 0;
         for (const char* file_name : k_recording_files) {
-            if (import_abort_flag)
+            if (!outcome.reason.isEmpty() || import_abort_flag)
                 break;
+            const bool data_file = std::strcmp(file_name, "Data.dat") == 0;
             const std::wstring local = join_path(recording_folder, wide_from_utf8(file_name));
             // The HTTP client writes the body to <local>.part and renames it
             // once whole; the journal names both before the request.
             if (const int err = journal.note(journal_step::part(id, dir_name, local + k_part_suffix, local))) {
                 outcome.complete = false;
-                outcome.fatal = err;
-                fatal_text = tr("Failed to download data!\n").toStdString() + system_error_text(err);
+                fatal_text = journal_failure(err).toStdString();
+                outcome.reason = QString::fromStdString(fatal_text);
                 break;
             }
             const camera_reply reply = download_camera_file(hostname, dir_name, file_name, local, &import_abort_flag);
             if (reply.rtn == 0 && reply.status_code == 200) {
-                ++downloaded;
-                if (std::string(file_name) == "Data.dat")
-                    data_file_whole = true;
+                data_file_whole = data_file_whole || data_file;
                 continue;
             }
-            log_printf("download_file rtn:%d status_code:%d %s %s", reply.rtn, reply.status_code, dir_utf8.c_str(),
+            log_printf("download_file rtn:%d status_code:%d %s %s", reply.rtn, reply.status_code, dir_shown.c_str(),
                        file_name);
             // Only a file the camera says it does not have may be missing
             // from a folder that leaves the camera.
-            if (reply.rtn != 0 || reply.status_code != 404)
+            const bool absent = reply.rtn == 0 && reply.status_code == 404;
+            if (!absent)
                 outcome.complete = false;
-            if (is_fatal_import_error(reply.rtn)) {
-                outcome.fatal = reply.rtn;
+            if (!absent && std::strcmp(file_name, "Data.mp4") == 0)
+                outcome.video_failed = true;
+            if (data_file && reply.rtn != ECANCELED)
+                outcome.reason = tr("Data.dat could not be downloaded: %1").arg(download_failure(reply));
+            if (download_ends_import(reply)) {
                 fatal_text = tr("Failed to download data!\n").toStdString() + system_error_text(reply.rtn);
+                outcome.reason = tr("%1 could not be downloaded: %2")
+                                     .arg(QString::fromUtf8(file_name), download_failure(reply));
                 break;
             }
         }
 
-        if (downloaded > 0 && data_file_whole && !import_abort_flag) {
+        if (outcome.reason.isEmpty() && data_file_whole && !import_abort_flag) {
             data_info record;
             bool first_frame = false;
             const int load_rc = load_recording_record(recording_folder, record, &first_frame);
             if (load_rc != 0 || !first_frame) {
-                log_printf("import_device_data no frame rtn:%d %s", load_rc, dir_utf8.c_str());
-            } else if (insert_recording(db, make_data_list_row(record, id)) != 0) {
-                log_printf("data_list_db_insert %s", dir_utf8.c_str());
+                log_printf("import_device_data no frame rtn:%d %s", load_rc, dir_shown.c_str());
+                outcome.reason = load_rc != 0 ? tr("Data.dat could not be read") : tr("Data.dat holds no frame");
+            } else if (const int insert_rc = insert_recording(db, make_data_list_row(record, id))) {
+                log_printf("data_list_db_insert %s", dir_shown.c_str());
+                outcome.reason = tr("The catalogue could not be written: %1")
+                                     .arg(QString::fromStdString(catalogue_error_text(insert_rc)));
             } else {
                 outcome.catalogued = true;
                 if (!app_name_stored)
@@ -293,25 +384,37 @@ device_import_result aqs_func_obj::run_device_import(const std::string& hostname
             }
         }
 
-        if (outcome.catalogued)
+        if (outcome.catalogued) {
             ++result.imported;
-        else
+            if (outcome.video_failed)
+                ++result.without_video;
+        } else {
             ++result.failed;
+            if (outcome.reason.isEmpty())
+                outcome.reason = import_abort_flag ? tr("the import was stopped") : tr("Data.dat could not be read");
+            result.skipped.push_back({dir_name, outcome.reason.toStdString()});
+        }
 
         // The row is committed (each insert is its own transaction) and each
         // file was flushed by the download before its rename; the folder
         // entries reach the disk too before the camera is told to drop its
         // copy.
-        if (remove && outcome.catalogued && outcome.complete && !import_abort_flag) {
-            const bool recording_synced = sync_folder(recording_folder) == 0;
-            if (sync_folder(folder) == 0 && recording_synced) {
-                const camera_reply reply = remove_camera_folder(hostname, dir_name);
-                if (reply.rtn == 0 && reply.status_code == 200)
-                    ++result.removed;
-                else
-                    log_printf("http_client_request rd rtn:%d status_code:%d %s", reply.rtn, reply.status_code,
-                               dir_utf8.c_str());
+        if (remove && outcome.catalogued) {
+            bool removed = false;
+            if (outcome.complete && !import_abort_flag) {
+                const bool recording_synced = sync_folder(recording_folder) == 0;
+                if (sync_folder(folder) == 0 && recording_synced) {
+                    const camera_reply reply = remove_camera_folder(hostname, dir_name);
+                    removed = reply.rtn == 0 && reply.status_code == 200;
+                    if (!removed)
+                        log_printf("http_client_request rd rtn:%d status_code:%d %s", reply.rtn, reply.status_code,
+                                   dir_shown.c_str());
+                }
             }
+            if (removed)
+                ++result.removed;
+            else
+                ++result.kept_on_camera;
         }
         emit update_import_progress(static_cast<double>(index + 1) / count);
     }
@@ -329,18 +432,26 @@ device_import_result aqs_func_obj::run_device_import(const std::string& hostname
     close_catalogue(db);
     aqs_export_unlock(hostname);
 
-    const bool aborted = import_abort_flag;
+    // First why the run ended early, or what could not be imported; then
+    // what was imported only in part.
+    result.stopped = !fatal_text.empty() || import_abort_flag;
+    QStringList lines;
     if (!fatal_text.empty())
-        result.text = fatal_text;
-    else if (aborted)
-        result.text = tr("Data import aborted").toStdString();
+        lines << QString::fromStdString(fatal_text);
+    else if (import_abort_flag)
+        lines << tr("Data import aborted");
     else if (result.failed > 0)
-        result.text = tr("%1 of %2 recordings could not be imported. They are still on the camera.")
-                          .arg(result.failed)
-                          .arg(static_cast<int>(count))
-                          .toStdString();
+        lines << tr("%1 of %2 recordings could not be imported. They are still on the camera.")
+                     .arg(result.failed)
+                     .arg(static_cast<int>(count));
+    const QString partial = partial_import_text(result, remove);
+    if (!partial.isEmpty())
+        lines << partial;
+    const QString text = lines.join(QLatin1Char('\n'));
+    result.text = text.toStdString();
     result.success = result.text.empty();
-    log_printf("import_device_data finish %d imported:%d failed:%d removed:%d", result.success ? 1 : 0,
-               result.imported, result.failed, result.removed);
+    log_printf("import_device_data finish %d imported:%d failed:%d removed:%d without_video:%d kept_on_camera:%d",
+               result.success ? 1 : 0, result.imported, result.failed, result.removed, result.without_video,
+               result.kept_on_camera);
     return result;
 }

@@ -61,7 +61,7 @@ void aqs_func_obj::update_device(search_device_info d, std::wstring path, secret
     const double steps = static_cast<double>(std::max<std::int64_t>(size, 0) + 3);
     const int refusal = file ? firmware_refusal(path, file.get(), size) : open_err;
     if (refusal != 0) {
-        log_printf("update_device firmware refused:%d %s", refusal, utf8_from_wide(path).c_str());
+        log_printf("update_device firmware refused:%d %s", refusal, escaped_bytes(path).c_str());
         password.wipe();
         emit update_device_sent(0, false);
         emit update_device_finish(false, tr("Failed to read firmware!").toStdString());

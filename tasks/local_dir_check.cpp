@@ -69,7 +69,8 @@ QString check_local_import_dir(const QUrl& url, std::wstring& root, fs_type_read
     long long type = 0;
     const int rc = read_type ? read_type(path_utf8, type) : statfs_type(path_utf8, type);
     if (rc == 0 && is_network_fs_type(type)) {
-        log_printf("check_local_dir network fs:0x%llx %s", static_cast<unsigned long long>(type), path_utf8.c_str());
+        log_printf("check_local_dir network fs:0x%llx %s", static_cast<unsigned long long>(type),
+                   escaped_bytes(path_utf8).c_str());
         return not_local;
     }
 
@@ -100,7 +101,7 @@ bool overlaps_catalogued_data_set(const std::wstring& folder, const char* who, i
     for (const import_data_info& s : data_sets) {
         const std::string theirs = comparable_path(s.local_root);
         if (path_is_within(mine, theirs) || path_is_within(theirs, mine)) {
-            log_printf("%s overlap:%s %s", who, utf8_from_wide(folder).c_str(), utf8_from_wide(s.local_root).c_str());
+            log_printf("%s overlap:%s %s", who, escaped_bytes(folder).c_str(), escaped_bytes(s.local_root).c_str());
             if (other)
                 *other = s;
             return true;

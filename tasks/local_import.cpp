@@ -48,9 +48,17 @@ struct scanned_data_set {
 
 struct scan_result {
     std::vector<scanned_data_set> sets;
-    int total = 0;    // units of the progress: counted recordings and refused folders
-    int refused = 0;  // folders the scan would not take, each a skipped unit
+    int total = 0;  // units of the progress: counted recordings and refused folders
+    // Folders the scan would not take, each a skipped unit.
+    std::vector<skipped_folder> refused;
 };
+
+// A reason marked for translation in the context "local_import", as a
+// skipped folder holds it.
+std::string scan_reason(const char* text)
+{
+    return QCoreApplication::translate("local_import", text).toStdString();
+}
 
 std::wstring last_name(const std::wstring& path)
 {
@@ -71,9 +79,11 @@ bool leads_to_folder(const std::string& path_utf8)
 // outside the chosen one, or the chosen one itself, a second data set. A
 // name that is not UTF-8 is refused too: it has no faithful wide form, so
 // its row would name another folder or share its name with one. Each
-// refusal is logged and counted; links to files and other entries are no
-// folders and are passed over.
-std::vector<std::wstring> child_folders(const std::wstring& folder, int& refused)
+// refusal is logged and joins `refused` named `label`/<entry> (the entry
+// escaped as in the log); links to files and other entries are no folders
+// and are passed over.
+std::vector<std::wstring> child_folders(const std::wstring& folder, const std::wstring& label,
+                                        std::vector<skipped_folder>& refused)
 {
     std::vector<folder_entry> entries;
     list_folder_entries(folder, entries);
@@ -81,16 +91,18 @@ std::vector<std::wstring> child_folders(const std::wstring& folder, int& refused
     std::vector<std::wstring> out;
     for (const folder_entry& e : entries) {
         const std::string path = base + "/" + e.name;
+        const std::wstring shown = label + L"/" + wide_from_utf8(escaped_bytes(e.name));
         if (e.kind == folder_entry::link) {
             if (leads_to_folder(path)) {
-                log_printf("import_local_data skip link %s/%s", base.c_str(), escaped_bytes(e.name).c_str());
-                ++refused;
+                log_printf("import_local_data skip link %s/%s", escaped_bytes(base).c_str(),
+                           escaped_bytes(e.name).c_str());
+                refused.push_back({shown, scan_reason(QT_TRANSLATE_NOOP("local_import", "a symbolic link"))});
             }
         } else if (e.kind == folder_entry::folder) {
             if (!is_valid_utf8(e.name)) {
-                log_printf("import_local_data skip name not UTF-8 %s/%s", base.c_str(),
+                log_printf("import_local_data skip name not UTF-8 %s/%s", escaped_bytes(base).c_str(),
                            escaped_bytes(e.name).c_str());
-                ++refused;
+                refused.push_back({shown, scan_reason(QT_TRANSLATE_NOOP("local_import", "the name is not UTF-8"))});
             } else {
                 out.push_back(join_path(folder, wide_from_utf8(e.name)));
             }
@@ -111,17 +123,17 @@ scan_result scan_chosen_folders(const std::vector<std::wstring>& roots)
         const std::wstring folder = without_trailing_separator(normalise_separators(roots[r]));
         const std::wstring name = last_name(folder);
         if (name.empty() || name == L"." || name == L"..") {
-            log_printf("import_local_data refused name %s", utf8_from_wide(folder).c_str());
-            ++scan.refused;
+            log_printf("import_local_data refused name %s", escaped_bytes(folder).c_str());
+            scan.refused.push_back({folder, scan_reason(QT_TRANSLATE_NOOP("local_import", "the name is . or .."))});
             continue;
         }
-        const std::vector<std::wstring> subs = child_folders(folder, scan.refused);
+        const std::vector<std::wstring> subs = child_folders(folder, name, scan.refused);
         if (subs.empty())
             continue;
         const std::size_t first = sets.size();
         sets.push_back({folder, name, static_cast<int>(first), r, {}, {}});
         for (const std::wstring& sub : subs) {
-            std::vector<std::wstring> recordings = child_folders(sub, scan.refused);
+            std::vector<std::wstring> recordings = child_folders(sub, name + L"/" + last_name(sub), scan.refused);
             sets[first].recordings.push_back(sub);
             sets[first].counted.push_back(recordings.empty());
             if (recordings.empty()) {
@@ -139,7 +151,7 @@ scan_result scan_chosen_folders(const std::vector<std::wstring>& roots)
             sets.push_back(std::move(second));
         }
     }
-    scan.total += scan.refused;
+    scan.total += static_cast<int>(scan.refused.size());
     return scan;
 }
 
@@ -155,12 +167,12 @@ bool read_recording(const std::wstring& folder, data_list_row& row, std::string&
     if (rc == ENOENT)
         return false;
     if (rc != 0) {
-        log_printf("import_local_data skip err:%d %s", rc, utf8_from_wide(folder).c_str());
+        log_printf("import_local_data skip err:%d %s", rc, escaped_bytes(folder).c_str());
         unreadable = true;
         return false;
     }
     if (!first_frame) {
-        log_printf("import_local_data skip no frame %s", utf8_from_wide(folder).c_str());
+        log_printf("import_local_data skip no frame %s", escaped_bytes(folder).c_str());
         unreadable = true;
         return false;
     }
@@ -198,8 +210,8 @@ int find_overlap(sqlite3* db, const scanned_data_set& set, const std::vector<sto
             continue;
         const std::string other = comparable_path(s.local_root);
         if (path_is_within(folder, other) || path_is_within(other, folder)) {
-            log_printf("import_local_data overlap:%s %s", utf8_from_wide(set.folder).c_str(),
-                       utf8_from_wide(s.local_root).c_str());
+            log_printf("import_local_data overlap:%s %s", escaped_bytes(set.folder).c_str(),
+                       escaped_bytes(s.local_root).c_str());
             found = true;
             other_name = s.name;
             return 0;
@@ -230,7 +242,7 @@ store_outcome store_data_set(sqlite3* db, run_journal& journal, const scanned_da
             data_list_row& row = rows[i];
             row.data_import_id = id;
             if (insert_recording(db, row) != 0) {
-                log_printf("data_list_db_insert %s", row.dir_name.c_str());
+                log_printf("data_list_db_insert %s", escaped_bytes(row.dir_name).c_str());
                 outcome = store_outcome::failed;
                 break;
             }
@@ -263,8 +275,9 @@ void aqs_func_obj::import_local_data(std::vector<std::wstring> root_vec)
         return;
     }
     // Refused folders are finished units from the start.
+    summary.skipped = scan.refused;
     int processed = 0;
-    while (processed < scan.refused)
+    while (processed < static_cast<int>(scan.refused.size()))
         emit update_import_local_progress(static_cast<double>(++processed) / total);
 
     sqlite3* db = open_catalogue();
@@ -301,7 +314,8 @@ void aqs_func_obj::import_local_data(std::vector<std::wstring> root_vec)
                     app_name = recording_app;
                 rows.push_back(std::move(row));
             } else if (unreadable) {
-                summary.skipped.push_back(set.name + L"/" + last_name(set.recordings[i]));
+                summary.skipped.push_back({set.name + L"/" + last_name(set.recordings[i]),
+                                           scan_reason(QT_TRANSLATE_NOOP("local_import", "not readable"))});
             }
             // The units of the progress are the folders the scan counted; a
             // skipped one is a finished unit too, so the progress reaches 1.
@@ -316,7 +330,7 @@ void aqs_func_obj::import_local_data(std::vector<std::wstring> root_vec)
         if (outcome == store_outcome::failed) {
             // A catalogue that refuses one write refuses the next: a full
             // disk, a read-only file, a lock held past the busy time-out.
-            log_printf("import_local_data data set not stored %s", utf8_from_wide(set.folder).c_str());
+            log_printf("import_local_data data set not stored %s", escaped_bytes(set.folder).c_str());
             summary.not_stored += static_cast<int>(rows.size());
             write_failed = true;
             break;

@@ -1,18 +1,21 @@
 #include "tasks/local_import_summary.h"
 
 #include <QCoreApplication>
-#include <QStringList>
 
 QString summary_text(const local_import_summary& summary)
 {
-    QString text = summary.imported == 1
-                       ? QCoreApplication::translate("local_import_summary", "1 recording imported")
-                       : QCoreApplication::translate("local_import_summary", "%1 recordings imported")
-                             .arg(summary.imported);
-    if (!summary.skipped.empty())
-        text = QCoreApplication::translate("local_import_summary", "%1, %2 skipped: not readable")
-                   .arg(text)
-                   .arg(summary.skipped.size());
+    QString text = imported_count_text(summary.imported);
+    if (!summary.skipped.empty()) {
+        const std::string reason = common_skip_reason(summary.skipped);
+        text = reason.empty()
+                   ? QCoreApplication::translate("local_import_summary", "%1, %2 skipped")
+                         .arg(text)
+                         .arg(summary.skipped.size())
+                   : QCoreApplication::translate("local_import_summary", "%1, %2 skipped: %3")
+                         .arg(text)
+                         .arg(summary.skipped.size())
+                         .arg(QString::fromStdString(reason));
+    }
     if (summary.not_stored > 0)
         text = QCoreApplication::translate("local_import_summary",
                                            "%1, %2 not stored: the catalogue could not be written")
@@ -25,8 +28,5 @@ QString summary_text(const local_import_summary& summary)
 
 QString skipped_names_text(const local_import_summary& summary)
 {
-    QStringList lines;
-    for (const std::wstring& name : summary.skipped)
-        lines << QString::fromStdWString(name);
-    return lines.join(QLatin1Char('\n'));
+    return skipped_folders_text(summary.skipped);
 }

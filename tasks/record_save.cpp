@@ -44,7 +44,7 @@ void undo(std::vector<file_step>& steps)
             continue;
         const int err = step.existed ? write_file_atomically(step.path, step.old_bytes) : delete_file(step.path);
         if (err)
-            log_printf("save_record_edits undo errno:%d %s", err, utf8_from_wide(step.path).c_str());
+            log_printf("save_record_edits undo errno:%d %s", err, escaped_bytes(step.path).c_str());
     }
 }
 
@@ -84,7 +84,7 @@ record_save_result save_record_edits(const data_info& stored, const data_info& e
         add_step(picture, [&picture_jpeg, picture] {
             const int err = write_file_atomically(picture, picture_jpeg);
             if (err)
-                log_printf("save_record_edits picture errno:%d %s", err, utf8_from_wide(picture).c_str());
+                log_printf("save_record_edits picture errno:%d %s", err, escaped_bytes(picture).c_str());
             return err;
         });
     }
@@ -93,7 +93,7 @@ record_save_result save_record_edits(const data_info& stored, const data_info& e
     for (file_step& step : steps) {
         if (!remember_old(step)) {
             result.error = EIO;
-            log_printf("save_record_edits cannot keep the old %s", utf8_from_wide(step.path).c_str());
+            log_printf("save_record_edits cannot keep the old %s", escaped_bytes(step.path).c_str());
         } else {
             result.error = step.write();
         }
@@ -110,11 +110,11 @@ record_save_result save_record_edits(const data_info& stored, const data_info& e
             result.error = update_recording_time(edited.data_import_id, edited.dir_name, edited.time);
             // The row goes back to what the files hold again.
             if (result.error != 0 && update_recording(stored) != 0)
-                log_printf("save_record_edits catalogue row not put back %s", utf8_from_wide(edited.dir_name).c_str());
+                log_printf("save_record_edits catalogue row not put back %s", escaped_bytes(edited.dir_name).c_str());
         }
         if (result.error != 0) {
             result.catalogue_failed = true;
-            log_printf("save_record_edits catalogue err:%d %s", result.error, utf8_from_wide(edited.dir_name).c_str());
+            log_printf("save_record_edits catalogue err:%d %s", result.error, escaped_bytes(edited.dir_name).c_str());
         }
     }
     if (result.error != 0) {

@@ -199,7 +199,7 @@ void aqs_func_obj::gen_report(std::vector<data_info>* data_info_vector, std::vec
         keep_awake awake("Writing reports");
         const report_staging staging(cfg.lang_id == 1, report_settings_of(cfg), word_msword_flag() == 1,
                                      cfg.report_logo);
-        log_printf("gen_report:%s", utf8_from_wide(folder).c_str());
+        log_printf("gen_report:%s", escaped_bytes(folder).c_str());
         const int made = make_directories(folder);
         if (made != 0) {
             success = false;
@@ -231,7 +231,7 @@ void aqs_func_obj::gen_report(std::vector<data_info>* data_info_vector, std::vec
                 }
                 const data_info& listed = records[std::size_t(index)];
                 if (!is_directory(listed.data_path)) {
-                    log_printf("gen_report %s not exist", utf8_from_wide(listed.data_path).c_str());
+                    log_printf("gen_report %s not exist", escaped_bytes(listed.data_path).c_str());
                     ++done;
                     continue;
                 }
@@ -339,7 +339,7 @@ bool aqs_func_obj::write_one_report(const data_info& listed, const std::wstring&
     if (ok) {
         const int ret = write_file_atomically(file, staging.discharge_bytes());
         if (ret != 0) {
-            log_printf("gen_report %s: errno %d %s", utf8_from_wide(file).c_str(), ret,
+            log_printf("gen_report %s: errno %d %s", escaped_bytes(file).c_str(), ret,
                        system_error_text(ret).c_str());
             ok = false;
         }
@@ -368,7 +368,7 @@ bool aqs_func_obj::write_one_report(const data_info& listed, const std::wstring&
         // report left there would look whole without its pictures.
         const bool left = path_exists(file);
         const int removed = left ? delete_file(file) : 0;
-        log_printf("gen_report %s could not be written or filled%s", utf8_from_wide(file).c_str(),
+        log_printf("gen_report %s could not be written or filled%s", escaped_bytes(file).c_str(),
                    !left ? "" : removed == 0 ? ", removed" : ", could not be removed");
     }
     return ok;

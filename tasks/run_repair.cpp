@@ -75,7 +75,7 @@ void take_back_parts(const journal_contents& journal, const std::string& who)
             continue;
         const journal_item& item = step.items.front();
         if (remove_file(item.path))
-            log_printf("%s removed part file %s", who.c_str(), u8(item.path).c_str());
+            log_printf("%s removed part file %s", who.c_str(), escaped_bytes(item.path).c_str());
     }
 }
 
@@ -101,12 +101,13 @@ int take_back_recording_folders(sqlite3* db, const journal_contents& journal, co
             remove_file(file);
         const int rc = remove_folder_if_empty(item.path);
         if (rc == 0)
-            log_printf("%s removed recording folder %s (not catalogued)", who.c_str(), u8(item.path).c_str());
+            log_printf("%s removed recording folder %s (not catalogued)", who.c_str(),
+                       escaped_bytes(item.path).c_str());
         else if (rc == ENOTEMPTY)
-            log_printf("%s kept %s: it is not empty (%d entries)", who.c_str(), u8(item.path).c_str(),
+            log_printf("%s kept %s: it is not empty (%d entries)", who.c_str(), escaped_bytes(item.path).c_str(),
                        entries_of(item.path));
         else if (rc != ENOENT)
-            log_printf("%s kept %s: err:%d", who.c_str(), u8(item.path).c_str(), rc);
+            log_printf("%s kept %s: err:%d", who.c_str(), escaped_bytes(item.path).c_str(), rc);
     }
     return 0;
 }
@@ -147,21 +148,23 @@ int take_back_data_sets(sqlite3* db, const journal_contents& journal, const std:
             folder_rc = remove_folder_if_empty(folder->second);
             if (folder_rc == ENOTEMPTY) {
                 log_printf("%s kept data set %s: its folder %s is not empty (%d entries)", who.c_str(), id.c_str(),
-                           u8(folder->second).c_str(), entries_of(folder->second));
+                           escaped_bytes(folder->second).c_str(), entries_of(folder->second));
                 continue;
             }
             if (folder_rc != 0 && folder_rc != ENOENT) {
                 log_printf("%s kept data set %s: its folder %s err:%d", who.c_str(), id.c_str(),
-                           u8(folder->second).c_str(), folder_rc);
+                           escaped_bytes(folder->second).c_str(), folder_rc);
                 continue;
             }
         }
         if (found) {
             if (const int rc = delete_data_set_row(db, id))
                 return rc;
-            log_printf("%s removed empty data set %s (%s)", who.c_str(), id.c_str(), u8(data_set.local_root).c_str());
+            log_printf("%s removed empty data set %s (%s)", who.c_str(), id.c_str(),
+                       escaped_bytes(data_set.local_root).c_str());
         } else if (folder_rc == 0) {
-            log_printf("%s removed data set folder %s (not catalogued)", who.c_str(), u8(folder->second).c_str());
+            log_printf("%s removed data set folder %s (not catalogued)", who.c_str(),
+                       escaped_bytes(folder->second).c_str());
         }
     }
     return 0;
@@ -209,12 +212,13 @@ int finish_removals(sqlite3* db, const journal_contents& journal, const std::str
             if (!catalogued)
                 continue;
             if (!removal_done(item, gone)) {
-                log_printf("%s kept the row of %s: its removal had begun", who.c_str(), u8(item.path).c_str());
+                log_printf("%s kept the row of %s: its removal had begun", who.c_str(),
+                           escaped_bytes(item.path).c_str());
                 continue;
             }
             if (const int rc = delete_recording(db, item.data_set, item.dir_name))
                 return rc;
-            log_printf("%s removed the row of deleted recording %s", who.c_str(), u8(item.path).c_str());
+            log_printf("%s removed the row of deleted recording %s", who.c_str(), escaped_bytes(item.path).c_str());
         }
     }
 
@@ -231,19 +235,20 @@ int finish_removals(sqlite3* db, const journal_contents& journal, const std::str
             return EIO;
         if (drop.result == data_set_drop::dropped)
             log_printf("%s removed data set %s left empty by the deletion (%s)", who.c_str(), id.c_str(),
-                       u8(data_set.local_root).c_str());
+                       escaped_bytes(data_set.local_root).c_str());
         else if (drop.result == data_set_drop::folder_failed)
             log_printf("%s kept data set %s: its folder err:%d", who.c_str(), id.c_str(), drop.error);
     }
     return 0;
 }
 
+// The journal's file name as log lines show it.
 std::string journal_name(const std::wstring& path)
 {
     std::wstring folder;
     std::wstring name;
     split_path(path, folder, name);
-    return u8(name);
+    return escaped_bytes(name);
 }
 
 } // namespace
@@ -274,8 +279,8 @@ run_repair_summary finish_killed_runs()
         journal_contents journal;
         std::string error;
         if (rc != 0 || !parse_run_journal(text, journal, error)) {
-            log_printf("run_repair kept unreadable journal %s: %s", u8(path).c_str(),
-                       rc != 0 ? ("err:" + std::to_string(rc)).c_str() : error.c_str());
+            log_printf("run_repair kept unreadable journal %s: %s", escaped_bytes(path).c_str(),
+                       rc != 0 ? ("err:" + std::to_string(rc)).c_str() : escaped_bytes(error).c_str());
             ++summary.unreadable;
             continue;
         }
@@ -286,7 +291,7 @@ run_repair_summary finish_killed_runs()
             continue;
         }
 
-        log_printf("run_repair finishing %s run:%s", name.c_str(), journal.run.c_str());
+        log_printf("run_repair finishing %s run:%s", name.c_str(), escaped_bytes(journal.run).c_str());
         sqlite3* db = open_catalogue();
         if (!db) {
             log_printf("run_repair kept journal %s: the catalogue could not be opened", name.c_str());

@@ -33,7 +33,7 @@ sound_export_result export_sound_files(const std::vector<data_info>& records, co
             r.files.push_back(file);
             continue;
         }
-        log_printf("export_sound_files err:%d,%s", ret, utf8_from_wide(file).c_str());
+        log_printf("export_sound_files err:%d,%s", ret, escaped_bytes(file).c_str());
         if (r.failed++ == 0) {
             r.error = ret;
             r.first_failed = file;

@@ -136,7 +136,7 @@ void import_data_box_widget::on_connect_btn_clicked()
         QCoreApplication::instance(), "camera_connect",
         [ip, abort] {
             data_list r;
-            r.rc = aqs_read_data_list(ip, r.names, abort.get());
+            r.rc = aqs_read_every_folder(ip, r.names, abort.get());
             return r;
         },
         [row](data_list r) {

@@ -388,7 +388,9 @@ void import_operate_widget::go_to_step(int step)
         next_btn_->setStyleSheet(QString::fromLatin1(k_style_push_button));
         next_btn_->setEnabled(true);
         cancel_btn_->setEnabled(false);
-        end_label_->setText(succeeded_ ? tr("Data import succeeded") : tr("Data import failed"));
+        end_label_->setText(succeeded_ ? tr("Data import succeeded")
+                            : stopped_ ? tr("Data import failed")
+                                       : tr("Data import incomplete"));
         end_picture_->setStyleSheet(QStringLiteral("background-image:url(:/TAqsViewer/Resources/%1.png);"
                                                    "background-repeat:no-repeat;background-position:center center;")
                                         .arg(succeeded_ ? QStringLiteral("import_success")
@@ -628,13 +630,27 @@ void import_operate_widget::update_import_progress(double x)
     progress_->setFormat(exporting_text(x * 100));
 }
 
+void import_operate_widget::import_data_result(device_import_result result)
+{
+    stopped_ = result.stopped;
+    finish_details_ = skipped_folders_text(result.skipped);
+}
+
 void import_operate_widget::import_data_finish(bool success, std::string info)
 {
     if (step_ != 2)
         return;
     succeeded_ = success;
-    if (!success)
-        show_msg_box(this, tr("Data import aborted"), QString::fromStdString(info), msg_icon_warning);
+    if (!success) {
+        // An export that went through every recording but not wholly is no
+        // abort: the box says what was imported and what stays.
+        auto* box = new t_aqs_msg_box(this, stopped_ ? tr("Data import aborted") : tr("Data import incomplete"),
+                                      QString::fromStdString(info), msg_icon_warning, 1);
+        box->setObjectName(QStringLiteral("import_finish_box"));
+        box->set_details(finish_details_);
+        box->setWindowModality(Qt::WindowModal);
+        box->show();
+    }
     go_to_step(3);
 }
 

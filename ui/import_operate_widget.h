@@ -6,6 +6,7 @@
 #pragma once
 
 #include "device/device_records.h"
+#include "tasks/device_import.h"
 #include "ui/t_aqs_widget.h"
 
 #include <QString>
@@ -63,6 +64,9 @@ public slots:
     void input_item_mouse_down(int row);
     void connect_device_index(int row, std::vector<std::wstring> names);
     void update_import_progress(double x);
+    // The export's whole result, just before its finish: what the finish
+    // box says under Details, and whether the export ended early.
+    void import_data_result(device_import_result result);
     void import_data_finish(bool success, std::string info);
     void msg_ok_import_data_abort();
     void on_input_remove_device_data_state_changed(int state);
@@ -91,6 +95,8 @@ private:
     bool device_has_data_mode_ = false;
     bool connected_ = false;
     bool succeeded_ = false;   // the export's finish said so
+    bool stopped_ = true;      // the export ended before its last recording
+    QString finish_details_;   // the recordings it did not take, with why
     bool finishing_ = false;   // the data-set panel's reload was asked for
     std::vector<std::wstring> device_names_;  // the connected camera's folders
     std::vector<std::wstring> shown_names_;   // one per row of the data list

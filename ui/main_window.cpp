@@ -461,6 +461,10 @@ void TAqsViewer::changeEvent(QEvent* event)
 
 void TAqsViewer::closeEvent(QCloseEvent* event)
 {
+    if (ask_to_abort_import_before_closing()) {
+        event->ignore();
+        return;
+    }
     log_line("user exit");
     QMainWindow::closeEvent(event);
 }

@@ -293,6 +293,11 @@ private:
     // The wizard with the window's connections; in device-has-data mode
     // when `kept_names` is given.
     void show_import_wizard(const std::vector<std::wstring>* kept_names);
+    // While a camera import runs, the window closes only once it has been
+    // aborted and has taken back what it began: true when one runs (the
+    // question is then asked, and a Confirm closes the window after the
+    // import's finish).
+    bool ask_to_abort_import_before_closing();
     void probe_word();
     void connect_preview_scroll_bar();
     void build_page_row(QWidget* parent, QLayout* column);
@@ -396,6 +401,8 @@ private:
     // is a camera found alone asked about unexported data.
     bool first_discovery_ = true;
     import_operate_widget* import_wizard_ = nullptr;
+    // The window was closed during a camera import and the abort confirmed.
+    bool close_after_import_ = false;
     // Discovery and the status monitor (QThreads, children of the window),
     // the status bar of the camera build and the statuses of the last poll.
     device_search* search_ = nullptr;

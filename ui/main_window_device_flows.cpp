@@ -66,6 +66,8 @@ void TAqsViewer::show_import_wizard(const std::vector<std::wstring>* kept_names)
             &TAqsViewer::get_device_data_name_cancle);
     connect(task_worker_, &aqs_func_obj::update_import_progress, wizard,
             &import_operate_widget::update_import_progress);
+    connect(task_worker_, &aqs_func_obj::import_device_data_result, wizard,
+            &import_operate_widget::import_data_result);
     connect(task_worker_, &aqs_func_obj::import_data_finish, wizard, &import_operate_widget::import_data_finish);
     connect(wizard->local_data_button(), &QPushButton::clicked, this, &TAqsViewer::on_import_operate_local_data);
     connect(web_worker_, &aqs_web_func_obj::device_data_name, wizard, &import_operate_widget::update_device_data_name);
@@ -117,6 +119,32 @@ void TAqsViewer::start_import_device_has_data(QString data_name, std::vector<std
 void TAqsViewer::import_data_abort()
 {
     task_worker_->import_abort_flag = true;
+}
+
+bool TAqsViewer::ask_to_abort_import_before_closing()
+{
+    if (!import_wizard_ || import_wizard_->step() != 2)
+        return false;
+    if (close_after_import_)
+        return true;
+    auto* box = new t_aqs_msg_box(import_wizard_, tr("Warning"),
+                                  tr("A data import is running. Abort it and close the window?"), msg_icon_question,
+                                  2);
+    box->setWindowModality(Qt::WindowModal);
+    connect(box, &t_aqs_msg_box::msg_ok, this, [this] {
+        // The import may have ended while the question was open.
+        if (!import_wizard_ || import_wizard_->step() != 2) {
+            close();
+            return;
+        }
+        log_line("TAqsViewer close: the running import is aborted first");
+        close_after_import_ = true;
+        // The finish comes once the import has taken back what it began.
+        connect(task_worker_, &aqs_func_obj::import_data_finish, this, &QWidget::close, Qt::QueuedConnection);
+        import_data_abort();
+    });
+    box->show();
+    return true;
 }
 
 void TAqsViewer::import_data_finish_refesh_data_list()

@@ -118,6 +118,39 @@ TEST(camera_replies, a_flood_of_unusable_elements_is_told_sixteen_times_and_coun
     EXPECT_EQ(log.lines().size(), 34u);
 }
 
+// The refused names are kept for the callers that tell them: each once,
+// in the order of the usable ones (last element first), with its reason,
+// and no more than the limit however many a camera lists.
+TEST(camera_replies, refused_names_are_kept_once_each_up_to_their_limit)
+{
+    log_capture log;
+    std::vector<std::wstring> names;
+    std::vector<refused_folder_name> refused;
+    const std::string body = R"(["rec_a","a b","..","a b","x\ty",5,"rec_b"])";
+    EXPECT_EQ(read_data_list_reply(body.data(), body.size(), names, &refused), 0);
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"rec_b", L"rec_a"}));
+    std::vector<std::string> told;
+    for (const refused_folder_name& r : refused)
+        told.push_back(r.name + ": " + r.reason);
+    EXPECT_EQ(told, (std::vector<std::string>{"x\ty: a control character", "a b: a blank", "..: a dot name"}));
+    EXPECT_TRUE(log.has("aqs_read_data_list element 1 skipped: folder a b listed twice"));
+
+    std::string many = "[";
+    for (std::size_t i = 0; i < k_refused_names_kept + 5; ++i)
+        many += (i ? ",\"" : "\"") + std::to_string(i) + " b\"";
+    many += "]";
+    EXPECT_EQ(read_data_list_reply(many.data(), many.size(), names, &refused), 0);
+    EXPECT_TRUE(names.empty());
+    EXPECT_EQ(refused.size(), k_refused_names_kept);
+    EXPECT_EQ(refused.front().name, std::to_string(k_refused_names_kept + 4) + " b");
+    EXPECT_TRUE(log.has("aqs_read_data_list element skipped: folder name refused: " +
+                        std::to_string(k_refused_names_kept + 5 - 16) + " more lines like these not logged"));
+
+    // An unreadable list leaves none from an earlier one.
+    EXPECT_EQ(read_data_list_reply("{}", 2, names, &refused), 2);
+    EXPECT_TRUE(refused.empty());
+}
+
 TEST(camera_replies, status_members_taken_by_type_and_range)
 {
     log_capture log;

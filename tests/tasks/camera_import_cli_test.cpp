@@ -170,3 +170,69 @@ TEST_F(camera_import_cli_test, a_process_killed_mid_import_leaves_a_consistent_c
         EXPECT_EQ(stored.count(f), 1u) << f;
     EXPECT_EQ(removed(camera).count("rec_00"), 0u);
 }
+
+TEST_F(camera_import_cli_test, a_refused_folder_name_is_listed_counted_and_stays_on_the_camera)
+{
+    // rec_01 is listed a second time under a name with a blank, which no
+    // request may carry.
+    fake_camera camera;
+    start(camera, R"({"http":{"folder_aliases":{"20240303 with blank":"rec_01"}}})");
+    const QString ip = QString::fromStdString(camera.address());
+
+    cli_run r = taqs({"camera", "list", ip, "--names"});
+    ASSERT_EQ(r.exit_code, 0) << r.error.toStdString();
+    const QJsonArray list = r.document.array();
+    ASSERT_EQ(list.size(), 4);
+    EXPECT_EQ(list[3].toObject(),
+              (QJsonObject{{"dir", "20240303 with blank"}, {"refused", "a blank"}, {"name", QJsonValue::Null}}));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(list[i].toObject().contains("refused"));
+
+    r = taqs({"camera", "import", ip, "Site R", "--remove"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.json.value("success").toBool(true), false);
+    EXPECT_EQ(r.json.value("text").toString(),
+              "1 of 4 recordings could not be imported. They are still on the camera.");
+    EXPECT_EQ(r.error, "taqs: 1 of 4 recordings could not be imported. They are still on the camera.");
+    EXPECT_EQ(r.json.value("imported").toInt(), 3);
+    EXPECT_EQ(r.json.value("failed").toInt(), 1);
+    EXPECT_EQ(r.json.value("removed").toInt(), 3);
+    EXPECT_EQ(r.json.value("without_video").toInt(-1), 0);
+    EXPECT_EQ(r.json.value("kept_on_camera").toInt(-1), 0);
+    EXPECT_EQ(r.json.value("skipped").toArray(),
+              (QJsonArray{QJsonObject{{"dir_name", "20240303 with blank"},
+                                      {"reason", "the name is refused: a blank"}}}));
+    EXPECT_EQ(removed(camera), (std::set<std::string>{"rec_00", "rec_01", "rec_02"}));
+    for (const QJsonObject& e : camera.events("http"))
+        EXPECT_FALSE(e.value("target").toString().contains("blank")) << e.value("target").toString().toStdString();
+
+    // Chosen by name, it is counted the same.
+    r = taqs({"camera", "import", ip, "Only R", "--select", "20240303 with blank"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.json.value("text").toString(),
+              "1 of 1 recordings could not be imported. They are still on the camera.");
+    EXPECT_FALSE(data_set_named(L"Only R").has_value());
+}
+
+TEST_F(camera_import_cli_test, a_catalogue_that_cannot_be_written_is_told_as_such)
+{
+    // The catalogue's journal cannot take the pages the data set's row
+    // changes, as on a full disk (SIGXFSZ ignored, so the write fails).
+    fake_camera camera;
+    start(camera);
+    ASSERT_EQ(taqs({"list"}).exit_code, 0);
+    const cli_run r = run_cli("/bin/sh", QStringList{"-c", "trap '' XFSZ; exec prlimit --fsize=8192 \"$0\" \"$@\"",
+                                                     TAQS_CLI, "camera", "import",
+                                                     QString::fromStdString(camera.address()), "Full"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(r.json.value("text").toString().startsWith("The catalogue could not be written: "))
+        << r.json.value("text").toString().toStdString();
+    EXPECT_EQ(r.error, "taqs: " + r.json.value("text").toString());
+    EXPECT_FALSE(data_set_named(L"Full").has_value());
+    EXPECT_FALSE(QDir(QString::fromStdWString(path(L"export/Full"))).exists());
+    const std::vector<QJsonObject> events = camera.events("http");
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().value("route").toString(), "/ef");
+    for (const QJsonObject& e : events)
+        EXPECT_NE(e.value("route").toString(), "/file");
+}

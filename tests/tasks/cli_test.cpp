@@ -43,8 +43,10 @@ TEST_F(task_test, cli_imports_removes_and_deletes)
     ASSERT_EQ(write_sample_data_set(path(L"broken site"), {broken}), 0);
     r = taqs({"import", QString::fromStdWString(path(L"broken site"))});
     EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.json["success"], false);
     EXPECT_EQ(r.json["imported"], 0);
-    EXPECT_EQ(r.json["skipped"], (QJsonArray{"broken site/rec_00"}));
+    EXPECT_EQ(r.json["skipped"],
+              (QJsonArray{QJsonObject{{"dir_name", "broken site/rec_00"}, {"reason", "not readable"}}}));
     EXPECT_TRUE(r.error.contains("taqs: 0 recordings imported, 1 skipped: not readable")) << r.error.toStdString();
 
     r = taqs({"import", site});

@@ -10,16 +10,19 @@
 #include "core/run_journal.h"
 #include "core/text_convert.h"
 #include "tasks/device_import.h"
+#include "tests/support/device_timing_scope.h"
 #include "tests/support/fake_camera.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <climits>
 #include <set>
 #include <sys/mount.h>
 
@@ -142,6 +145,24 @@ protected:
         EXPECT_EQ(seen.back(), "/ef");
     }
     std::string folder_of(const std::wstring& name) const { return utf8_from_wide(export_root + L"/" + name); }
+    // Part files left anywhere under the export root.
+    std::vector<std::string> part_files() const
+    {
+        std::vector<std::string> out;
+        QDirIterator files(QString::fromStdWString(export_root), QDir::Files | QDir::Hidden,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext())
+            if (files.next().endsWith(".part"))
+                out.push_back(files.filePath().toStdString());
+        return out;
+    }
+    static std::vector<std::string> skips(const device_import_result& r)
+    {
+        std::vector<std::string> out;
+        for (const skipped_folder& s : r.skipped)
+            out.push_back(utf8_from_wide(s.dir_name) + ": " + s.reason);
+        return out;
+    }
 
     std::wstring camera_root;
     std::wstring export_root;
@@ -217,19 +238,25 @@ TEST_F(device_import_test, a_folder_leaves_the_camera_only_when_it_is_stored_her
         bool catalogued;   // rec_01
         bool rd_sent;      // for rec_01
         int removed;       // folders the camera confirmed removing
-        bool run_succeeds;
+        int kept;          // catalogued folders still on the camera
+        const char* text;  // the finish: nothing short of a whole import is plain success
     };
+    const char* const one_failed = "1 of 3 recordings could not be imported. They are still on the camera.";
+    const char* const one_kept = "3 recordings imported; 2 removed from the camera, 1 kept on it";
     const fault_case cases[] = {
-        {"Data.dat answered 500", R"("files":{"rec_01/Data.dat":{"status":500}})", false, false, 2, false},
-        {"Data.dat answered 403", R"("files":{"rec_01/Data.dat":{"status":403}})", false, false, 2, false},
-        {"Data.dat cut short", R"("files":{"rec_01/Data.dat":{"short_body":100}})", false, false, 2, false},
-        {"Data.dat reset mid-body", R"("files":{"rec_01/Data.dat":{"reset":"mid_body"}})", false, false, 2, false},
-        {"Data.dat without length", R"("files":{"rec_01/Data.dat":{"no_content_length":true}})", false, false, 2,
-         false},
-        {"Data.dat chunked", R"("files":{"rec_01/Data.dat":{"chunked":true}})", false, false, 2, false},
-        {"note refused", R"("files":{"rec_01/note.json":{"status":500}})", true, false, 2, true},
-        {"note closed without a reply", R"("files":{"rec_01/note.json":{"close":true}})", true, false, 2, true},
-        {"removal refused", R"("routes":{"/rd":{"status":500}})", true, true, 0, true},
+        {"Data.dat answered 500", R"("files":{"rec_01/Data.dat":{"status":500}})", false, false, 2, 0, one_failed},
+        {"Data.dat answered 403", R"("files":{"rec_01/Data.dat":{"status":403}})", false, false, 2, 0, one_failed},
+        {"Data.dat cut short", R"("files":{"rec_01/Data.dat":{"short_body":100}})", false, false, 2, 0, one_failed},
+        {"Data.dat reset mid-body", R"("files":{"rec_01/Data.dat":{"reset":"mid_body"}})", false, false, 2, 0,
+         one_failed},
+        {"Data.dat without length", R"("files":{"rec_01/Data.dat":{"no_content_length":true}})", false, false, 2, 0,
+         one_failed},
+        {"Data.dat chunked", R"("files":{"rec_01/Data.dat":{"chunked":true}})", false, false, 2, 0, one_failed},
+        {"note refused", R"("files":{"rec_01/note.json":{"status":500}})", true, false, 2, 1, one_kept},
+        {"note closed without a reply", R"("files":{"rec_01/note.json":{"close":true}})", true, false, 2, 1,
+         one_kept},
+        {"removal refused", R"("routes":{"/rd":{"status":500}})", true, true, 0, 3,
+         "3 recordings imported; 0 removed from the camera, 3 kept on it"},
     };
     int n = 0;
     for (const fault_case& c : cases) {
@@ -237,11 +264,12 @@ TEST_F(device_import_test, a_folder_leaves_the_camera_only_when_it_is_stored_her
         start_camera(std::string(R"({"http":{)") + c.plan + "}}");
         const std::wstring name = L"case " + std::to_wstring(n++);
         const device_import_result r = run(name, k_three, true);
-        EXPECT_EQ(r.success, c.run_succeeds);
+        EXPECT_FALSE(r.success);
+        EXPECT_EQ(r.text, c.text);
         EXPECT_EQ(r.removed, c.removed);
-        if (!c.run_succeeds) {
-            EXPECT_EQ(r.text, "1 of 3 recordings could not be imported. They are still on the camera.");
-        }
+        EXPECT_EQ(r.kept_on_camera, c.kept);
+        EXPECT_EQ(r.without_video, 0);
+        EXPECT_EQ(r.skipped.size(), c.catalogued ? 0u : 1u);
         EXPECT_EQ(progress.back(), 1.0);
         const std::optional<import_data_info> set = data_set_named(name);
         ASSERT_TRUE(set);
@@ -309,7 +337,7 @@ TEST_F(device_import_test, the_data_set_is_stored_before_anything_is_downloaded)
              raw_column("create trigger refuse_set before insert on data_import "
                         "begin select raise(fail, 'refused'); end");
          },
-         "Failed to create import directory!"},
+         "The catalogue could not be written: constraint failed"},
         // Root writes through file modes: a folder in the catalogue's place
         // cannot be opened by anyone.
         {"catalogue cannot be opened",
@@ -317,7 +345,7 @@ TEST_F(device_import_test, the_data_set_is_stored_before_anything_is_downloaded)
              ASSERT_TRUE(QFile::remove(QString::fromStdString(catalogue)));
              ASSERT_TRUE(QDir().mkpath(QString::fromStdString(catalogue)));
          },
-         "Failed to create import directory!"},
+         "Failed to open the catalogue!"},
     };
     for (const store_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -367,17 +395,129 @@ TEST_F(device_import_test, unusable_and_repeated_folder_names_count_as_failed)
 {
     start_camera();
     const device_import_result r =
-        run(L"Odd", {L"rec_00", L"..", L"a/b", L"", L"rec_00", L"rec_02"}, true);
+        run(L"Odd", {L"rec_00", L"..", L"a/b", L"", L"rec_00", L"20240303 with blank", L"rec_02"}, true);
     EXPECT_FALSE(r.success);
-    EXPECT_EQ(r.text, "4 of 6 recordings could not be imported. They are still on the camera.");
+    EXPECT_FALSE(r.stopped);
+    EXPECT_EQ(r.text, "5 of 7 recordings could not be imported. They are still on the camera.");
     EXPECT_EQ(r.imported, 2);
-    EXPECT_EQ(r.failed, 4);
-    EXPECT_EQ(progress.size(), 6u);
+    EXPECT_EQ(r.failed, 5);
+    EXPECT_EQ(skips(r), (std::vector<std::string>{"..: the name is refused: a dot name",
+                                                  "a/b: the name is refused: a path separator",
+                                                  ": the name is refused: empty", "rec_00: listed twice",
+                                                  "20240303 with blank: the name is refused: a blank"}));
+    EXPECT_EQ(progress.size(), 7u);
     for (const std::string& s : requests_seen())
         if (s.rfind("file ", 0) == 0) {
             EXPECT_TRUE(s.rfind("file rec_00/", 0) == 0 || s.rfind("file rec_02/", 0) == 0) << s;
         }
     EXPECT_EQ(removed_folders(), (std::set<std::string>{"rec_00", "rec_02"}));
+}
+
+TEST_F(device_import_test, a_recording_folder_that_cannot_be_made_fails_that_recording_alone)
+{
+    // An export root so deep that a 200-byte folder name takes the path
+    // past PATH_MAX, while the other recordings' files still fit.
+    std::wstring deep = path(L"deep");
+    while (utf8_from_wide(deep).size() < PATH_MAX - 200)
+        deep += L"/" + std::wstring(100, L'd');
+    ASSERT_LT(utf8_from_wide(deep).size() + 40, static_cast<std::size_t>(PATH_MAX));
+    struct folder_case {
+        const char* what;
+        std::wstring root;
+        std::wstring name;  // served as rec_01
+    };
+    const folder_case cases[] = {
+        {"a name over 255 bytes", export_root, std::wstring(300, L'x')},
+        {"a path over PATH_MAX", deep, std::wstring(200, L'y')},
+    };
+    int n = 0;
+    for (const folder_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app_config().export_root = c.root;
+        export_root = c.root;
+        start_camera(R"({"http":{"folder_aliases":{")" + utf8_from_wide(c.name) + R"(":"rec_01"}}})");
+        const std::wstring name = L"Long " + std::to_wstring(n++);
+        const device_import_result r = run(name, {L"rec_00", c.name, L"rec_02"}, true);
+        EXPECT_FALSE(r.success);
+        EXPECT_EQ(r.text, "1 of 3 recordings could not be imported. They are still on the camera.");
+        EXPECT_EQ(r.imported, 2);
+        EXPECT_EQ(r.failed, 1);
+        EXPECT_EQ(r.removed, 2);
+        EXPECT_EQ(skips(r), std::vector<std::string>{utf8_from_wide(c.name) +
+                                                     ": its folder could not be created: File name too long"});
+        EXPECT_EQ(progress.back(), 1.0);
+        const std::optional<import_data_info> set = data_set_named(name);
+        ASSERT_TRUE(set);
+        EXPECT_EQ(catalogued(set->id), (std::set<std::string>{"rec_00", "rec_02"}));
+        // The camera is never asked for that folder's files, nor told to
+        // drop it.
+        EXPECT_EQ(removed_folders(), (std::set<std::string>{"rec_00", "rec_02"}));
+        for (const std::string& s : requests_seen())
+            EXPECT_EQ(s.find(utf8_from_wide(c.name)), std::string::npos) << s;
+        EXPECT_NE(log_text().find("mkdir errno:36 "), std::string::npos);
+        camera.stop();
+    }
+}
+
+TEST_F(device_import_test, a_slow_or_failed_file_fails_its_recording_alone_and_is_told)
+{
+    // Once 200 ms have passed since its head, a download must bring 64 KiB
+    // in every 200 ms; the trickled file brings a few hundred bytes.
+    device_timing timing;
+    timing.download_window_ms = 200;
+    device_timing_scope shorter(timing);
+    ASSERT_TRUE(write_test_file(QString::fromStdWString(camera_root + L"/rec_01/Data.mp4"), QByteArray(200000, 'v')));
+    const std::string trickled = R"({"trickle":0.002,"trickle_from":"body"})";
+    struct slow_case {
+        const char* what;
+        std::string plan;  // members of the plan's "http" object
+        bool remove;
+        int imported, without_video, removed, kept;
+        const char* text;
+        std::vector<std::string> skipped;
+    };
+    const slow_case cases[] = {
+        {"data file trickled", R"("files":{"rec_01/Data.dat":)" + trickled + "}", true, 2, 0, 2, 0,
+         "1 of 3 recordings could not be imported. They are still on the camera.",
+         {"rec_01: Data.dat could not be downloaded: timed out"}},
+        {"video trickled", R"("files":{"rec_01/Data.mp4":)" + trickled + "}", true, 3, 1, 2, 1,
+         "3 recordings imported, 1 without its video; 2 removed from the camera, 1 kept on it", {}},
+        {"video refused", R"("files":{"rec_01/Data.mp4":{"status":500}})", true, 3, 1, 2, 1,
+         "3 recordings imported, 1 without its video; 2 removed from the camera, 1 kept on it", {}},
+        {"video and every removal refused",
+         R"("files":{"rec_01/Data.mp4":{"status":500}},"routes":{"/rd":{"status":500}})",
+         true, 3, 1, 0, 3, "3 recordings imported, 1 without its video; 0 removed from the camera, 3 kept on it", {}},
+        {"video refused, nothing to remove", R"("files":{"rec_01/Data.mp4":{"status":500}})", false, 3, 1, 0, 0,
+         "3 recordings imported, 1 without its video", {}},
+    };
+    int n = 0;
+    for (const slow_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start_camera(R"({"http":{)" + c.plan + "}}");
+        const std::wstring name = L"Slow " + std::to_wstring(n++);
+        const device_import_result r = run(name, k_three, c.remove);
+        EXPECT_FALSE(r.success);
+        EXPECT_FALSE(r.stopped);
+        EXPECT_EQ(r.text, c.text);
+        EXPECT_EQ(r.imported, c.imported);
+        EXPECT_EQ(r.failed, 3 - c.imported);
+        EXPECT_EQ(r.without_video, c.without_video);
+        EXPECT_EQ(r.removed, c.removed);
+        EXPECT_EQ(r.kept_on_camera, c.kept);
+        EXPECT_EQ(skips(r), c.skipped);
+        // The run went on after rec_01, and rec_01 stays on the camera.
+        EXPECT_EQ(progress.back(), 1.0);
+        EXPECT_EQ(removed_folders().count("rec_01"), 0u);
+        const std::vector<std::string> seen = requests_seen();
+        EXPECT_NE(std::find(seen.begin(), seen.end(), "file rec_02/Data.dat"), seen.end());
+        EXPECT_EQ(seen.back(), "/ef");
+        EXPECT_EQ(part_files(), std::vector<std::string>{});
+        const std::optional<import_data_info> set = data_set_named(name);
+        ASSERT_TRUE(set);
+        EXPECT_EQ(catalogued(set->id).count("rec_01") == 1, c.imported == 3);
+        EXPECT_EQ(QDir(QString::fromStdString(folder_of(name + L"/rec_01"))).exists(), c.imported == 3);
+        camera.stop();
+    }
 }
 
 TEST_F(device_import_test, a_run_that_catalogues_nothing_leaves_nothing_behind)
@@ -398,6 +538,8 @@ TEST_F(device_import_test, a_camera_that_falls_silent_ends_the_run_and_keeps_wha
     const device_import_result r = run(L"Silent", k_three, true);
     EXPECT_FALSE(r.success);
     EXPECT_EQ(r.text, "Failed to download data!\n" + system_error_text(ETIMEDOUT));
+    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(skips(r), std::vector<std::string>{"rec_01: note.json could not be downloaded: timed out"});
     EXPECT_EQ(progress, (std::vector<double>{1.0 / 3, 2.0 / 3}));
     expect_only_rec_00_moved(L"Silent");
 }
@@ -429,6 +571,9 @@ TEST_F(device_import_test, abort_stops_before_the_next_folder_and_removes_nothin
         run(L"Aborted", k_three, true, [this] { worker.worker()->import_abort_flag = true; });
     EXPECT_FALSE(r.success);
     EXPECT_EQ(r.text, "Data import aborted");
+    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(skips(r), std::vector<std::string>{"rec_01: the import was stopped"});
+    EXPECT_EQ(part_files(), std::vector<std::string>{});
     expect_only_rec_00_moved(L"Aborted");
 }
 

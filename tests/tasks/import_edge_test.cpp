@@ -103,9 +103,9 @@ TEST_F(import_edge_test, names_links_and_bytes_the_scan_refuses_or_takes_literal
         std::vector<expected_set> sets;
         std::vector<std::string> log_lines;  // "@" stands for the case folder
         int units;                           // progress signals
+        std::vector<std::string> skipped;    // "<dir_name>: <reason>", "@" as above
     };
     const char* const completed = "Local data import completed!";
-    const char* const nothing = "No data available for import!";
     const scan_case cases[] = {
         {"a folder named x\\.. is its own folder",
          [this](const std::string& b) {
@@ -114,20 +114,22 @@ TEST_F(import_edge_test, names_links_and_bytes_the_scan_refuses_or_takes_literal
              canary(b + "/plant");
          },
          "plant/x\\..", true, completed,
-         {{"x\\..", "plant/x\\..", {"rec_00", "rec_01"}}}, {}, 2},
+         {{"x\\..", "plant/x\\..", {"rec_00", "rec_01"}}}, {}, 2, {}},
         {"x\\.. below a chosen folder is a second-level data set",
          [this](const std::string& b) {
              write_data_set(w(b + "/plant"), 1);
              write_data_set(w(b + "/plant/x\\.."), 2);
          },
          "plant", true, completed,
-         {{"plant", "plant", {"rec_00"}}, {"x\\.._plant", "plant/x\\..", {"rec_00", "rec_01"}}}, {}, 3},
+         {{"plant", "plant", {"rec_00"}}, {"x\\.._plant", "plant/x\\..", {"rec_00", "rec_01"}}}, {}, 3, {}},
         {"a chosen folder named ..",
          [this](const std::string& b) { write_data_set(w(b + "/site"), 2); },
-         "site/..", true, nothing, {}, {"import_local_data refused name @/site/.."}, 1},
+         "site/..", true, "0 recordings imported, 1 skipped: the name is . or ..", {},
+         {"import_local_data refused name @/site/.."}, 1, {"@/site/..: the name is . or .."}},
         {"a chosen folder named .",
          [this](const std::string& b) { write_data_set(w(b + "/site"), 2); },
-         "site/.", true, nothing, {}, {"import_local_data refused name @/site/."}, 1},
+         "site/.", true, "0 recordings imported, 1 skipped: the name is . or ..", {},
+         {"import_local_data refused name @/site/."}, 1, {"@/site/.: the name is . or .."}},
         {"a link out of the chosen folder",
          [this](const std::string& b) {
              write_data_set(w(b + "/outside/set"), 2);
@@ -136,21 +138,22 @@ TEST_F(import_edge_test, names_links_and_bytes_the_scan_refuses_or_takes_literal
              link("../outside/set", b + "/chosen/link");
          },
          "chosen", true, completed, {{"chosen", "chosen", {"rec_00", "rec_01"}}},
-         {"import_local_data skip link @/chosen/link"}, 3},
+         {"import_local_data skip link @/chosen/link"}, 3, {"chosen/link: a symbolic link"}},
         {"a link back to the chosen folder",
          [this](const std::string& b) {
              write_data_set(w(b + "/chosen"), 2);
              link(".", b + "/chosen/self");
          },
          "chosen", true, completed, {{"chosen", "chosen", {"rec_00", "rec_01"}}},
-         {"import_local_data skip link @/chosen/self"}, 3},
+         {"import_local_data skip link @/chosen/self"}, 3, {"chosen/self: a symbolic link"}},
         {"nothing but a link",
          [this](const std::string& b) {
              write_data_set(w(b + "/outside"), 2);
              QDir().mkpath(QString::fromStdString(b + "/chosen"));
              link("../outside", b + "/chosen/link");
          },
-         "chosen", true, nothing, {}, {"import_local_data skip link @/chosen/link"}, 1},
+         "chosen", true, "0 recordings imported, 1 skipped: a symbolic link", {},
+         {"import_local_data skip link @/chosen/link"}, 1, {"chosen/link: a symbolic link"}},
         {"a link inside a recording folder",
          [this](const std::string& b) {
              write_data_set(w(b + "/outside"), 2);
@@ -158,7 +161,7 @@ TEST_F(import_edge_test, names_links_and_bytes_the_scan_refuses_or_takes_literal
              link("../../outside", b + "/chosen/rec_00/deeper");
          },
          "chosen", true, completed, {{"chosen", "chosen", {"rec_00", "rec_01"}}},
-         {"import_local_data skip link @/chosen/rec_00/deeper"}, 3},
+         {"import_local_data skip link @/chosen/rec_00/deeper"}, 3, {"chosen/rec_00/deeper: a symbolic link"}},
         {"a recording name that is not UTF-8 beside the one it would become",
          [this](const std::string& b) {
              write_data_set(w(b + "/chosen"), 1);
@@ -166,7 +169,7 @@ TEST_F(import_edge_test, names_links_and_bytes_the_scan_refuses_or_takes_literal
              recording_named(b + "/chosen", "r\xef\xbf\xbd", "Replacement");
          },
          "chosen", true, completed, {{"chosen", "chosen", {"rec_00", "r\xef\xbf\xbd"}}},
-         {"import_local_data skip name not UTF-8 @/chosen/r\\xff"}, 3},
+         {"import_local_data skip name not UTF-8 @/chosen/r\\xff"}, 3, {"chosen/r\\xff: the name is not UTF-8"}},
         {"a data-set folder named in Latin-1",
          [this](const std::string& b) {
              write_data_set(w(b + "/chosen"), 1);
@@ -174,7 +177,8 @@ TEST_F(import_edge_test, names_links_and_bytes_the_scan_refuses_or_takes_literal
              rename_raw(b + "/chosen/cafe", b + "/chosen/caf\xe9");
          },
          "chosen", true, completed, {{"chosen", "chosen", {"rec_00"}}},
-         {"import_local_data skip name not UTF-8 @/chosen/caf\\xe9"}, 2},
+         {"import_local_data skip name not UTF-8 @/chosen/caf\\xe9"}, 2,
+         {"chosen/caf\\xe9: the name is not UTF-8"}},
     };
 
     int index = 0;
@@ -206,6 +210,10 @@ TEST_F(import_edge_test, names_links_and_bytes_the_scan_refuses_or_takes_literal
         const std::string log = log_text();
         for (const std::string& line : c.log_lines)
             EXPECT_NE(log.find(at(line, base)), std::string::npos) << at(line, base);
+        QStringList skipped;
+        for (const std::string& line : c.skipped)
+            skipped << QString::fromStdString(at(line, base));
+        EXPECT_EQ(skipped_names_text(finish.summary), skipped.join('\n'));
 
         std::vector<import_data_info> added;
         for (const import_data_info& s : data_sets())
@@ -245,14 +253,29 @@ TEST_F(import_edge_test, taqs_import_counts_refused_folders_as_finished_units)
     cli_run r = taqs({"import", QString::fromStdString(chosen)});
     EXPECT_EQ(r.exit_code, 0) << r.error.toStdString();
     EXPECT_EQ(r.json["success"], true);
-    EXPECT_EQ(r.json["skipped"], QJsonArray{});
-    local_import_summary taken;
-    taken.imported = r.json["imported"].toInt();
-    EXPECT_GT(taken.imported, 0);
-    EXPECT_EQ(r.json["text"], summary_text(taken));
+    // Each refused folder is listed with why.
+    EXPECT_EQ(r.json["skipped"], (QJsonArray{QJsonObject{{"dir_name", "chosen/link"}, {"reason", "a symbolic link"}},
+                                             QJsonObject{{"dir_name", "chosen/r\\xff"},
+                                                         {"reason", "the name is not UTF-8"}}}));
+    EXPECT_EQ(r.json["imported"], 2);
+    EXPECT_EQ(r.json["text"], "2 recordings imported, 2 skipped");
     EXPECT_EQ(r.progress, (QStringList{"0.25", "0.5", "0.75", "1"}));
     ASSERT_EQ(data_sets().size(), 1u);
     EXPECT_EQ(dir_names(recordings_of(data_sets()[0].id)), (std::vector<std::string>{"rec_00", "rec_01"}));
+
+    // A folder holding refused names only: nothing imported, which the
+    // document says as the exit status does.
+    const std::string only_links = home.u8path() + "/only_links";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(only_links)));
+    link("../outside", only_links + "/link");
+    r = taqs({"import", QString::fromStdString(only_links)});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.json, (QJsonObject{{"success", false},
+                                   {"text", "0 recordings imported, 1 skipped: a symbolic link"},
+                                   {"imported", 0},
+                                   {"skipped", QJsonArray{QJsonObject{{"dir_name", "only_links/link"},
+                                                                      {"reason", "a symbolic link"}}}}}));
+    EXPECT_EQ(r.error, "taqs: 0 recordings imported, 1 skipped: a symbolic link");
 
     // The command line takes "spare/site/.." as the folder it names, spare,
     // whose data set is site: no data set is named "..".

@@ -169,9 +169,13 @@ TEST_F(import_test, unreadable_recordings_are_skipped_with_a_log_line)
     EXPECT_TRUE(mixed.success);
     EXPECT_EQ(mixed.text, "1 recording imported, 5 skipped: not readable");
     EXPECT_EQ(mixed.summary.imported, 1);
-    EXPECT_EQ(mixed.summary.skipped,
-              (std::vector<std::wstring>{L"damaged/rec_01", L"damaged/rec_02", L"damaged/rec_03",
-                                         L"all broken/rec_01", L"all broken/rec_02"}));
+    std::vector<std::wstring> skipped;
+    for (const skipped_folder& s : mixed.summary.skipped) {
+        skipped.push_back(s.dir_name);
+        EXPECT_EQ(s.reason, "not readable");
+    }
+    EXPECT_EQ(skipped, (std::vector<std::wstring>{L"damaged/rec_01", L"damaged/rec_02", L"damaged/rec_03",
+                                                  L"all broken/rec_01", L"all broken/rec_02"}));
     ASSERT_NE(data_set_named(L"damaged"), std::nullopt);
     EXPECT_EQ(dir_names(recordings_of(data_set_named(L"damaged")->id)), (std::vector<std::string>{"rec_00"}));
     EXPECT_EQ(data_set_named(L"all broken"), std::nullopt);

@@ -6,9 +6,11 @@
 // the device-has-data mode, and a whole export into the data-set panel.
 #include "core/app_config.h"
 #include "core/app_context.h"
+#include "core/run_journal.h"
 #include "core/text_convert.h"
 #include "device/aqs_web_func_obj.h"
 #include "tasks/aqs_func_obj.h"
+#include "tests/support/device_timing_scope.h"
 #include "tests/support/fake_camera.h"
 #include "tests/ui/window_fixture.h"
 #include "tests/ui/window_helpers.h"
@@ -21,11 +23,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -95,6 +102,35 @@ protected:
         const bool asked = t_aqs_msg_box::next_answer() == msg_answer::none;
         t_aqs_msg_box::set_next_answer(msg_answer::none);
         return asked ? t_aqs_msg_box::last_answered() : msg_box_record{};
+    }
+
+    // The unexported-data prompt confirmed for `camera` holding `names`,
+    // then every recording chosen for a new data set `name`, removal ticked
+    // as `remove` says: the export runs when this returns.
+    import_operate_widget* export_all(TAqsViewer* win, const fake_camera& camera,
+                                      const std::vector<std::wstring>& names, const QString& name, bool remove)
+    {
+        t_aqs_msg_box::set_next_answer(msg_answer::ok);
+        emit win->web_worker()->device_has_data(device_of(camera), names);
+        QApplication::processEvents();
+        import_operate_widget* w = win->import_wizard();
+        EXPECT_NE(w, nullptr);
+        if (!w)
+            return nullptr;
+        EXPECT_TRUE(wait_until([w] { return w->shown_names().size() == 3; }));
+        child<QCheckBox>(w, "remove_box")->setChecked(remove);
+        QTest::mouseClick(button(w, "select_all_btn"), Qt::LeftButton);
+        child<QLineEdit>(w, "name_edit")->setText(name);
+        EXPECT_EQ(next_answered(w).title, "");
+        EXPECT_EQ(w->step(), 2);
+        return w;
+    }
+    static std::vector<std::string> routes(const fake_camera& camera)
+    {
+        std::vector<std::string> out;
+        for (const QJsonObject& e : camera.events("http"))
+            out.push_back(e.value("route").toString().toStdString());
+        return out;
     }
 
     QString camera_root;
@@ -604,4 +640,93 @@ TEST_F(import_wizard_test, enter_goes_on_and_escape_cancels_and_every_step_fits_
     QTest::keyClick(child<QLineEdit>(w, "name_edit"), Qt::Key_Escape);
     run_deferred_deletes();
     EXPECT_TRUE(w.isNull());
+}
+
+TEST_F(import_wizard_test, closing_the_window_during_an_export_asks_then_aborts_it_and_leaves_nothing_behind)
+{
+    // The first recording's data file comes a byte every 50 ms: the window
+    // is closed while its part file is being written.
+    fake_camera camera;
+    start(camera, R"({"http":{"files":{"rec_2/Data.dat":{"trickle":0.05,"trickle_from":"body"}}}})");
+    // The wizard reads the start of that file too, for its size: a short
+    // deadline for replies into memory ends that read soon.
+    device_timing timing;
+    timing.memory_reply_ms = 300;
+    device_timing_scope shorter(timing);
+    TAqsViewer* win = open();
+    import_operate_widget* w = export_all(win, camera, {L"rec_2", L"rec_1", L"rec_0"}, "Closing", true);
+    ASSERT_NE(w, nullptr);
+    const QString folder = QString::fromStdWString(path(L"export/Closing"));
+    ASSERT_TRUE(wait_until([&] { return QFile::exists(folder + "/rec_2/Data.dat.part"); }));
+
+    // Cancel: the export goes on, the window stays.
+    t_aqs_msg_box::set_next_answer(msg_answer::cancel);
+    win->close();
+    EXPECT_EQ(t_aqs_msg_box::last_answered().text, "A data import is running. Abort it and close the window?");
+    EXPECT_EQ(t_aqs_msg_box::last_answered().buttons, 2);
+    EXPECT_TRUE(win->isVisible());
+    EXPECT_EQ(w->step(), 2);
+    EXPECT_EQ(log_count("user exit"), 0);
+
+    // Confirm: the window closes once the export has taken back its steps.
+    t_aqs_msg_box::set_next_answer(msg_answer::ok);
+    win->close();
+    EXPECT_TRUE(win->isVisible());
+    ASSERT_TRUE(wait_until([win] { return !win->isVisible(); }));
+    EXPECT_EQ(log_count("user exit"), 1);
+    const std::vector<std::string> seen = routes(camera);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), "/ef");
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "/rd"), 0);
+    EXPECT_TRUE(data_sets().empty());
+    EXPECT_FALSE(QDir(folder).exists());
+    QDirIterator files(home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        EXPECT_FALSE(files.next().endsWith(".part")) << files.filePath().toStdString();
+    EXPECT_TRUE(QDir(QString::fromStdWString(journal_folder())).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(import_wizard_test, a_partial_export_says_what_was_imported_and_what_stays)
+{
+    // rec_1 is listed again under a name with a blank, and rec_0's video is
+    // refused: the box tells both, with the refused name under Details.
+    QTemporaryDir shots;
+    ASSERT_TRUE(shots.isValid());
+    for (const QString& suffix : k_screenshot_languages) {
+        SCOPED_TRACE(suffix.toStdString());
+        shown_language language(suffix);
+        ASSERT_TRUE(language.ready());
+        // A camera of its own each time: the last one let go of rec_1 and rec_2.
+        fake_camera camera;
+        start(camera, R"({"http":{"folder_aliases":{"20240303 with blank":"rec_1"},)"
+                      R"("files":{"rec_0/Data.mp4":{"status":500}}}})");
+        TAqsViewer* win = open();
+        import_operate_widget* w =
+            export_all(win, camera, {L"rec_2", L"rec_1", L"rec_0", L"20240303 with blank"}, "Partial" + suffix, true);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(wait_until([w] { return w->step() == 3; }));
+        auto* box = w->findChild<t_aqs_msg_box*>("import_finish_box");
+        ASSERT_NE(box, nullptr);
+        if (suffix.isEmpty()) {
+            EXPECT_EQ(child<QLabel>(box, "title_label")->text(), "Data import incomplete");
+            EXPECT_EQ(child<QLabel>(box, "text_label")->text(),
+                      "1 of 4 recordings could not be imported. They are still on the camera.\n"
+                      "3 recordings imported, 1 without its video; 2 removed from the camera, 1 kept on it");
+            EXPECT_EQ(child<QLabel>(w, "end_label")->text(), "Data import incomplete");
+        }
+        QTest::mouseClick(child<QPushButton>(box, "details_btn"), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(child<QWidget>(box, "details_text")->isVisible());
+        if (suffix.isEmpty()) {
+            EXPECT_EQ(child<QPlainTextEdit>(box, "details_text")->toPlainText(),
+                      "20240303 with blank: the name is refused: a blank");
+        }
+        keep_widget_screenshot(box, shots.path(), "import_finish_partial" + suffix);
+        box->close();
+        keep_widget_screenshot(w, shots.path(), "import_wizard_step3_incomplete" + suffix);
+        const std::optional<import_data_info> set = catalogued_data_set_named(("Partial" + suffix).toStdWString());
+        ASSERT_TRUE(set.has_value());
+        EXPECT_EQ(dir_names_of(set->id), (std::vector<std::wstring>{L"rec_0", L"rec_1", L"rec_2"}));
+        window.reset();
+    }
 }

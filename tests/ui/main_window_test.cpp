@@ -419,7 +419,7 @@ TEST_F(main_window_test, local_import_runs_from_the_import_button_to_the_finish_
     EXPECT_EQ(box.title, "Local data import");
     EXPECT_EQ(box.icon, msg_icon_warning);
     EXPECT_EQ(box.text, "6 recordings imported, 1 skipped: not readable");
-    EXPECT_EQ(box.details, "hall_b_survey/rec_0003");
+    EXPECT_EQ(box.details, "hall_b_survey/rec_0003: not readable");
     EXPECT_EQ(shown_form<import_local_data_progress_widget>(w), nullptr);
     EXPECT_EQ(data_sets().size(), 2u);
     EXPECT_EQ(w->data_list()->list_widget()->count(), 2);
